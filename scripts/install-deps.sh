@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs every Debian package the SDK, the desktop tool, the tests and the benchmarks need.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+packages=(
+  g++ cmake make pkg-config git clang-format
+  qtbase5-dev qtbase5-dev-tools libqt5svg5
+  libzint-dev libqrencode-dev libjbig-dev libcjson-dev libcups2-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  cups-daemon cups-client iproute2 util-linux
+  fonts-droid-fallback
+)
+
+sudo_if_needed() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  sudo_if_needed apt-get update
+  sudo_if_needed apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,95 @@
+/*
+ * kvsdk.h - the flat C interface of the Corvanta printer SDK.
+ *
+ * Conventions
+ *  - Every function has C linkage and never throws. This header compiles as C11 and as C++17.
+ *  - A port is opened by a Port_Open* function, which returns an opaque handle, or NULL on
+ *    failure; Port_GetLastErrorText() then says why. Every later call takes that handle until
+ *    Port_Close(). A NULL, closed or unknown handle makes a function return its failure value:
+ *    0 for functions that report success as 1, -1 for byte counts, NULL for pointers.
+ *  - Byte counts are int. Negative results are the port's codes:
+ *      -1 port not open, not readable/writable, or the transport failed;
+ *      -2 the transport cannot write, or a request was written short;
+ *      -3 the transport cannot read, or a read failed inside a request;
+ *      -4 a request got no answer in time.
+ *  - Time-outs are unsigned milliseconds.
+ *  - Narrow text is in the user's locale (UTF-8 on a normal Linux desktop); wide text is
+ *    NUL-terminated UTF-16 in char16_t units.
+ *  - Any thread may call any function. Two calls on one handle from two threads both run; their
+ *    bytes may interleave. A handle closed on one thread stays valid for calls already running on
+ *    others until they return.
+ *  - Callbacks are plain function pointers with a user pointer, called on the SDK's threads: the
+ *    read callback on the port's reader thread, the closed callback on whichever thread closed
+ *    the port. A callback must return quickly and must not close its own handle when it runs on
+ *    the reader or close thread. The SDK never owns the buffers or the user pointers given to it;
+ *    the bytes handed to a callback are valid only during the call.
+ */
+#ifndef KVSDK_H
+#define KVSDK_H
+
+#if defined(KVSDK_BUILDING)
+#define KVSDK_API __attribute__((visibility("default")))
+#else
+#define KVSDK_API
+#endif
+
+#ifdef __cplusplus
+#include <cstddef>
+class KVPrinterHandle;
+extern "C" {
+#else
+#include <stddef.h>
+#include <uchar.h>
+typedef struct KVPrinterHandle KVPrinterHandle;
+#endif
+
+/* Bytes the port received or wrote; count > 0. */
+typedef void (*KVIOBytesCallback)(const unsigned char* bytes, int count, void* user);
+/* The port was closed, by Port_Close or because the connection failed. */
+typedef void (*KVIOClosedCallback)(void* user);
+
+/* ---- Opening ---------------------------------------------------------------------------- */
+
+/* A port that collects written bytes in memory, up to `capacity` bytes (all-or-nothing writes,
+ * never readable). Used to compose documents before sending them elsewhere. */
+KVSDK_API KVPrinterHandle* Port_OpenMemory(unsigned int capacity);
+
+/* Why the last Port_Open* call on this thread failed, for example
+ * "Permission denied: /dev/usb/lp0"; empty after a successful open. Valid until the next
+ * Port_Open* call on this thread. */
+KVSDK_API const char* Port_GetLastErrorText(void);
+
+/* ---- Working on an open handle ------------------------------------------------------------ */
+
+/* Closes the port (the closed callback fires if it was open) and ends the handle. */
+KVSDK_API void Port_Close(KVPrinterHandle* handle);
+
+/* One write attempt; returns the bytes written (maybe fewer than count) or a negative code. */
+KVSDK_API int Port_Write(KVPrinterHandle* handle, const unsigned char* bytes, int count,
+               unsigned int timeoutMs);
+
+/* Reads received bytes, waiting up to the time-out (rounded up to whole seconds) for `count`
+ * bytes; returns the bytes read (0 if none came) or a negative code. */
+KVSDK_API int Port_Read(KVPrinterHandle* handle, unsigned char* buffer, int count, unsigned int timeoutMs);
+
+/* Discards every received byte not yet read. */
+KVSDK_API void Port_SkipAvailable(KVPrinterHandle* handle);
+
+/* Hands output the transport holds back to the device (printer queues). */
+KVSDK_API void Port_Flush(KVPrinterHandle* handle);
+
+/* Returns 1, or 0 for a bad handle. A NULL callback turns the notification off. */
+KVSDK_API int Port_SetReadCallback(KVPrinterHandle* handle, KVIOBytesCallback callback, void* user);
+KVSDK_API int Port_SetClosedCallback(KVPrinterHandle* handle, KVIOClosedCallback callback, void* user);
+
+/* Memory ports only; other handles are left alone, give NULL and 0. The data pointer stays
+ * valid until the handle is closed: copy what you need before Port_Close. */
+KVSDK_API void Port_ClearMemory(KVPrinterHandle* handle);
+KVSDK_API const unsigned char* Port_GetMemoryData(KVPrinterHandle* handle);
+KVSDK_API int Port_GetMemoryLength(KVPrinterHandle* handle);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* KVSDK_H */

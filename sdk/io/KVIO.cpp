@@ -1,0 +1,181 @@
+#include "KVIO.h"
+
+#include "KVLocalText.h"
+#include "KVTimeBudget.h"
+
+namespace {
+// A fixed wait for each answer byte of WriteAndReadByte, before the request is sent again.
+constexpr unsigned int kAnswerWaitMs = 1000;
+}  // namespace
+
+bool KVIO::Open(const char*) { return false; }
+
+bool KVIO::Open(const std::string& name) { return Open(name.c_str()); }
+
+bool KVIO::Open(const char16_t* name) {
+    const auto local = WideToLocal(name);
+    return Open(local.get());
+}
+
+bool KVIO::IsOpened() { return false; }
+bool KVIO::IsReadable() { return IsOpened(); }
+bool KVIO::IsWritable() { return IsOpened(); }
+void KVIO::DoClose() {}
+
+void KVIO::Close() {
+    const int32_t previous = closeGuard_.fetch_add(1);
+    if (previous == 0 && IsOpened()) {
+        DoClose();
+        closedCallback_.Notify();
+    }
+    closeGuard_.fetch_sub(1);
+}
+
+void KVIO::Sleep(unsigned int) {}
+void KVIO::SkipAvailable() {}
+void KVIO::Flush() {}
+
+int KVIO::RawWrite(const unsigned char*, int, unsigned int) {
+    if (!IsOpened()) return -1;
+    return IsWritable() ? -2 : -1;
+}
+
+int KVIO::Write(const unsigned char* bytes, int length, unsigned int timeoutMs) {
+    if (!CanWrite()) return -1;
+    return ReportedRawWrite(bytes, length, timeoutMs);
+}
+
+int KVIO::RawRead(unsigned char*, int, unsigned int, const std::atomic<bool>*) {
+    if (!IsOpened()) return -1;
+    return IsReadable() ? -3 : -1;
+}
+
+int KVIO::Read(unsigned char* buffer, int length, unsigned int timeoutMs,
+               const std::atomic<bool>* cancel) {
+    if (!CanRead()) return -1;
+    const int result = RawRead(buffer, length, timeoutMs, cancel);
+    if (result > 0) NotifyRead(buffer, result);
+    return result;
+}
+
+int KVIO::Read(unsigned char* buffer, int length, unsigned int timeoutMs) {
+    const std::atomic<bool> neverCancelled{false};
+    return Read(buffer, length, timeoutMs, &neverCancelled);
+}
+
+int KVIO::Read(char* buffer, int length, unsigned int timeoutMs) {
+    return Read(reinterpret_cast<unsigned char*>(buffer), length, timeoutMs);
+}
+
+int KVIO::ReadUntilByte(unsigned char* buffer, int max, unsigned int timeoutMs,
+                        unsigned char end) {
+    if (!CanRead()) return -1;
+    const KVTimeBudget budget(timeoutMs);
+    int count = 0;
+    while (IsOpened() && count != max && !budget.Exceeded()) {
+        const int result = Read(buffer + count, 1, timeoutMs);
+        if (result < 0) return result;
+        if (result == 1 && buffer[count++] == end) break;
+    }
+    return count;
+}
+
+int KVIO::ReadUntilPattern(unsigned char* buffer, int max, unsigned int timeoutMs,
+                           const unsigned char* pattern, int patternLength, bool* found) {
+    if (!CanRead() || pattern == nullptr || patternLength <= 0) return -1;
+    const KVTimeBudget budget(timeoutMs);
+    int count = 0;
+    int matched = 0;
+    while (IsOpened() && count != max && !budget.Exceeded()) {
+        unsigned char byte = 0;
+        if (Read(&byte, 1, timeoutMs) != 1) break;
+        buffer[count++] = byte;
+        if (byte == pattern[matched]) {
+            ++matched;
+        } else {
+            matched = byte == pattern[0] ? 1 : 0;
+        }
+        if (matched == patternLength) break;
+    }
+    *found = matched == patternLength;
+    return count;
+}
+
+int KVIO::ReadFully(unsigned char* buffer, int length, unsigned int timeoutMs) {
+    if (!CanRead()) return -1;
+    const KVTimeBudget budget(timeoutMs);
+    int got = 0;
+    while (IsOpened() && got != length && !budget.Exceeded()) {
+        const int result = Read(buffer + got, length - got, timeoutMs);
+        if (result < 0) return -3;
+        got += result;
+    }
+    return got;
+}
+
+int KVIO::WriteFully(const unsigned char* bytes, int length, unsigned int timeoutMs) {
+    if (!CanWrite()) return -1;
+    const KVTimeBudget budget(timeoutMs);
+    int written = 0;
+    while (IsOpened() && written != length && !budget.Exceeded()) {
+        if (!CanWrite()) return -1;
+        const int result = ReportedRawWrite(bytes + written, length - written, timeoutMs);
+        if (result < 0) return result;
+        written += result;
+    }
+    return written;
+}
+
+int KVIO::WriteAndReadByte(const unsigned char* bytes, int length, unsigned int timeoutMs) {
+    if (!CanWrite() || !IsReadable()) return -1;
+    SkipAvailable();
+    const KVTimeBudget budget(timeoutMs);
+    for (;;) {
+        if (!IsOpened()) return -1;
+        if (budget.Exceeded()) return -4;
+        if (!CanWrite()) return -1;
+        const int written = ReportedRawWrite(bytes, length, timeoutMs);
+        if (written < 0) return written;
+        if (written != length) return -2;
+        unsigned char answer = 0;
+        const int got = Read(&answer, 1, kAnswerWaitMs);
+        if (got == 1) return answer;
+        if (got != 0) return -3;
+    }
+}
+
+int KVIO::WriteThenRead(const unsigned char* bytes, int length, unsigned char* reply,
+                        int replyLength, unsigned int timeoutMs) {
+    if (!CanWrite() || !IsReadable()) return -1;
+    SkipAvailable();
+    const int written = Write(bytes, length, timeoutMs);
+    if (written < 0) return written;
+    if (written != length) return -2;
+    return ReadFully(reply, replyLength, timeoutMs);
+}
+
+void KVIO::SetReadCallback(KVIOBytesCallback callback, void* user) {
+    readCallback_.Set(callback, user);
+}
+
+void KVIO::SetWriteCallback(KVIOBytesCallback callback, void* user) {
+    writeCallback_.Set(callback, user);
+}
+
+void KVIO::SetClosedCallback(KVIOClosedCallback callback, void* user) {
+    closedCallback_.Set(callback, user);
+}
+
+void KVIO::NotifyRead(const unsigned char* bytes, int count) const {
+    readCallback_.Notify(bytes, count);
+}
+
+void KVIO::NotifyWritten(const unsigned char* bytes, int count) const {
+    writeCallback_.Notify(bytes, count);
+}
+
+int KVIO::ReportedRawWrite(const unsigned char* bytes, int length, unsigned int timeoutMs) {
+    const int result = RawWrite(bytes, length, timeoutMs);
+    if (result > 0) NotifyWritten(bytes, result);
+    return result;
+}

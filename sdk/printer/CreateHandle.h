@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+#include "HandleRegistry.h"
+#include "KVOpenError.h"
+#include "KVPrinterHandle.h"
+
+// Creates a handle for an opening function: builds a handle object, lets `openMember` open one
+// of its ports (returning that port, or null after setting the reason with SetOpenError) and
+// registers it. Returns the live handle, or null with Port_GetLastErrorText saying why; a
+// failed open leaves no object and no registry entry behind.
+template <typename OpenMember>
+KVPrinterHandle* CreateHandle(OpenMember&& openMember) {
+    ClearOpenError();
+    auto handle = std::make_unique<KVPrinterHandle>();
+    KVIO* port = openMember(*handle);
+    if (port == nullptr) {
+        if (GetOpenError().empty()) SetOpenError("The port could not be opened");
+        return nullptr;
+    }
+    handle->UseCurrentPort(port);
+    if (!HandleRegistry::Instance().Register(handle.get())) {
+        port->Close();
+        SetOpenError("Too many open ports: at most 100 can be open at once");
+        return nullptr;
+    }
+    return handle.release();
+}

@@ -1,0 +1,47 @@
+#include "HandleRegistry.h"
+
+#include "KVPrinterHandle.h"
+
+HandleRegistry& HandleRegistry::Instance() {
+    static HandleRegistry registry;
+    return registry;
+}
+
+bool HandleRegistry::Register(KVPrinterHandle* handle) {
+    if (handle == nullptr) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int free = Find(nullptr);
+    if (free < 0) return false;
+    entries_[free] = handle;
+    counts_[free] = 1;
+    return true;
+}
+
+bool HandleRegistry::Acquire(KVPrinterHandle* handle) {
+    if (handle == nullptr) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int index = Find(handle);
+    if (index < 0) return false;
+    ++counts_[index];
+    return true;
+}
+
+bool HandleRegistry::Release(KVPrinterHandle* handle) {
+    if (handle == nullptr) return false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const int index = Find(handle);
+        if (index < 0 || counts_[index] == 0) return false;
+        if (--counts_[index] != 0) return false;
+        entries_[index] = nullptr;
+    }
+    delete handle;
+    return true;
+}
+
+int HandleRegistry::Find(const KVPrinterHandle* handle) const {
+    for (int i = 0; i < kCapacity; ++i) {
+        if (entries_[i] == handle) return i;
+    }
+    return -1;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "KVLabelPrinter.h"
+#include "KVMemoryIO.h"
+#include "KVPosPrinter.h"
+
+// The object behind a flat-API handle: one port of every kind, of which the opening function
+// opens exactly one (the current port), and the two printers, both writing to the current port.
+// Owned by HandleRegistry; destroyed by its last Release after the port was closed. Destroying
+// it does not close the port.
+class KVPrinterHandle {
+public:
+    KVPrinterHandle() = default;
+    KVPrinterHandle(const KVPrinterHandle&) = delete;
+    KVPrinterHandle& operator=(const KVPrinterHandle&) = delete;
+
+    // Makes `port` (one of the members above) the current port of both printers.
+    void UseCurrentPort(KVIO* port);
+    KVIO* CurrentPort() const { return currentPort_; }
+    // The memory port when it is the current port, otherwise null.
+    KVMemoryIO* CurrentMemoryPort();
+
+    KVMemoryIO memoryPort;
+    KVPosPrinter posPrinter;
+    KVLabelPrinter labelPrinter;
+
+private:
+    KVIO* currentPort_ = nullptr;
+};

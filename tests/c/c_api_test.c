@@ -1,0 +1,38 @@
+/* Uses the SDK from plain C, as a C program would: opening, writing, reading back, closing. */
+#include <stdio.h>
+#include <string.h>
+
+#include "kvsdk.h"
+
+static int closedCalls = 0;
+
+static void OnClosed(void* user) {
+    (void)user;
+    ++closedCalls;
+}
+
+#define CHECK(condition)                                              \
+    do {                                                              \
+        if (!(condition)) {                                           \
+            fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #condition); \
+            return 1;                                                 \
+        }                                                             \
+    } while (0)
+
+int main(void) {
+    static const unsigned char bytes[] = {0x1B, 0x40, 'h', 'i'};
+    KVPrinterHandle* handle = Port_OpenMemory(16);
+    CHECK(handle != NULL);
+    CHECK(strcmp(Port_GetLastErrorText(), "") == 0);
+    CHECK(Port_SetClosedCallback(handle, OnClosed, NULL) == 1);
+    CHECK(Port_Write(handle, bytes, 4, 1000) == 4);
+    CHECK(Port_GetMemoryLength(handle) == 4);
+    CHECK(memcmp(Port_GetMemoryData(handle), bytes, 4) == 0);
+    Port_Close(handle);
+    CHECK(closedCalls == 1);
+    CHECK(Port_Write(handle, bytes, 4, 1000) == -1);
+    CHECK(Port_OpenMemory(0) == NULL);
+    CHECK(strlen(Port_GetLastErrorText()) > 0);
+    puts("C interface works");
+    return 0;
+}

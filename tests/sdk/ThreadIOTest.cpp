@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "SocketPairThreadIO.h"
+
+namespace {
+
+using std::chrono::steady_clock;
+
+// Collects what the read callback sees, from the reader thread.
+struct ReceivedLog {
+    std::mutex mutex;
+    std::string bytes;
+    static void Record(const unsigned char* bytes, int count, void* user) {
+        auto* log = static_cast<ReceivedLog*>(user);
+        std::lock_guard<std::mutex> lock(log->mutex);
+        log->bytes.append(reinterpret_cast<const char*>(bytes), count);
+    }
+    size_t Size() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return bytes.size();
+    }
+};
+
+// Waits up to five seconds for the condition.
+template <typename Condition>
+bool Eventually(Condition condition) {
+    const auto deadline = steady_clock::now() + std::chrono::seconds(5);
+    while (!condition()) {
+        if (steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+std::string Pattern(size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
+    return bytes;
+}
+
+TEST(ThreadIO, DeliversBytesToCallbackAndRingInOrder) {
+    SocketPairThreadIO port;
+    ReceivedLog log;
+    port.SetReadCallback(ReceivedLog::Record, &log);
+    ASSERT_TRUE(port.OpenPair());
+    const std::string sent = Pattern(5000);
+    port.PeerSend(sent);
+
+    std::string got(sent.size(), '\0');
+    EXPECT_EQ(port.Read(reinterpret_cast<unsigned char*>(&got[0]), 5000, 5000), 5000);
+    EXPECT_EQ(got, sent);
+    ASSERT_TRUE(Eventually([&] { return log.Size() == sent.size(); }));
+    EXPECT_EQ(log.bytes, sent);
+    port.Close();
+}
+
+TEST(ThreadIO, FullRingStallsTheReaderWithoutLosingBytes) {
+    SocketPairThreadIO port;
+    ReceivedLog log;
+    port.SetReadCallback(ReceivedLog::Record, &log);
+    ASSERT_TRUE(port.OpenPair());
+    const std::string sent = Pattern(20000);
+    port.PeerSend(sent);
+
+    ASSERT_TRUE(Eventually([&] { return port.Available() == KVThreadIO::kRingCapacity - 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The callback saw every byte handed over so far, and nothing after the stall.
+    const size_t seen = log.Size();
+    EXPECT_GE(seen, KVThreadIO::kRingCapacity - 1);
+    EXPECT_LT(seen, sent.size());
+    EXPECT_EQ(log.bytes, sent.substr(0, seen));
+
+    std::string got(sent.size(), '\0');
+    EXPECT_EQ(port.Read(reinterpret_cast<unsigned char*>(&got[0]), 20000, 5000), 20000);
+    EXPECT_EQ(got, sent);
+    ASSERT_TRUE(Eventually([&] { return log.Size() == sent.size(); }));
+    port.Close();
+}
+
+TEST(ThreadIO, ClosingWhileTheRingIsFullDoesNotHang) {
+    SocketPairThreadIO port;
+    ASSERT_TRUE(port.OpenPair());
+    port.PeerSend(Pattern(20000));
+    ASSERT_TRUE(Eventually([&] { return port.Available() == KVThreadIO::kRingCapacity - 1; }));
+    port.Close();
+    EXPECT_FALSE(port.IsOpened());
+}
+
+TEST(ThreadIO, TransportFailureClosesOnceThroughTheCloseThread) {
+    SocketPairThreadIO port;
+    std::atomic<int> closedCalls{0};
+    port.SetClosedCallback([](void* user) { ++*static_cast<std::atomic<int>*>(user); },
+                           &closedCalls);
+    ASSERT_TRUE(port.OpenPair());
+    testing::internal::CaptureStdout();
+    port.PeerHangUp();
+    ASSERT_TRUE(Eventually([&] { return closedCalls.load() == 1 && !port.IsOpened(); }));
+    port.Close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(closedCalls.load(), 1);
+    EXPECT_NE(output.find("StartCloseThread "), std::string::npos) << output;
+    EXPECT_NE(output.find(" started:1\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("closeThreadFunc  "), std::string::npos) << output;
+    EXPECT_NE(output.find(" entered:1\n"), std::string::npos) << output;
+}
+
+TEST(ThreadIO, ReadWithoutReaderFails) {
+    SocketPairThreadIO port;
+    unsigned char buffer[4];
+    EXPECT_EQ(port.Read(buffer, 4, 0), -1);
+    ASSERT_TRUE(port.OpenPair(1024, false));
+    EXPECT_EQ(port.Read(buffer, 4, 0), -1);
+}
+
+TEST(ThreadIO, SkipDiscardsUpToTheCount) {
+    SocketPairThreadIO port;
+    ASSERT_TRUE(port.OpenPair());
+    const struct {
+        unsigned int skip;
+        unsigned int left;
+    } cases[] = {{3, 2}, {10, 0}, {0, 5}};
+    for (const auto& c : cases) {
+        port.PeerSend("12345");
+        ASSERT_TRUE(Eventually([&] { return port.Available() == 5; }));
+        port.Skip(c.skip);
+        EXPECT_EQ(port.Available(), c.left) << c.skip;
+        port.SkipAvailable();
+        EXPECT_EQ(port.Available(), 0u);
+    }
+    port.PeerSend("45");
+    ASSERT_TRUE(Eventually([&] { return port.Available() == 2; }));
+    unsigned char buffer[2];
+    EXPECT_EQ(port.Read(buffer, 2, 1000), 2);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 2), "45");
+    port.Close();
+}
+
+TEST(ThreadIO, ReadChunkSizeStaysWithinLimits) {
+    SocketPairThreadIO port;
+    const struct {
+        unsigned int asked;
+        unsigned int kept;
+    } cases[] = {{0, 1}, {1, 1}, {64, 64}, {1024, 1024}, {5000, 1024}};
+    for (const auto& c : cases) {
+        port.SetReadChunkSize(c.asked);
+        EXPECT_EQ(port.GetReadChunkSize(), c.kept) << c.asked;
+    }
+}
+
+TEST(ThreadIO, ShortReadWaitsForTheWholeBudget) {
+    SocketPairThreadIO port;
+    ASSERT_TRUE(port.OpenPair());
+    port.PeerSend("abc");
+    ASSERT_TRUE(Eventually([&] { return port.Available() == 3; }));
+    unsigned char buffer[10];
+    const auto start = steady_clock::now();
+    EXPECT_EQ(port.Read(buffer, 10, 2000), 3);
+    const double seconds = std::chrono::duration<double>(steady_clock::now() - start).count();
+    EXPECT_GE(seconds, 1.9);
+    EXPECT_LE(seconds, 3.5);
+    port.Close();
+}
+
+TEST(ThreadIO, ReaderRestartsAfterReopen) {
+    SocketPairThreadIO port;
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(port.OpenPair());
+        port.PeerSend("x");
+        unsigned char byte = 0;
+        EXPECT_EQ(port.Read(&byte, 1, 1000), 1);
+        port.Close();
+        port.PeerHangUp();
+    }
+}
+
+}  // namespace
