@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs the suites of every build made by scripts/test.sh; meant to run inside a private network
+# namespace (scripts/in-private-network.sh). Fails if any suite fails, after running them all.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+
+status=0
+for build in default asan tsan; do
+  echo "=== tests: $build ==="
+  # ThreadSanitizer needs the narrower address layout that setarch -R gives on newer kernels.
+  runner=()
+  [ "$build" = tsan ] && runner=(setarch "$(uname -m)" -R)
+  "${runner[@]}" ctest --test-dir "build/$build" --output-on-failure -j "$(nproc)" || status=1
+done
+exit $status

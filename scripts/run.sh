@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds everything and starts the desktop tool.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+cmake -S . -B build/default -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake --build build/default -j "$(nproc)"
+
+tool=build/default/app/corvanta
+if [ ! -x "$tool" ]; then
+  echo "Built the SDK (build/default/sdk/libkvsdk.so); the desktop tool is not there yet."
+  exit 0
+fi
+exec "$tool" "$@"

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the normal build (SDK, tool, tests, benchmarks), then the
+# SDK tests again under AddressSanitizer + UndefinedBehaviorSanitizer and under ThreadSanitizer.
+# Tests run inside a private network namespace, so nothing they send leaves this machine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+configure_and_build() {
+  local dir=$1
+  shift
+  cmake -S . -B "build/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" > /dev/null
+  cmake --build "build/$dir" -j "$jobs"
+}
+
+configure_and_build default
+configure_and_build asan -DKV_ENABLE_ASAN=ON -DKV_BUILD_APP=OFF -DKV_BUILD_BENCH=OFF
+configure_and_build tsan -DKV_ENABLE_TSAN=ON -DKV_BUILD_APP=OFF -DKV_BUILD_BENCH=OFF
+
+bash scripts/in-private-network.sh bash scripts/run-test-suites.sh
