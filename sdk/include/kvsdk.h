@@ -66,11 +66,12 @@ KVSDK_API void Port_Close(KVPrinterHandle* handle);
 
 /* One write attempt; returns the bytes written (maybe fewer than count) or a negative code. */
 KVSDK_API int Port_Write(KVPrinterHandle* handle, const unsigned char* bytes, int count,
-               unsigned int timeoutMs);
+                         unsigned int timeoutMs);
 
 /* Reads received bytes, waiting up to the time-out (rounded up to whole seconds) for `count`
  * bytes; returns the bytes read (0 if none came) or a negative code. */
-KVSDK_API int Port_Read(KVPrinterHandle* handle, unsigned char* buffer, int count, unsigned int timeoutMs);
+KVSDK_API int Port_Read(KVPrinterHandle* handle, unsigned char* buffer, int count,
+                        unsigned int timeoutMs);
 
 /* Discards every received byte not yet read. */
 KVSDK_API void Port_SkipAvailable(KVPrinterHandle* handle);
@@ -80,13 +81,86 @@ KVSDK_API void Port_Flush(KVPrinterHandle* handle);
 
 /* Returns 1, or 0 for a bad handle. A NULL callback turns the notification off. */
 KVSDK_API int Port_SetReadCallback(KVPrinterHandle* handle, KVIOBytesCallback callback, void* user);
-KVSDK_API int Port_SetClosedCallback(KVPrinterHandle* handle, KVIOClosedCallback callback, void* user);
+KVSDK_API int Port_SetClosedCallback(KVPrinterHandle* handle, KVIOClosedCallback callback,
+                                     void* user);
 
 /* Memory ports only; other handles are left alone, give NULL and 0. The data pointer stays
  * valid until the handle is closed: copy what you need before Port_Close. */
 KVSDK_API void Port_ClearMemory(KVPrinterHandle* handle);
 KVSDK_API const unsigned char* Port_GetMemoryData(KVPrinterHandle* handle);
 KVSDK_API int Port_GetMemoryLength(KVPrinterHandle* handle);
+
+/* ---- Receipt printer: commands ------------------------------------------------------------
+ * Each returns 1 when the port took the whole command and 0 otherwise (bad handle, closed port,
+ * short or failed write; bytes that went out stay sent). One-byte parameters take the low
+ * 8 bits, two-byte parameters the low 16 bits, sent little-endian; nothing is range-checked. */
+
+/* Initialisation and double-byte text. Send Pos_SetMultiByteMode and
+ * Pos_SetMultiByteEncoding (0 before GBK text, 1 before UTF-8 text) before converted text. */
+KVSDK_API int Pos_ResetPrinter(KVPrinterHandle* handle);
+KVSDK_API int Pos_PrintSelfTestPage(KVPrinterHandle* handle);
+KVSDK_API int Pos_SetMultiByteMode(KVPrinterHandle* handle);
+KVSDK_API int Pos_SetMultiByteEncoding(KVPrinterHandle* handle, int encoding);
+
+/* Feeding and cutting. */
+KVSDK_API int Pos_FeedLine(KVPrinterHandle* handle, int lines);
+KVSDK_API int Pos_FeedDot(KVPrinterHandle* handle, int dots);
+KVSDK_API int Pos_FullCutPaper(KVPrinterHandle* handle);
+KVSDK_API int Pos_HalfCutPaper(KVPrinterHandle* handle);
+KVSDK_API int Pos_FeedAndHalfCutPaper(KVPrinterHandle* handle);
+KVSDK_API int Pos_FullCutBlackMarkPaper(KVPrinterHandle* handle);
+KVSDK_API int Pos_HalfCutBlackMarkPaper(KVPrinterHandle* handle);
+
+/* Position and line layout. Alignment: 0 left, 1 centre, 2 right. */
+KVSDK_API int Pos_SetAlignment(KVPrinterHandle* handle, int alignment);
+KVSDK_API int Pos_SetLeftMargin(KVPrinterHandle* handle, int dots);
+KVSDK_API int Pos_SetHorizontalAbsolutePrintPosition(KVPrinterHandle* handle, int dots);
+KVSDK_API int Pos_SetTextLineHeight(KVPrinterHandle* handle, int dots);
+KVSDK_API int Pos_SetMotionUnit(KVPrinterHandle* handle, int horizontal, int vertical);
+
+/* Character size and style. Multiples are 0-based (0 = normal) and use their low 3 bits.
+ * Underline is sent for single-byte and then double-byte characters as two writes; the
+ * result is the second write's. */
+KVSDK_API int Pos_SetTextScale(KVPrinterHandle* handle, int widthMultiple, int heightMultiple);
+KVSDK_API int Pos_SetTextBold(KVPrinterHandle* handle, int bold);
+KVSDK_API int Pos_SetTextUnderline(KVPrinterHandle* handle, int underline);
+KVSDK_API int Pos_SetAsciiTextCharRightSpacing(KVPrinterHandle* handle, int dots);
+KVSDK_API int Pos_SetKanjiTextCharSpacing(KVPrinterHandle* handle, int leftDots, int rightDots);
+
+/* Drawer and buzzer. The beep's duration goes out in whole 100 ms units (truncated). */
+KVSDK_API int Pos_KickOutDrawer(KVPrinterHandle* handle, int pin, int onTime, int offTime);
+KVSDK_API int Pos_Beep(KVPrinterHandle* handle, int count, int durationMs);
+
+/* Print mechanism. Heat: dots heated at once (in groups of 8), heating and cooling times in
+ * microseconds (in units of 10 us). */
+KVSDK_API int Pos_SetPrintDensity(KVPrinterHandle* handle, int density);
+KVSDK_API int Pos_SetPrintSpeed(KVPrinterHandle* handle, int millimetresPerSecond);
+KVSDK_API int Pos_SetPrintHeatPara(KVPrinterHandle* handle, int heatDots, int heatOnTimeUs,
+                                   int heatOffTimeUs);
+
+/* Black-mark paper. Positions are signed offsets in dots from the mark. */
+KVSDK_API int Pos_EnableBlackMarkMode(KVPrinterHandle* handle);
+KVSDK_API int Pos_DisableBlackMarkMode(KVPrinterHandle* handle);
+KVSDK_API int Pos_SetBlackMarkFindLength(KVPrinterHandle* handle, int millimetres);
+KVSDK_API int Pos_FindBlackMark(KVPrinterHandle* handle);
+KVSDK_API int Pos_SetBlackMarkPaperPrintPosition(KVPrinterHandle* handle, int offsetDots);
+KVSDK_API int Pos_SetBlackMarkPaperCutPosition(KVPrinterHandle* handle, int offsetDots);
+
+/* Rules and stored images. A horizontal line is one dot row from x1 to x2, printed `count`
+ * times (count below 1 fails and writes nothing). Segments: one dot row of `count` segments
+ * (count taken modulo 256) from starts[i] to ends[i]. */
+KVSDK_API int Pos_PrintHorizontalLine(KVPrinterHandle* handle, int x1, int x2, int count);
+KVSDK_API int Pos_PrintHorizontalLineSegments(KVPrinterHandle* handle, int count, const int* starts,
+                                              const int* ends);
+KVSDK_API int Pos_PrintNVImage(KVPrinterHandle* handle, int number);
+
+/* ---- Receipt printer: text ----------------------------------------------------------------
+ * The bytes of `text` up to its NUL go out as given, with no line end added. The wide forms
+ * convert to GBK or UTF-8 first; a character the encoding lacks, or an unpaired surrogate, makes
+ * the call return 0 without writing anything. */
+KVSDK_API int Pos_PrintText(KVPrinterHandle* handle, const char* text);
+KVSDK_API int Pos_PrintTextInGBK(KVPrinterHandle* handle, const char16_t* text);
+KVSDK_API int Pos_PrintTextInUTF8(KVPrinterHandle* handle, const char16_t* text);
 
 #ifdef __cplusplus
 }

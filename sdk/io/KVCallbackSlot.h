@@ -8,7 +8,7 @@
 // itself is called outside the lock.
 template <typename Callback>
 class KVCallbackSlot {
-public:
+  public:
     void Set(Callback callback, void* user) {
         std::lock_guard<std::mutex> lock(mutex_);
         callback_ = callback;
@@ -27,7 +27,7 @@ public:
         if (callback) callback(args..., user);
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     Callback callback_ = nullptr;
     void* user_ = nullptr;

@@ -8,18 +8,28 @@ namespace {
 constexpr unsigned int kAnswerWaitMs = 1000;
 }  // namespace
 
-bool KVIO::Open(const char*) { return false; }
+bool KVIO::Open(const char*) {
+    return false;
+}
 
-bool KVIO::Open(const std::string& name) { return Open(name.c_str()); }
+bool KVIO::Open(const std::string& name) {
+    return Open(name.c_str());
+}
 
 bool KVIO::Open(const char16_t* name) {
     const auto local = WideToLocal(name);
     return Open(local.get());
 }
 
-bool KVIO::IsOpened() { return false; }
-bool KVIO::IsReadable() { return IsOpened(); }
-bool KVIO::IsWritable() { return IsOpened(); }
+bool KVIO::IsOpened() {
+    return false;
+}
+bool KVIO::IsReadable() {
+    return IsOpened();
+}
+bool KVIO::IsWritable() {
+    return IsOpened();
+}
 void KVIO::DoClose() {}
 
 void KVIO::Close() {
@@ -67,8 +77,7 @@ int KVIO::Read(char* buffer, int length, unsigned int timeoutMs) {
     return Read(reinterpret_cast<unsigned char*>(buffer), length, timeoutMs);
 }
 
-int KVIO::ReadUntilByte(unsigned char* buffer, int max, unsigned int timeoutMs,
-                        unsigned char end) {
+int KVIO::ReadUntilByte(unsigned char* buffer, int max, unsigned int timeoutMs, unsigned char end) {
     if (!CanRead()) return -1;
     const KVTimeBudget budget(timeoutMs);
     int count = 0;

@@ -20,7 +20,7 @@
 // on the thread that did the read, write or close. The port never owns buffers, callbacks or
 // user pointers. Destroying a port does not close it; owners close first.
 class KVIO {
-public:
+  public:
     KVIO() = default;
     KVIO(const KVIO&) = delete;
     KVIO& operator=(const KVIO&) = delete;
@@ -75,18 +75,18 @@ public:
     // returns the byte (0-255) or -4 when the budget runs out.
     int WriteAndReadByte(const unsigned char* bytes, int length, unsigned int timeoutMs);
     // Writes the request, then reads `replyLength` bytes within the budget.
-    int WriteThenRead(const unsigned char* bytes, int length, unsigned char* reply,
-                      int replyLength, unsigned int timeoutMs);
+    int WriteThenRead(const unsigned char* bytes, int length, unsigned char* reply, int replyLength,
+                      unsigned int timeoutMs);
 
     virtual void SetReadCallback(KVIOBytesCallback callback, void* user);
     virtual void SetWriteCallback(KVIOBytesCallback callback, void* user);
     virtual void SetClosedCallback(KVIOClosedCallback callback, void* user);
 
-protected:
+  protected:
     void NotifyRead(const unsigned char* bytes, int count) const;
     void NotifyWritten(const unsigned char* bytes, int count) const;
 
-private:
+  private:
     bool CanRead() { return IsOpened() && IsReadable(); }
     bool CanWrite() { return IsOpened() && IsWritable(); }
     // RawWrite with the write callback told of a positive count.

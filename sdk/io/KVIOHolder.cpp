@@ -1,12 +1,24 @@
 #include "KVIOHolder.h"
 
-void KVIOHolder::SetIO(KVIO* io) { io_ = io; }
-KVIO* KVIOHolder::GetIO() { return io_; }
+void KVIOHolder::SetIO(KVIO* io) {
+    io_ = io;
+}
+KVIO* KVIOHolder::GetIO() {
+    return io_;
+}
 
-bool KVIOHolder::Open(const char* name) { return io_ != nullptr && io_->Open(name); }
-bool KVIOHolder::Open(const std::string& name) { return io_ != nullptr && io_->Open(name); }
-bool KVIOHolder::Open(const char16_t* name) { return io_ != nullptr && io_->Open(name); }
-bool KVIOHolder::IsOpened() { return io_ != nullptr && io_->IsOpened(); }
+bool KVIOHolder::Open(const char* name) {
+    return io_ != nullptr && io_->Open(name);
+}
+bool KVIOHolder::Open(const std::string& name) {
+    return io_ != nullptr && io_->Open(name);
+}
+bool KVIOHolder::Open(const char16_t* name) {
+    return io_ != nullptr && io_->Open(name);
+}
+bool KVIOHolder::IsOpened() {
+    return io_ != nullptr && io_->IsOpened();
+}
 
 void KVIOHolder::Close() {
     if (io_ != nullptr) io_->Close();

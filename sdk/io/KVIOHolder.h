@@ -8,7 +8,7 @@
 // answers false or -1 and everything else is ignored. The pointer is set once, before the
 // holder is shared between threads.
 class KVIOHolder {
-public:
+  public:
     KVIOHolder() = default;
     KVIOHolder(const KVIOHolder&) = delete;
     KVIOHolder& operator=(const KVIOHolder&) = delete;
@@ -40,6 +40,6 @@ public:
     virtual void SetReadCallback(KVIOBytesCallback callback, void* user);
     virtual void SetWriteCallback(KVIOBytesCallback callback, void* user);
 
-private:
+  private:
     KVIO* io_ = nullptr;
 };

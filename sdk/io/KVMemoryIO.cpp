@@ -47,7 +47,9 @@ bool KVMemoryIO::IsOpened() {
     return buffer_ != nullptr;
 }
 
-bool KVMemoryIO::IsReadable() { return false; }
+bool KVMemoryIO::IsReadable() {
+    return false;
+}
 
 void KVMemoryIO::DoClose() {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -10,7 +10,7 @@
 // The port is never readable. Its state is guarded, so a write racing a Close on another
 // thread fails cleanly instead of touching a freed block.
 class KVMemoryIO : public virtual KVIO {
-public:
+  public:
     KVMemoryIO() = default;
     ~KVMemoryIO() override = default;
 
@@ -32,7 +32,7 @@ public:
     void DoClose() override;
     int RawWrite(const unsigned char* bytes, int length, unsigned int timeoutMs) override;
 
-private:
+  private:
     std::mutex mutex_;
     unsigned int capacity_ = 0;
     std::unique_ptr<unsigned char[]> buffer_;

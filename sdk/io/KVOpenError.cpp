@@ -4,6 +4,12 @@ namespace {
 thread_local std::string lastOpenError;
 }
 
-void ClearOpenError() { lastOpenError.clear(); }
-void SetOpenError(const std::string& reason) { lastOpenError = reason; }
-const std::string& GetOpenError() { return lastOpenError; }
+void ClearOpenError() {
+    lastOpenError.clear();
+}
+void SetOpenError(const std::string& reason) {
+    lastOpenError = reason;
+}
+const std::string& GetOpenError() {
+    return lastOpenError;
+}

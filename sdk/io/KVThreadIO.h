@@ -21,7 +21,7 @@
 // WaitForThreadsToEnd first in its destructor, while its RawRead and DoClose still exist.
 // Callbacks must not close or destroy their own port.
 class KVThreadIO : public virtual KVIO {
-public:
+  public:
     static constexpr unsigned int kRingCapacity = 16384;
     static constexpr unsigned int kMaxReadChunk = 1024;
 
@@ -46,11 +46,11 @@ public:
     // Bytes received and not yet read.
     unsigned int Available() const;
 
-protected:
+  protected:
     // Stops the reader and waits for a running close thread; see the class comment.
     void WaitForThreadsToEnd();
 
-private:
+  private:
     static void ReaderLoop(KVThreadIO* port);
     static void CloseThreadFunction(KVThreadIO* port);
     void StartCloseThread();

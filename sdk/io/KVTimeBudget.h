@@ -7,13 +7,13 @@
 // measured on the one-second calendar clock. An operation may go on while the elapsed whole
 // seconds do not exceed the budget, so a budget of 0 still runs until the second changes.
 class KVTimeBudget {
-public:
+  public:
     explicit KVTimeBudget(uint32_t timeoutMs);
 
     bool Exceeded() const;
     uint64_t Seconds() const { return budgetSeconds_; }
 
-private:
+  private:
     // Computed in 64 bits so that the largest time-outs (0xFFFFFFFF, "wait for ever" to many
     // callers) round up instead of wrapping to nothing.
     uint64_t budgetSeconds_;

@@ -12,7 +12,7 @@ class KVPrinterHandle;
 // operations; the object a final Release removes is destroyed after the lock is let go, since
 // destruction waits for the port's threads, whose callbacks may call into the registry.
 class HandleRegistry {
-public:
+  public:
     static constexpr int kCapacity = 100;
 
     static HandleRegistry& Instance();
@@ -25,7 +25,7 @@ public:
     // true. False otherwise (unknown handle, count already 0, references left).
     bool Release(KVPrinterHandle* handle);
 
-private:
+  private:
     // Index of the handle's entry, or -1.
     int Find(const KVPrinterHandle* handle) const;
 

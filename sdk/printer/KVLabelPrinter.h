@@ -4,6 +4,6 @@
 
 // The label printer's commands.
 class KVLabelPrinter : public KVPrinter {
-public:
+  public:
     ~KVLabelPrinter() override = default;
 };

@@ -2,8 +2,77 @@
 
 #include "KVPrinter.h"
 
-// The receipt printer's commands.
+// The receipt printer's commands. Each operation builds one command and writes it under the
+// write rule of KVPrinter, returning whether the printer's port took all of it. Parameters are
+// the command's own values; one-byte fields take the low 8 bits and two-byte fields the low
+// 16 bits, little-endian. Operations block the caller for as long as the write takes.
 class KVPosPrinter : public KVPrinter {
-public:
+  public:
     ~KVPosPrinter() override = default;
+
+    // Initialisation and double-byte text.
+    bool ResetPrinter();
+    bool PrintSelfTestPage();
+    bool SetMultiByteMode();
+    bool SetMultiByteEncoding(int encoding);
+
+    // Feeding and cutting.
+    bool FeedLine(int lines);
+    bool FeedDot(int dots);
+    bool FullCutPaper();
+    bool HalfCutPaper();
+    bool FeedAndHalfCutPaper();
+    bool FullCutBlackMarkPaper();
+    bool HalfCutBlackMarkPaper();
+
+    // Position and line layout.
+    bool SetAlignment(int alignment);
+    bool SetLeftMargin(int dots);
+    bool SetHorizontalAbsolutePrintPosition(int dots);
+    bool SetTextLineHeight(int dots);
+    bool SetMotionUnit(int horizontal, int vertical);
+
+    // Character size and style. `scale` is (width multiple << 4) | height multiple.
+    bool SetTextScale(int scale);
+    bool SetTextBold(int bold);
+    // Two writes: the single-byte, then the double-byte underline; the result is the second's.
+    bool SetTextUnderline(int underline);
+    bool SetAsciiTextCharRightSpacing(int dots);
+    bool SetKanjiTextCharSpacing(int leftDots, int rightDots);
+
+    // Drawer and buzzer. The beep length counts units of 100 ms.
+    bool KickOutDrawer(int pin, int onTime, int offTime);
+    bool Beep(int count, int units);
+
+    // Print mechanism.
+    bool SetPrintDensity(int density);
+    bool SetPrintSpeed(int millimetresPerSecond);
+    bool SetPrintHeatPara(int dotsField, int onTimeField, int offTimeField);
+
+    // Black-mark paper. Positions are a sign flag (1 for negative) and a magnitude in dots.
+    bool EnableBlackMarkMode();
+    bool DisableBlackMarkMode();
+    bool SetBlackMarkFindLength(int millimetres);
+    bool FindBlackMark();
+    bool SetBlackMarkPaperPrintPosition(int negative, int dots);
+    bool SetBlackMarkPaperCutPosition(int negative, int dots);
+
+    // Rules and stored images.
+    // One dot row from x1 to x2, `count` times, in one write; fails for a count below 1.
+    bool PrintHorizontalLine(int x1, int x2, int count);
+    // One dot row of `count` segments (count taken modulo 256) from starts[i] to ends[i].
+    bool PrintHorizontalLineSegments(int count, const int* starts, const int* ends);
+    bool PrintNVImage(int number);
+
+    // Text. Byte text goes out as given; wide text is converted to GBK or UTF-8 first and
+    // nothing is written when a character cannot be converted. Text uses the bulk time-out.
+    bool PrintText(const char* text);
+    bool PrintTextInGBK(const char16_t* text);
+    bool PrintTextInUTF8(const char16_t* text);
+
+  private:
+    // A command: its fixed bytes, then one-byte parameters.
+    bool WriteWithBytes(const KVCommandBuffer& prefix, std::initializer_list<int> parameters);
+    bool WriteWithLE16(const KVCommandBuffer& prefix, int value);
+    bool PrintWideText(const char16_t* text, const char* encoding);
 };

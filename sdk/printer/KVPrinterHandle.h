@@ -3,18 +3,19 @@
 #include "KVLabelPrinter.h"
 #include "KVMemoryIO.h"
 #include "KVPosPrinter.h"
+#include "KVPrintSettings.h"
 
 // The object behind a flat-API handle: one port of every kind, of which the opening function
-// opens exactly one (the current port), and the two printers, both writing to the current port.
-// Owned by HandleRegistry; destroyed by its last Release after the port was closed. Destroying
-// it does not close the port.
+// opens exactly one (the current port), the two printers, both writing to the current port, and
+// the print settings the setters remember. Owned by HandleRegistry; destroyed by its last Release
+// after the port was closed. Destroying it does not close the port.
 class KVPrinterHandle {
-public:
+  public:
     KVPrinterHandle() = default;
     KVPrinterHandle(const KVPrinterHandle&) = delete;
     KVPrinterHandle& operator=(const KVPrinterHandle&) = delete;
 
-    // Makes `port` (one of the members above) the current port of both printers.
+    // Makes `port` (one of the port members below) the current port of both printers.
     void UseCurrentPort(KVIO* port);
     KVIO* CurrentPort() const { return currentPort_; }
     // The memory port when it is the current port, otherwise null.
@@ -23,7 +24,8 @@ public:
     KVMemoryIO memoryPort;
     KVPosPrinter posPrinter;
     KVLabelPrinter labelPrinter;
+    KVPrintSettings settings;
 
-private:
+  private:
     KVIO* currentPort_ = nullptr;
 };

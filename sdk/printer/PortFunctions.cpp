@@ -19,7 +19,9 @@ KVPrinterHandle* Port_OpenMemory(unsigned int capacity) {
     });
 }
 
-const char* Port_GetLastErrorText(void) { return GetOpenError().c_str(); }
+const char* Port_GetLastErrorText(void) {
+    return GetOpenError().c_str();
+}
 
 void Port_Close(KVPrinterHandle* handle) {
     HandleRegistry& registry = HandleRegistry::Instance();

@@ -11,12 +11,12 @@ static void OnClosed(void* user) {
     ++closedCalls;
 }
 
-#define CHECK(condition)                                              \
-    do {                                                              \
-        if (!(condition)) {                                           \
+#define CHECK(condition)                                                    \
+    do {                                                                    \
+        if (!(condition)) {                                                 \
             fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #condition); \
-            return 1;                                                 \
-        }                                                             \
+            return 1;                                                       \
+        }                                                                   \
     } while (0)
 
 int main(void) {
@@ -28,6 +28,13 @@ int main(void) {
     CHECK(Port_Write(handle, bytes, 4, 1000) == 4);
     CHECK(Port_GetMemoryLength(handle) == 4);
     CHECK(memcmp(Port_GetMemoryData(handle), bytes, 4) == 0);
+    Port_ClearMemory(handle);
+    CHECK(Pos_PrintTextInUTF8(handle, u"\u00a51") == 1);
+    CHECK(Port_GetMemoryLength(handle) == 3);
+    CHECK(memcmp(Port_GetMemoryData(handle),
+                 "\xc2\xa5"
+                 "1",
+                 3) == 0);
     Port_Close(handle);
     CHECK(closedCalls == 1);
     CHECK(Port_Write(handle, bytes, 4, 1000) == -1);

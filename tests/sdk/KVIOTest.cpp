@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "CallbackLog.h"
 #include "KVIOHolder.h"
 #include "KVTimeBudget.h"
 #include "ScriptedPort.h"
@@ -18,16 +19,6 @@ const unsigned char* Bytes(const std::string& s) {
 std::string Text(const unsigned char* bytes, int count) {
     return std::string(reinterpret_cast<const char*>(bytes), count);
 }
-
-struct CallbackLog {
-    std::string bytes;
-    int calls = 0;
-    static void Record(const unsigned char* bytes, int count, void* user) {
-        auto* log = static_cast<CallbackLog*>(user);
-        log->bytes.append(reinterpret_cast<const char*>(bytes), count);
-        ++log->calls;
-    }
-};
 
 TEST(TimeBudget, RoundsUpToWholeSecondsWithoutWrapping) {
     const struct {

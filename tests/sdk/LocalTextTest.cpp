@@ -15,8 +15,7 @@ TEST(LocalText, ConvertsBetweenUtf16AndTheLocale) {
 
     const auto wide = LocalToWide(narrow.get());
     ASSERT_NE(wide, nullptr);
-    EXPECT_EQ(std::u16string(wide.get()),
-              u"/dev/ttyUSB0 Drucker-\u00fc \u6253\u5370 \U0001F5A8");
+    EXPECT_EQ(std::u16string(wide.get()), u"/dev/ttyUSB0 Drucker-\u00fc \u6253\u5370 \U0001F5A8");
 }
 
 TEST(LocalText, RefusesWhatCannotBeConverted) {

@@ -26,7 +26,7 @@ TEST(MemoryIO, OpensFromCapacityText) {
     const struct {
         const char* text;
         bool opens;
-    } cases[] = {{"0", false},   {"-5", false},      {"abc", false},  {"4096", true},
+    } cases[] = {{"0", false},   {"-5", false},          {"abc", false},  {"4096", true},
                  {" 12x", true}, {"99999999999", false}, {nullptr, false}};
     for (const auto& c : cases) {
         KVMemoryIO port;

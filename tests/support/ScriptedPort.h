@@ -19,7 +19,7 @@
 // Writes: each RawWrite takes the next queued result (a count or a negative code), a count
 // accepting that many leading bytes; with nothing queued every byte is accepted.
 class ScriptedPort : public KVIO {
-public:
+  public:
     std::atomic<bool> opened{true};
     std::atomic<bool> readable{true};
     std::atomic<bool> writable{true};
@@ -74,7 +74,7 @@ public:
         return count;
     }
 
-private:
+  private:
     struct Step {
         int code;
         std::string bytes;

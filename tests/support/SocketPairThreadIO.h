@@ -16,7 +16,7 @@
 // end (`peer`). Reading the peer's close as end of stream makes RawRead fail, as a dropped
 // connection does.
 class SocketPairThreadIO : public KVThreadIO {
-public:
+  public:
     ~SocketPairThreadIO() override {
         WaitForThreadsToEnd();
         DoClose();
@@ -82,6 +82,6 @@ public:
 
     int peer = -1;
 
-private:
+  private:
     std::atomic<int> fd_{-1};
 };

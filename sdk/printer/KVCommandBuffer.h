@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <vector>
+
+// The bytes of one printer command, built field by field and written in one piece.
+// Integer fields take the low bits of their argument on purpose: printers read fixed-width
+// fields, and callers rely on out-of-range values being cut, not refused.
+class KVCommandBuffer {
+  public:
+    KVCommandBuffer() = default;
+    KVCommandBuffer(std::initializer_list<unsigned char> bytes) : bytes_(bytes) {}
+
+    // Reserves room for the whole command up front; variable-size commands call it first.
+    void Reserve(size_t size) { bytes_.reserve(size); }
+
+    KVCommandBuffer& Append(std::initializer_list<unsigned char> bytes);
+    KVCommandBuffer& Append(const unsigned char* bytes, size_t count);
+    // A one-byte field: the low 8 bits.
+    KVCommandBuffer& AppendByte(long long value);
+    // A two-byte little-endian field: the low 16 bits, low byte first.
+    KVCommandBuffer& AppendLE16(long long value);
+
+    const unsigned char* Data() const { return bytes_.data(); }
+    size_t Size() const { return bytes_.size(); }
+
+  private:
+    std::vector<unsigned char> bytes_;
+};

@@ -1,0 +1,224 @@
+// The Pos_ family of the flat interface: the receipt printer's commands and text on a handle.
+// Each returns 1 when the whole command was written and 0 otherwise, also for a bad handle.
+#include "HandleCall.h"
+#include "kvsdk.h"
+
+namespace {
+
+// Runs `command` on the handle's receipt printer; `remember` updates the handle's settings
+// only after the command was written completely.
+template <typename Command, typename Remember>
+int OnPosPrinter(KVPrinterHandle* handle, Command&& command, Remember&& remember) {
+    return CallOnHandle(handle, 0, [&](KVPrinterHandle& h) {
+        if (!command(h.posPrinter)) return 0;
+        remember(h.settings);
+        return 1;
+    });
+}
+
+template <typename Command>
+int OnPosPrinter(KVPrinterHandle* handle, Command&& command) {
+    return OnPosPrinter(handle, command, [](KVPrintSettings&) {});
+}
+
+// A signed offset as the black-mark commands take it: a sign flag and the magnitude.
+int SignFlag(int offset) {
+    return offset < 0 ? 1 : 0;
+}
+int Magnitude(int offset) {
+    return offset < 0 ? -static_cast<long long>(offset) & 0xFFFF : offset;
+}
+
+}  // namespace
+
+extern "C" {
+
+int Pos_ResetPrinter(KVPrinterHandle* handle) {
+    return OnPosPrinter(handle, [](KVPosPrinter& p) { return p.ResetPrinter(); });
+}
+
+int Pos_PrintSelfTestPage(KVPrinterHandle* handle) {
+    return OnPosPrinter(handle, [](KVPosPrinter& p) { return p.PrintSelfTestPage(); });
+}
+
+int Pos_SetMultiByteMode(KVPrinterHandle* handle) {
+    return OnPosPrinter(handle, [](KVPosPrinter& p) { return p.SetMultiByteMode(); });
+}
+
+int Pos_SetMultiByteEncoding(KVPrinterHandle* handle, int encoding) {
+    return OnPosPrinter(handle, [=](KVPosPrinter& p) { return p.SetMultiByteEncoding(encoding); });
+}
+
+int Pos_FeedLine(KVPrinterHandle* handle, int lines) {
+    return OnPosPrinter(handle, [=](KVPosPrinter& p) { return p.FeedLine(lines); });
+}
+
+int Pos_FeedDot(KVPrinterHandle* handle, int dots) {
+    return OnPosPrinter(handle, [=](KVPosPrinter& p) { return p.FeedDot(dots); });
+}
+
+int Pos_FullCutPaper(KVPrinterHandle* handle) {
+    return OnPosPrinter(handle, [](KVPosPrinter& p) { return p.FullCutPaper(); });
+}
+
+int Pos_HalfCutPaper(KVPrinterHandle* handle) {
+    return OnPosPrinter(handle, [](KVPosPrinter& p) { return p.HalfCutPaper(); });
+}
+
+int Pos_FeedAndHalfCutPaper(KVPrinterHandle* handle) {
+    return OnPosPrinter(handle, [](KVPosPrinter& p) { return p.FeedAndHalfCutPaper(); });
+}
+
+int Pos_FullCutBlackMarkPaper(KVPrinterHandle* handle) {
+    return OnPosPrinter(handle, [](KVPosPrinter& p) { return p.FullCutBlackMarkPaper(); });
+}
+
+int Pos_HalfCutBlackMarkPaper(KVPrinterHandle* handle) {
+    return OnPosPrinter(handle, [](KVPosPrinter& p) { return p.HalfCutBlackMarkPaper(); });
+}
+
+int Pos_SetAlignment(KVPrinterHandle* handle, int alignment) {
+    return OnPosPrinter(handle, [=](KVPosPrinter& p) { return p.SetAlignment(alignment); });
+}
+
+int Pos_SetLeftMargin(KVPrinterHandle* handle, int dots) {
+    return OnPosPrinter(handle, [=](KVPosPrinter& p) { return p.SetLeftMargin(dots); });
+}
+
+int Pos_SetHorizontalAbsolutePrintPosition(KVPrinterHandle* handle, int dots) {
+    return OnPosPrinter(
+        handle, [=](KVPosPrinter& p) { return p.SetHorizontalAbsolutePrintPosition(dots); });
+}
+
+int Pos_SetTextLineHeight(KVPrinterHandle* handle, int dots) {
+    return OnPosPrinter(
+        handle, [=](KVPosPrinter& p) { return p.SetTextLineHeight(dots); },
+        [=](KVPrintSettings& s) { s.lineHeight = dots & 0xFF; });
+}
+
+int Pos_SetMotionUnit(KVPrinterHandle* handle, int horizontal, int vertical) {
+    return OnPosPrinter(handle,
+                        [=](KVPosPrinter& p) { return p.SetMotionUnit(horizontal, vertical); });
+}
+
+int Pos_SetTextScale(KVPrinterHandle* handle, int widthMultiple, int heightMultiple) {
+    // The printer sees only the low three bits of each multiple; layout must use the same.
+    const int width = widthMultiple & 7;
+    const int height = heightMultiple & 7;
+    return OnPosPrinter(
+        handle, [=](KVPosPrinter& p) { return p.SetTextScale(width << 4 | height); },
+        [=](KVPrintSettings& s) {
+            s.textWidthMultiple = width;
+            s.textHeightMultiple = height;
+        });
+}
+
+int Pos_SetTextBold(KVPrinterHandle* handle, int bold) {
+    return OnPosPrinter(handle, [=](KVPosPrinter& p) { return p.SetTextBold(bold); });
+}
+
+int Pos_SetTextUnderline(KVPrinterHandle* handle, int underline) {
+    return OnPosPrinter(handle, [=](KVPosPrinter& p) { return p.SetTextUnderline(underline); });
+}
+
+int Pos_SetAsciiTextCharRightSpacing(KVPrinterHandle* handle, int dots) {
+    return OnPosPrinter(
+        handle, [=](KVPosPrinter& p) { return p.SetAsciiTextCharRightSpacing(dots); },
+        [=](KVPrintSettings& s) { s.asciiCharRightSpacing = dots & 0xFF; });
+}
+
+int Pos_SetKanjiTextCharSpacing(KVPrinterHandle* handle, int leftDots, int rightDots) {
+    return OnPosPrinter(
+        handle, [=](KVPosPrinter& p) { return p.SetKanjiTextCharSpacing(leftDots, rightDots); },
+        [=](KVPrintSettings& s) {
+            s.kanjiCharLeftSpacing = leftDots & 0xFF;
+            s.kanjiCharRightSpacing = rightDots & 0xFF;
+        });
+}
+
+int Pos_KickOutDrawer(KVPrinterHandle* handle, int pin, int onTime, int offTime) {
+    return OnPosPrinter(handle,
+                        [=](KVPosPrinter& p) { return p.KickOutDrawer(pin, onTime, offTime); });
+}
+
+int Pos_Beep(KVPrinterHandle* handle, int count, int durationMs) {
+    return OnPosPrinter(handle, [=](KVPosPrinter& p) { return p.Beep(count, durationMs / 100); });
+}
+
+int Pos_SetPrintDensity(KVPrinterHandle* handle, int density) {
+    return OnPosPrinter(handle, [=](KVPosPrinter& p) { return p.SetPrintDensity(density); });
+}
+
+int Pos_SetPrintSpeed(KVPrinterHandle* handle, int millimetresPerSecond) {
+    return OnPosPrinter(handle,
+                        [=](KVPosPrinter& p) { return p.SetPrintSpeed(millimetresPerSecond); });
+}
+
+int Pos_SetPrintHeatPara(KVPrinterHandle* handle, int heatDots, int heatOnTimeUs,
+                         int heatOffTimeUs) {
+    // The printer counts heated dots in groups of 8, less one, and times in units of 10 us.
+    const int dotsField = static_cast<int>((static_cast<unsigned>(heatDots) >> 3) - 1);
+    const int onField = static_cast<int>(static_cast<unsigned>(heatOnTimeUs) / 10);
+    const int offField = static_cast<int>(static_cast<unsigned>(heatOffTimeUs) / 10);
+    return OnPosPrinter(
+        handle, [=](KVPosPrinter& p) { return p.SetPrintHeatPara(dotsField, onField, offField); });
+}
+
+int Pos_EnableBlackMarkMode(KVPrinterHandle* handle) {
+    return OnPosPrinter(handle, [](KVPosPrinter& p) { return p.EnableBlackMarkMode(); });
+}
+
+int Pos_DisableBlackMarkMode(KVPrinterHandle* handle) {
+    return OnPosPrinter(handle, [](KVPosPrinter& p) { return p.DisableBlackMarkMode(); });
+}
+
+int Pos_SetBlackMarkFindLength(KVPrinterHandle* handle, int millimetres) {
+    return OnPosPrinter(handle,
+                        [=](KVPosPrinter& p) { return p.SetBlackMarkFindLength(millimetres); });
+}
+
+int Pos_FindBlackMark(KVPrinterHandle* handle) {
+    return OnPosPrinter(handle, [](KVPosPrinter& p) { return p.FindBlackMark(); });
+}
+
+int Pos_SetBlackMarkPaperPrintPosition(KVPrinterHandle* handle, int offsetDots) {
+    return OnPosPrinter(handle, [=](KVPosPrinter& p) {
+        return p.SetBlackMarkPaperPrintPosition(SignFlag(offsetDots), Magnitude(offsetDots));
+    });
+}
+
+int Pos_SetBlackMarkPaperCutPosition(KVPrinterHandle* handle, int offsetDots) {
+    return OnPosPrinter(handle, [=](KVPosPrinter& p) {
+        return p.SetBlackMarkPaperCutPosition(SignFlag(offsetDots), Magnitude(offsetDots));
+    });
+}
+
+int Pos_PrintHorizontalLine(KVPrinterHandle* handle, int x1, int x2, int count) {
+    return OnPosPrinter(handle,
+                        [=](KVPosPrinter& p) { return p.PrintHorizontalLine(x1, x2, count); });
+}
+
+int Pos_PrintHorizontalLineSegments(KVPrinterHandle* handle, int count, const int* starts,
+                                    const int* ends) {
+    return OnPosPrinter(handle, [=](KVPosPrinter& p) {
+        return p.PrintHorizontalLineSegments(count, starts, ends);
+    });
+}
+
+int Pos_PrintNVImage(KVPrinterHandle* handle, int number) {
+    return OnPosPrinter(handle, [=](KVPosPrinter& p) { return p.PrintNVImage(number); });
+}
+
+int Pos_PrintText(KVPrinterHandle* handle, const char* text) {
+    return OnPosPrinter(handle, [=](KVPosPrinter& p) { return p.PrintText(text); });
+}
+
+int Pos_PrintTextInGBK(KVPrinterHandle* handle, const char16_t* text) {
+    return OnPosPrinter(handle, [=](KVPosPrinter& p) { return p.PrintTextInGBK(text); });
+}
+
+int Pos_PrintTextInUTF8(KVPrinterHandle* handle, const char16_t* text) {
+    return OnPosPrinter(handle, [=](KVPosPrinter& p) { return p.PrintTextInUTF8(text); });
+}
+
+}  // extern "C"
