@@ -48,16 +48,45 @@ typedef void (*KVIOBytesCallback)(const unsigned char* bytes, int count, void* u
 /* The port was closed, by Port_Close or because the connection failed. */
 typedef void (*KVIOClosedCallback)(void* user);
 
+/* A network printer answered a discovery query: the local address the query went out from
+ * (NULL when it went out unbound), the printer's hardware address "00-26-AB-12-34-56", its IPv4
+ * address "192.168.1.50" and its name (its IP address when it gave none). The texts are valid
+ * only during the call. */
+typedef void (*KVNetPrinterCallback)(const char* localAddress, const char* macAddress,
+                                     const char* ipAddress, const char* name, void* user);
+typedef void (*KVNetPrinterCallbackW)(const char16_t* localAddress, const char16_t* macAddress,
+                                      const char16_t* ipAddress, const char16_t* name, void* user);
+
 /* ---- Opening ---------------------------------------------------------------------------- */
 
 /* A port that collects written bytes in memory, up to `capacity` bytes (all-or-nothing writes,
  * never readable). Used to compose documents before sending them elsewhere. */
 KVSDK_API KVPrinterHandle* Port_OpenMemory(unsigned int capacity);
 
+/* A network printer over TCP: `address` is dotted IPv4 or a host name. The connect gives up
+ * after `timeoutMs` (0: when the system does). TCP keep-alive probes the connection after a
+ * minute of silence. The From form connects from the given local address (NULL or "": any). */
+KVSDK_API KVPrinterHandle* Port_OpenTcp(const char* address, unsigned short port,
+                                        unsigned int timeoutMs);
+KVSDK_API KVPrinterHandle* Port_OpenTcpFrom(const char* address, unsigned short port,
+                                            const char* localAddress, unsigned int timeoutMs);
+
 /* Why the last Port_Open* call on this thread failed, for example
  * "Permission denied: /dev/usb/lp0"; empty after a successful open. Valid until the next
  * Port_Open* call on this thread. */
 KVSDK_API const char* Port_GetLastErrorText(void);
+
+/* ---- Finding network printers ---------------------------------------------------------------
+ * Broadcasts a query on UDP port 3289 from each of this machine's IPv4 addresses, repeating it
+ * every second without answers, for up to `timeoutMs` per address; calls `callback` on the
+ * calling thread for every answer (a printer answering twice is reported twice). Blocks until
+ * done. Another thread may end it early by setting *cancel to non-zero with an atomic store
+ * (C11 atomic_store, or __atomic_store_n); it is read before every send and receive, so the
+ * search ends within about a second. `cancel` may be NULL. */
+KVSDK_API void Port_DiscoverNetPrinters(unsigned int timeoutMs, const volatile int* cancel,
+                                        KVNetPrinterCallback callback, void* user);
+KVSDK_API void Port_DiscoverNetPrintersW(unsigned int timeoutMs, const volatile int* cancel,
+                                         KVNetPrinterCallbackW callback, void* user);
 
 /* ---- Working on an open handle ------------------------------------------------------------ */
 

@@ -4,6 +4,8 @@
 #include "KVMemoryIO.h"
 #include "KVPosPrinter.h"
 #include "KVPrintSettings.h"
+#include "KVTcpClientIO_posix.h"
+#include "KVUdpClientIO_posix.h"
 
 // The object behind a flat-API handle: one port of every kind, of which the opening function
 // opens exactly one (the current port), the two printers, both writing to the current port, and
@@ -22,6 +24,8 @@ class KVPrinterHandle {
     KVMemoryIO* CurrentMemoryPort();
 
     KVMemoryIO memoryPort;
+    KVTcpClientIO_posix tcpPort;
+    KVUdpClientIO_posix udpPort;  // no opening function uses it; discovery has its own
     KVPosPrinter posPrinter;
     KVLabelPrinter labelPrinter;
     KVPrintSettings settings;

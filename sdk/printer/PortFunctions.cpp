@@ -1,10 +1,14 @@
 // The Port_ family of the flat interface: opening, closing and raw transfers on a handle.
+#include <exception>
 #include <string>
 
 #include "CreateHandle.h"
 #include "HandleCall.h"
 #include "HandleRegistry.h"
+#include "KVHostIPEnumerator_posix.h"
+#include "KVNetPrinterEnumerator.h"
 #include "KVOpenError.h"
+#include "KVUdpClientIO_posix.h"
 #include "kvsdk.h"
 
 extern "C" {
@@ -17,6 +21,41 @@ KVPrinterHandle* Port_OpenMemory(unsigned int capacity) {
         }
         return &handle.memoryPort;
     });
+}
+
+KVPrinterHandle* Port_OpenTcp(const char* address, unsigned short port, unsigned int timeoutMs) {
+    return Port_OpenTcpFrom(address, port, nullptr, timeoutMs);
+}
+
+KVPrinterHandle* Port_OpenTcpFrom(const char* address, unsigned short port,
+                                  const char* localAddress, unsigned int timeoutMs) {
+    return CreateHandle([&](KVPrinterHandle& handle) -> KVIO* {
+        if (!handle.tcpPort.Open(localAddress, address, port, timeoutMs)) return nullptr;
+        // Notices a printer that was switched off or unplugged while the port sits idle.
+        handle.tcpPort.SetKeepAliveValues(true, 60000, 20000, 3);
+        return &handle.tcpPort;
+    });
+}
+
+void Port_DiscoverNetPrinters(unsigned int timeoutMs, const volatile int* cancel,
+                              KVNetPrinterCallback callback, void* user) {
+    try {
+        KVHostIPEnumerator_posix hostAddresses;
+        KVUdpClientIO_posix udp;
+        KVNetPrinterEnumerator(&hostAddresses, &udp).Discover(timeoutMs, cancel, callback, user);
+    } catch (const std::exception&) {
+    }
+}
+
+void Port_DiscoverNetPrintersW(unsigned int timeoutMs, const volatile int* cancel,
+                               KVNetPrinterCallbackW callback, void* user) {
+    try {
+        KVHostIPEnumerator_posix hostAddresses;
+        KVUdpClientIO_posix udp;
+        KVNetPrinterEnumerator(&hostAddresses, &udp)
+            .DiscoverWide(timeoutMs, cancel, callback, user);
+    } catch (const std::exception&) {
+    }
 }
 
 const char* Port_GetLastErrorText(void) {
