@@ -71,10 +71,42 @@ KVSDK_API KVPrinterHandle* Port_OpenTcp(const char* address, unsigned short port
 KVSDK_API KVPrinterHandle* Port_OpenTcpFrom(const char* address, unsigned short port,
                                             const char* localAddress, unsigned int timeoutMs);
 
+/* A serial printer: `name` is a device path ("/dev/ttyUSB0") or a name below /dev ("ttyS0").
+ * Data bits 5-8 (other codes: 8); parity 0 none, 1 odd, 2 even, 3 mark, 4 space; stop bits
+ * 0 one, 1 one and a half, 2 two; flow control 0 none, 1 XON/XOFF, 2 RTS/CTS. Any baud rate
+ * the adapter can make works (for example 256000 or 1500000). 4 data bits and DSR flow control
+ * (code 3) are refused: Linux cannot give them. */
+KVSDK_API KVPrinterHandle* Port_OpenCom(const char* name, int baudRate, int dataBits, int parity,
+                                        int stopBits, int flowControl);
+/* A USB printer by device path ("/dev/usb/lp0"), or by the id text Port_EnumUsbVidPid lists
+ * ("VID:0x04B8,PID:0x0202", exactly 21 characters; the first printer with those ids opens). */
+KVSDK_API KVPrinterHandle* Port_OpenUsb(const char* path);
+KVSDK_API KVPrinterHandle* Port_OpenUsbVidPid(const char* idText);
+/* A parallel printer by device path ("/dev/lp0"). It only sends: Port_Read gives -1. */
+KVSDK_API KVPrinterHandle* Port_OpenLpt(const char* path);
+/* Bluetooth has no transport on this platform: these return NULL. Port_AcceptBtSpp would write
+ * the connecting device's address (18 bytes of room) and leaves the buffer alone here. */
+KVSDK_API KVPrinterHandle* Port_OpenBtSpp(const char* address);
+KVSDK_API KVPrinterHandle* Port_AcceptBtSpp(unsigned int timeoutMs, char* addressOut);
+KVSDK_API KVPrinterHandle* Port_OpenBle(const char* address);
+
 /* Why the last Port_Open* call on this thread failed, for example
  * "Permission denied: /dev/usb/lp0"; empty after a successful open. Valid until the next
  * Port_Open* call on this thread. */
 KVSDK_API const char* Port_GetLastErrorText(void);
+
+/* ---- Listing ports -----------------------------------------------------------------------
+ * Each writes the ports found as UTF-16 texts, each followed by a NUL, with one more NUL after
+ * the last; `size` is the buffer's size in bytes. Entries that do not fit are skipped. Returns
+ * the number stored; `required` (may be NULL) receives the bytes all entries would need, so a
+ * first call with a NULL buffer and size 0 tells how much to allocate. Serial ports are listed
+ * as "/dev/ttyS0", "/dev/ttyUSB0" ...; parallel ports as "/dev/lp0"; USB printers as
+ * "/dev/usb/lp0", or by id as "VID:0x04B8,PID:0x0202". The lists are read from sysfs below
+ * $KVSDK_ROOT (default "/"). */
+KVSDK_API int Port_EnumCom(char16_t* buffer, unsigned int size, unsigned int* required);
+KVSDK_API int Port_EnumLpt(char16_t* buffer, unsigned int size, unsigned int* required);
+KVSDK_API int Port_EnumUsb(char16_t* buffer, unsigned int size, unsigned int* required);
+KVSDK_API int Port_EnumUsbVidPid(char16_t* buffer, unsigned int size, unsigned int* required);
 
 /* ---- Finding network printers ---------------------------------------------------------------
  * Broadcasts a query on UDP port 3289 from each of this machine's IPv4 addresses, repeating it

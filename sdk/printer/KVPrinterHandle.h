@@ -1,11 +1,18 @@
 #pragma once
 
+#include "KVBleBaseIO_posix.h"
+#include "KVBtSppBaseIO_posix.h"
+#include "KVBtSppServerSocket_posix.h"
+#include "KVComIO_posix.h"
 #include "KVLabelPrinter.h"
+#include "KVLptIO_posix.h"
 #include "KVMemoryIO.h"
 #include "KVPosPrinter.h"
 #include "KVPrintSettings.h"
 #include "KVTcpClientIO_posix.h"
 #include "KVUdpClientIO_posix.h"
+#include "KVUsbBaseOnVidPidIO_posix.h"
+#include "KVUsbIO_posix.h"
 
 // The object behind a flat-API handle: one port of every kind, of which the opening function
 // opens exactly one (the current port), the two printers, both writing to the current port, and
@@ -24,8 +31,15 @@ class KVPrinterHandle {
     KVMemoryIO* CurrentMemoryPort();
 
     KVMemoryIO memoryPort;
+    KVComIO_posix serialPort;
+    KVUsbIO_posix usbPort;
+    KVLptIO_posix parallelPort;
     KVTcpClientIO_posix tcpPort;
     KVUdpClientIO_posix udpPort;  // no opening function uses it; discovery has its own
+    KVUsbBaseOnVidPidIO_posix usbByIdPort;
+    KVBtSppBaseIO_posix bluetoothSerialPort;
+    KVBtSppServerSocket_posix bluetoothSerialListener;
+    KVBleBaseIO_posix bluetoothLePort;
     KVPosPrinter posPrinter;
     KVLabelPrinter labelPrinter;
     KVPrintSettings settings;

@@ -5,22 +5,117 @@
 #include "CreateHandle.h"
 #include "HandleCall.h"
 #include "HandleRegistry.h"
+#include "KVComIOEnumerator_posix.h"
 #include "KVHostIPEnumerator_posix.h"
+#include "KVLptIOEnumerator_posix.h"
 #include "KVNetPrinterEnumerator.h"
 #include "KVOpenError.h"
 #include "KVUdpClientIO_posix.h"
+#include "KVUsbIOEnumerator_posix.h"
+#include "KVUsbVidPidEnumerator_posix.h"
 #include "kvsdk.h"
+
+namespace {
+
+constexpr const char* kNoBluetooth = "Bluetooth is not available on this platform";
+
+// Opens one port member of a new handle with `open`, which returns whether it succeeded.
+template <typename Port, typename Open>
+KVPrinterHandle* OpenHandleOn(Port KVPrinterHandle::*member, Open&& open) {
+    return CreateHandle([&](KVPrinterHandle& handle) -> KVIO* {
+        Port& port = handle.*member;
+        return open(port) ? &port : nullptr;
+    });
+}
+
+template <typename Enumerator>
+int EnumerateWide(char16_t* buffer, unsigned int size, unsigned int* required) {
+    try {
+        Enumerator enumerator;
+        return enumerator.EnumerateWide(buffer, size, required);
+    } catch (const std::exception&) {
+        if (required != nullptr) *required = 0;
+        return 0;
+    }
+}
+
+}  // namespace
 
 extern "C" {
 
 KVPrinterHandle* Port_OpenMemory(unsigned int capacity) {
-    return CreateHandle([capacity](KVPrinterHandle& handle) -> KVIO* {
-        if (!handle.memoryPort.Open(capacity)) {
-            SetOpenError("Cannot hold " + std::to_string(capacity) + " bytes in memory");
+    return OpenHandleOn(&KVPrinterHandle::memoryPort, [capacity](KVMemoryIO& port) {
+        if (port.Open(capacity)) return true;
+        SetOpenError("Cannot hold " + std::to_string(capacity) + " bytes in memory");
+        return false;
+    });
+}
+
+KVPrinterHandle* Port_OpenCom(const char* name, int baudRate, int dataBits, int parity,
+                              int stopBits, int flowControl) {
+    return OpenHandleOn(&KVPrinterHandle::serialPort, [&](KVComIO_posix& port) {
+        return port.Open(name, baudRate, dataBits, parity, stopBits, flowControl);
+    });
+}
+
+KVPrinterHandle* Port_OpenUsb(const char* path) {
+    return OpenHandleOn(&KVPrinterHandle::usbPort,
+                        [&](KVUsbIO_posix& port) { return port.Open(path); });
+}
+
+KVPrinterHandle* Port_OpenUsbVidPid(const char* idText) {
+    return OpenHandleOn(&KVPrinterHandle::usbByIdPort,
+                        [&](KVUsbBaseOnVidPidIO_posix& port) { return port.Open(idText); });
+}
+
+KVPrinterHandle* Port_OpenLpt(const char* path) {
+    return OpenHandleOn(&KVPrinterHandle::parallelPort,
+                        [&](KVLptIO_posix& port) { return port.Open(path); });
+}
+
+KVPrinterHandle* Port_OpenBtSpp(const char* address) {
+    return OpenHandleOn(&KVPrinterHandle::bluetoothSerialPort, [&](KVBtSppBaseIO_posix& port) {
+        if (port.Open(address)) return true;
+        SetOpenError(kNoBluetooth);
+        return false;
+    });
+}
+
+KVPrinterHandle* Port_AcceptBtSpp(unsigned int timeoutMs, char* addressOut) {
+    return CreateHandle([&](KVPrinterHandle& handle) -> KVIO* {
+        KVBtSppServerSocket& listener = handle.bluetoothSerialListener;
+        if (!listener.Listen(KVBtSppBaseIO::kSerialPortServiceId)) {
+            SetOpenError(kNoBluetooth);
             return nullptr;
         }
-        return &handle.memoryPort;
+        const bool accepted = listener.Accept(timeoutMs, handle.bluetoothSerialPort, addressOut);
+        listener.Close();
+        return accepted ? &handle.bluetoothSerialPort : nullptr;
     });
+}
+
+KVPrinterHandle* Port_OpenBle(const char* address) {
+    return OpenHandleOn(&KVPrinterHandle::bluetoothLePort, [&](KVBleBaseIO_posix& port) {
+        if (port.Open(address)) return true;
+        SetOpenError(kNoBluetooth);
+        return false;
+    });
+}
+
+int Port_EnumCom(char16_t* buffer, unsigned int size, unsigned int* required) {
+    return EnumerateWide<KVComIOEnumerator_posix>(buffer, size, required);
+}
+
+int Port_EnumLpt(char16_t* buffer, unsigned int size, unsigned int* required) {
+    return EnumerateWide<KVLptIOEnumerator_posix>(buffer, size, required);
+}
+
+int Port_EnumUsb(char16_t* buffer, unsigned int size, unsigned int* required) {
+    return EnumerateWide<KVUsbIOEnumerator_posix>(buffer, size, required);
+}
+
+int Port_EnumUsbVidPid(char16_t* buffer, unsigned int size, unsigned int* required) {
+    return EnumerateWide<KVUsbVidPidEnumerator_posix>(buffer, size, required);
 }
 
 KVPrinterHandle* Port_OpenTcp(const char* address, unsigned short port, unsigned int timeoutMs) {
@@ -29,11 +124,11 @@ KVPrinterHandle* Port_OpenTcp(const char* address, unsigned short port, unsigned
 
 KVPrinterHandle* Port_OpenTcpFrom(const char* address, unsigned short port,
                                   const char* localAddress, unsigned int timeoutMs) {
-    return CreateHandle([&](KVPrinterHandle& handle) -> KVIO* {
-        if (!handle.tcpPort.Open(localAddress, address, port, timeoutMs)) return nullptr;
+    return OpenHandleOn(&KVPrinterHandle::tcpPort, [&](KVTcpClientIO_posix& tcp) {
+        if (!tcp.Open(localAddress, address, port, timeoutMs)) return false;
         // Notices a printer that was switched off or unplugged while the port sits idle.
-        handle.tcpPort.SetKeepAliveValues(true, 60000, 20000, 3);
-        return &handle.tcpPort;
+        tcp.SetKeepAliveValues(true, 60000, 20000, 3);
+        return true;
     });
 }
 

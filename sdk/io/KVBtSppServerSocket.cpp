@@ -1,0 +1,16 @@
+#include "KVBtSppServerSocket.h"
+
+#include "KVBtSppBaseIO.h"
+#include "KVLocalText.h"
+
+bool KVBtSppServerSocket::Listen() { return Listen(KVBtSppBaseIO::kSerialPortServiceId); }
+bool KVBtSppServerSocket::Listen(const char*) { return false; }
+bool KVBtSppServerSocket::Listen(const std::string& serviceId) {
+    return Listen(serviceId.c_str());
+}
+bool KVBtSppServerSocket::Listen(const char16_t* serviceId) {
+    const auto local = WideToLocal(serviceId);
+    return Listen(local.get());
+}
+void KVBtSppServerSocket::Close() {}
+bool KVBtSppServerSocket::Accept(unsigned int, KVBtSppBaseIO&, char*) { return false; }

@@ -1,0 +1,10 @@
+#include "KVUsbIO_posix.h"
+
+KVUsbIO_posix::~KVUsbIO_posix() { WaitForThreadsToEnd(); }
+
+bool KVUsbIO_posix::Open(const char* path) {
+    if (path == nullptr || !OpenDevice(path)) return false;
+    SetReadChunkSize(64);
+    StartReadThread();
+    return true;
+}

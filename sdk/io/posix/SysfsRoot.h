@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The directory below which device lists are read: $KVSDK_ROOT, or "/" when unset. Pointing it
+// at a prepared tree lets tests (and people chasing a device problem) list ports from a copy of
+// /sys. Device paths handed out stay the real "/dev/..." names.
+std::string SysfsRoot();
+
+// Reads a small sysfs attribute, without its trailing newline; empty when it cannot be read.
+std::string ReadSysfsAttribute(const std::string& path);
+
+// The entries of a directory whose names start with `prefix`, in natural order
+// (ttyS2 before ttyS10); empty when the directory cannot be read.
+std::vector<std::string> ListDirectory(const std::string& path, const std::string& prefix);
