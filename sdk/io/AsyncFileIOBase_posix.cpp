@@ -14,7 +14,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
+bool WouldBlock(int error) {
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+}
 
 // Waits at most 1 ms for the device to become ready in the given direction.
 void WaitSlice(int fd, short events) {
@@ -34,7 +36,9 @@ AsyncFileIOBase_posix::~AsyncFileIOBase_posix() {
     if (fd >= 0) ::close(fd);
 }
 
-bool AsyncFileIOBase_posix::IsOpened() { return fd_.load() >= 0; }
+bool AsyncFileIOBase_posix::IsOpened() {
+    return fd_.load() >= 0;
+}
 
 void AsyncFileIOBase_posix::DoClose() {
     StopReadThread();
@@ -79,8 +83,8 @@ int AsyncFileIOBase_posix::RawWrite(const unsigned char* bytes, int length,
             return -1;
         }
         if (Clock::now() - start > std::chrono::milliseconds(timeoutMs)) {
-            Report("Write canceled on timeout %d. Writted bytes %d.\r\n", static_cast<int>(timeoutMs),
-                   written);
+            Report("Write canceled on timeout %d. Writted bytes %d.\r\n",
+                   static_cast<int>(timeoutMs), written);
             return written;
         }
         WaitSlice(fd, POLLOUT);

@@ -13,7 +13,7 @@
 // error; -1 when the device fails or the port closes meanwhile. Reads: whatever has arrived, 0
 // when the cancel flag ends the wait, -1 when the device fails (unplugged) or the port closes.
 class AsyncFileIOBase_posix : public virtual KVThreadIO {
-public:
+  public:
     ~AsyncFileIOBase_posix() override;
 
     bool IsOpened() override;
@@ -26,12 +26,12 @@ public:
     // The device's descriptor, -1 when closed.
     int NativeHandle() const { return fd_.load(); }
 
-protected:
+  protected:
     // Opens the device for this process alone; false with the reason kept for the opener.
     bool OpenDevice(const std::string& path);
     // True when the device reports a hang-up or error (for example it was unplugged).
     bool HasFailed() const;
 
-private:
+  private:
     std::atomic<int> fd_{-1};
 };

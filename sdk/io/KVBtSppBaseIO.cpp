@@ -7,9 +7,13 @@ namespace {
 constexpr size_t kAddressLength = 18;
 }
 
-bool KVBtSppBaseIO::Open(const char* address) { return Open(address, kSerialPortServiceId); }
+bool KVBtSppBaseIO::Open(const char* address) {
+    return Open(address, kSerialPortServiceId);
+}
 
-bool KVBtSppBaseIO::Open(const char*, const char*) { return false; }
+bool KVBtSppBaseIO::Open(const char*, const char*) {
+    return false;
+}
 
 bool KVBtSppBaseIO::Open(const std::string& address, const std::string& serviceId) {
     return Open(address.c_str(), serviceId.c_str());
@@ -34,7 +38,8 @@ bool KVBtSppBaseIO::OpenByAccept(KVBtSppServerSocket& listener, unsigned int tim
     char narrow[kAddressLength] = {};
     const bool accepted = OpenByAccept(listener, timeoutMs, narrow);
     if (accepted) {
-        for (size_t i = 0; i < kAddressLength; ++i) addressOut[i] = static_cast<char16_t>(narrow[i]);
+        for (size_t i = 0; i < kAddressLength; ++i)
+            addressOut[i] = static_cast<char16_t>(narrow[i]);
     }
     return accepted;
 }

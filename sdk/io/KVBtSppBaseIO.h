@@ -10,7 +10,7 @@ class KVBtSppServerSocket;
 // false, so the port never leaves the closed state. A transport would implement
 // Open(address, serviceId) and the listener's Listen and Accept behind this interface.
 class KVBtSppBaseIO : public virtual KVThreadIO {
-public:
+  public:
     static constexpr const char* kSerialPortServiceId = "00001101-0000-1000-8000-00805F9B34FB";
 
     using KVIO::Open;

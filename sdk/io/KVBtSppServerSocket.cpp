@@ -3,8 +3,12 @@
 #include "KVBtSppBaseIO.h"
 #include "KVLocalText.h"
 
-bool KVBtSppServerSocket::Listen() { return Listen(KVBtSppBaseIO::kSerialPortServiceId); }
-bool KVBtSppServerSocket::Listen(const char*) { return false; }
+bool KVBtSppServerSocket::Listen() {
+    return Listen(KVBtSppBaseIO::kSerialPortServiceId);
+}
+bool KVBtSppServerSocket::Listen(const char*) {
+    return false;
+}
 bool KVBtSppServerSocket::Listen(const std::string& serviceId) {
     return Listen(serviceId.c_str());
 }
@@ -13,4 +17,6 @@ bool KVBtSppServerSocket::Listen(const char16_t* serviceId) {
     return Listen(local.get());
 }
 void KVBtSppServerSocket::Close() {}
-bool KVBtSppServerSocket::Accept(unsigned int, KVBtSppBaseIO&, char*) { return false; }
+bool KVBtSppServerSocket::Accept(unsigned int, KVBtSppBaseIO&, char*) {
+    return false;
+}

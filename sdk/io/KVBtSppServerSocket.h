@@ -7,7 +7,7 @@ class KVBtSppBaseIO;
 // Listens for Bluetooth serial connections. This platform has no Bluetooth transport, so
 // listening and accepting answer false.
 class KVBtSppServerSocket {
-public:
+  public:
     virtual ~KVBtSppServerSocket() = default;
 
     // Listens on the serial port service.

@@ -2,9 +2,13 @@
 
 #include "KVLocalText.h"
 
-bool KVComIO::Open(const char* name) { return Open(name, 9600, 8, 0, 0, 0); }
+bool KVComIO::Open(const char* name) {
+    return Open(name, 9600, 8, 0, 0, 0);
+}
 
-bool KVComIO::Open(const char*, int, int, int, int, int) { return false; }
+bool KVComIO::Open(const char*, int, int, int, int, int) {
+    return false;
+}
 
 bool KVComIO::Open(const std::string& name, int baudRate, int dataBits, int parity, int stopBits,
                    int flowControl) {
@@ -17,4 +21,6 @@ bool KVComIO::Open(const char16_t* name, int baudRate, int dataBits, int parity,
     return Open(local.get(), baudRate, dataBits, parity, stopBits, flowControl);
 }
 
-bool KVComIO::SetBaudRate(int) { return false; }
+bool KVComIO::SetBaudRate(int) {
+    return false;
+}

@@ -20,7 +20,8 @@ std::vector<std::string> KVComIOEnumerator_posix::ListEntries() {
     for (const std::string& name : ListDirectory(classDir, "tty")) {
         const std::string entry = classDir + name;
         if (!Exists(entry + "/device")) continue;
-        if (name.compare(0, 4, "ttyS") == 0 && ReadSysfsAttribute(entry + "/type") == kUnknownUart) {
+        if (name.compare(0, 4, "ttyS") == 0 &&
+            ReadSysfsAttribute(entry + "/type") == kUnknownUart) {
             continue;
         }
         ports.push_back("/dev/" + name);

@@ -14,7 +14,9 @@ namespace {
 constexpr unsigned int kWriteTimeoutConstantMs = 2000;
 }  // namespace
 
-KVComIO_posix::~KVComIO_posix() { WaitForThreadsToEnd(); }
+KVComIO_posix::~KVComIO_posix() {
+    WaitForThreadsToEnd();
+}
 
 std::string KVComIO_posix::DevicePath(const char* name) {
     const std::string text = name != nullptr ? name : "";
@@ -80,7 +82,8 @@ int KVComIO_posix::RawWrite(const unsigned char* bytes, int length, unsigned int
         static_cast<unsigned long long>(WriteTimeoutPerByteMs()) * std::max(length, 0) +
         kWriteTimeoutConstantMs;
     return AsyncFileIOBase_posix::RawWrite(
-        bytes, length, static_cast<unsigned int>(std::min<unsigned long long>(lineTimeout, timeoutMs)));
+        bytes, length,
+        static_cast<unsigned int>(std::min<unsigned long long>(lineTimeout, timeoutMs)));
 }
 
 int KVComIO_posix::RawRead(unsigned char* buffer, int length, unsigned int timeoutMs,

@@ -9,7 +9,7 @@
 // A serial port on a Linux terminal device (/dev/ttyS*, /dev/ttyUSB*, /dev/ttyACM*), raw binary
 // through termios2, so any baud rate can be set exactly. DTR and RTS are not raised by the port.
 class KVComIO_posix : public AsyncFileIOBase_posix, public KVComIO {
-public:
+  public:
     // Device paths longer than this (with their terminator) are refused.
     static constexpr size_t kPathCapacity = 200;
 
@@ -33,7 +33,7 @@ public:
     // The device path for a port name: "ttyUSB0" becomes "/dev/ttyUSB0".
     static std::string DevicePath(const char* name);
 
-private:
+  private:
     bool Configure(int baudRate, int dataBits, int parity, int stopBits, int flowControl);
 
     std::atomic<int> baudRate_{9600};

@@ -4,6 +4,6 @@
 
 // The parallel printer ports of /sys/class/printer ("/dev/lp0" ...).
 class KVLptIOEnumerator_posix : public KVLptIOEnumerator {
-protected:
+  protected:
     std::vector<std::string> ListEntries() override;
 };

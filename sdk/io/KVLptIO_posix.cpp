@@ -1,5 +1,9 @@
 #include "KVLptIO_posix.h"
 
-KVLptIO_posix::~KVLptIO_posix() { WaitForThreadsToEnd(); }
+KVLptIO_posix::~KVLptIO_posix() {
+    WaitForThreadsToEnd();
+}
 
-bool KVLptIO_posix::Open(const char* path) { return path != nullptr && OpenDevice(path); }
+bool KVLptIO_posix::Open(const char* path) {
+    return path != nullptr && OpenDevice(path);
+}

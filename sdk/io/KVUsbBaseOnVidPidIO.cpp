@@ -20,4 +20,6 @@ bool KVUsbBaseOnVidPidIO::Open(const char* idText) {
     return Open(static_cast<unsigned int>(vendor), static_cast<unsigned int>(product));
 }
 
-bool KVUsbBaseOnVidPidIO::Open(unsigned int, unsigned int) { return false; }
+bool KVUsbBaseOnVidPidIO::Open(unsigned int, unsigned int) {
+    return false;
+}

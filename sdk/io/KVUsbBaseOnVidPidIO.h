@@ -7,7 +7,7 @@
 // A USB printer chosen by vendor and product id instead of by path, which survives the printer
 // moving to another USB socket. Otherwise it behaves as the USB printer port.
 class KVUsbBaseOnVidPidIO : public virtual KVThreadIO {
-public:
+  public:
     static constexpr size_t kIdTextLength = 21;
 
     using KVIO::Open;

@@ -5,7 +5,9 @@
 #include "KVOpenError.h"
 #include "posix/UsbPrinterDevices.h"
 
-KVUsbBaseOnVidPidIO_posix::~KVUsbBaseOnVidPidIO_posix() { WaitForThreadsToEnd(); }
+KVUsbBaseOnVidPidIO_posix::~KVUsbBaseOnVidPidIO_posix() {
+    WaitForThreadsToEnd();
+}
 
 bool KVUsbBaseOnVidPidIO_posix::Open(unsigned int vendorId, unsigned int productId) {
     for (const KVUsbPrinterDevice& printer : ListUsbPrinterDevices()) {

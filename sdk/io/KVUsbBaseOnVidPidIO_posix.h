@@ -6,7 +6,7 @@
 // The USB-by-id port on usblp: the ids are compared as numbers with those sysfs gives for each
 // listed printer, and the first match in list order is opened.
 class KVUsbBaseOnVidPidIO_posix : public AsyncFileIOBase_posix, public KVUsbBaseOnVidPidIO {
-public:
+  public:
     ~KVUsbBaseOnVidPidIO_posix() override;
 
     using KVUsbBaseOnVidPidIO::Open;

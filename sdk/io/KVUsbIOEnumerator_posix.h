@@ -4,6 +4,6 @@
 
 // The USB printers the usblp driver serves ("/dev/usb/lp0" ...).
 class KVUsbIOEnumerator_posix : public KVUsbIOEnumerator {
-protected:
+  protected:
     std::vector<std::string> ListEntries() override;
 };

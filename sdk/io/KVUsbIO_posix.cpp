@@ -1,6 +1,8 @@
 #include "KVUsbIO_posix.h"
 
-KVUsbIO_posix::~KVUsbIO_posix() { WaitForThreadsToEnd(); }
+KVUsbIO_posix::~KVUsbIO_posix() {
+    WaitForThreadsToEnd();
+}
 
 bool KVUsbIO_posix::Open(const char* path) {
     if (path == nullptr || !OpenDevice(path)) return false;

@@ -9,15 +9,15 @@
 // identical printers give the same text twice). An optional filter keeps only printers matching
 // one of its (vendor, product) pairs; an id outside 0...65534 matches any.
 class KVUsbVidPidEnumerator : public KVEnumerator {
-public:
+  public:
     using IdPair = std::pair<int, int>;
 
     explicit KVUsbVidPidEnumerator(std::vector<IdPair> filter = {}) : filter_(std::move(filter)) {}
 
-protected:
+  protected:
     // Whether a printer with these ids is listed.
     bool PassesFilter(unsigned int vendorId, unsigned int productId) const;
 
-private:
+  private:
     std::vector<IdPair> filter_;
 };

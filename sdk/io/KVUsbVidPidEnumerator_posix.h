@@ -4,9 +4,9 @@
 
 // The ids of the USB printers the usblp driver serves, read from sysfs.
 class KVUsbVidPidEnumerator_posix : public KVUsbVidPidEnumerator {
-public:
+  public:
     using KVUsbVidPidEnumerator::KVUsbVidPidEnumerator;
 
-protected:
+  protected:
     std::vector<std::string> ListEntries() override;
 };

@@ -44,8 +44,8 @@ TEST(SerialLineSettings, EveryCodeGivesItsSetting) {
     for (const LineCase& c : cases) {
         KVSerialLineSettings s;
         std::string refusal;
-        ASSERT_TRUE(BuildSerialLineSettings(c.baud, c.dataBits, c.parity, c.stopBits, c.flow, &s,
-                                            &refusal))
+        ASSERT_TRUE(
+            BuildSerialLineSettings(c.baud, c.dataBits, c.parity, c.stopBits, c.flow, &s, &refusal))
             << c.baud;
         const std::string label = std::to_string(c.baud);
         EXPECT_EQ(s.cflag & kSpeedBits, c.speedCode) << label;
@@ -94,9 +94,8 @@ TEST(SerialPort, PseudoTerminalKeepsTheLineSettings) {
     const struct {
         int baud, stopBits, flow;
         uint32_t iflag, cflag;
-    } cases[] = {{115200, 2, 1, IXON | IXOFF, CSTOPB},
-                 {256000, 0, 2, 0, CRTSCTS},
-                 {1500000, 0, 0, 0, 0}};
+    } cases[] = {
+        {115200, 2, 1, IXON | IXOFF, CSTOPB}, {256000, 0, 2, 0, CRTSCTS}, {1500000, 0, 0, 0, 0}};
     for (const auto& c : cases) {
         PseudoTerminal pty;
         KVPrinterHandle* handle =
@@ -195,6 +194,25 @@ TEST(SerialPort, RawReadGivesZeroAtOnceWhenNothingWaits) {
     port.Close();
 }
 
+TEST(SerialPort, WriteThatCannotFinishReturnsWhatWentOut) {
+    PseudoTerminal pty;  // the printer side never reads
+    KVComIO_posix port;
+    ASSERT_TRUE(port.Open(pty.SlavePath().c_str(), 115200, 8, 0, 0, 0));
+    const std::string block(1 << 20, 'x');
+    const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
+    testing::internal::CaptureStderr();
+    const int first = port.Write(bytes, static_cast<int>(block.size()), 200);
+    const int second = port.Write(bytes, static_cast<int>(block.size()), 200);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_GE(first, 0);
+    EXPECT_LT(first, static_cast<int>(block.size()));
+    EXPECT_EQ(second, 0);
+    EXPECT_NE(errors.find("Write canceled on timeout 200. Writted bytes 0.\r\n"), std::string::npos)
+        << errors;
+    EXPECT_TRUE(port.IsOpened());
+    port.Close();
+}
+
 TEST(SerialPort, FailedOpensSayWhy) {
     const struct {
         std::string name;
@@ -202,7 +220,8 @@ TEST(SerialPort, FailedOpensSayWhy) {
         std::string reason;
     } cases[] = {
         {"ttyNoSuchPort9", 8, 0, "No such device: /dev/ttyNoSuchPort9"},
-        {"/dev/" + std::string(200, 'x'), 8, 0, "Name too long: /dev/xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx..."},
+        {"/dev/" + std::string(200, 'x'), 8, 0,
+         "Name too long: /dev/xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx..."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Port_OpenCom(c.name.c_str(), 9600, c.dataBits, 0, 0, c.flow), nullptr);

@@ -10,7 +10,7 @@
 // A pseudo-terminal pair standing in for a serial or USB printer: the port under test opens
 // `SlavePath()`, the test plays the printer on the master side.
 class PseudoTerminal {
-public:
+  public:
     PseudoTerminal() {
         char name[128] = {};
         termios raw{};
@@ -47,7 +47,7 @@ public:
         master_ = -1;
     }
 
-private:
+  private:
     int master_ = -1;
     int slave_ = -1;
     std::string path_;

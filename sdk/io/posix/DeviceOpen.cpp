@@ -50,7 +50,8 @@ int OpenDeviceExclusive(const std::string& path) {
         SetOpenError(OpenFailure(errno, path));
         return -1;
     }
-    const bool taken = ::isatty(fd) ? ::ioctl(fd, TIOCEXCL) == 0 : ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    const bool taken =
+        ::isatty(fd) ? ::ioctl(fd, TIOCEXCL) == 0 : ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     if (!taken) {
         SetOpenError(OpenFailure(errno, path));
         ::close(fd);

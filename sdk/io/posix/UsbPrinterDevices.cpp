@@ -31,8 +31,7 @@ std::vector<KVUsbPrinterDevice> ListUsbPrinterDevices() {
     std::vector<KVUsbPrinterDevice> printers;
     for (const std::string& name : ListDirectory(classDir, "lp")) {
         const std::string device = UsbDeviceDirectory(classDir + name);
-        printers.push_back({"/dev/usb/" + name,
-                            ParseId(ReadSysfsAttribute(device + "/idVendor")),
+        printers.push_back({"/dev/usb/" + name, ParseId(ReadSysfsAttribute(device + "/idVendor")),
                             ParseId(ReadSysfsAttribute(device + "/idProduct"))});
     }
     return printers;

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FakeSysfs.h"
+#include "KVPrinterHandle.h"
+#include "KVUsbVidPidEnumerator_posix.h"
+#include "PseudoTerminal.h"
+#include "kvsdk.h"
+
+namespace {
+
+using std::chrono::steady_clock;
+
+class PortLists : public FakeSysfs {};
+
+TEST_F(PortLists, SerialPortsInNaturalOrderWithoutEmptySlots) {
+    AddTty("ttyS10", true);
+    AddTty("ttyS2", true);
+    AddTty("ttyS0", true);
+    AddTty("ttyS1", true, "0");  // a legacy slot with no UART
+    AddTty("tty0", false);       // a virtual console
+    AddTty("ttyUSB0", true);
+    AddTty("ttyACM0", true);
+    char16_t buffer[128];
+    unsigned int required = 0;
+    EXPECT_EQ(Port_EnumCom(buffer, sizeof buffer, &required), 5);
+    const std::vector<std::u16string> expected = {u"/dev/ttyACM0", u"/dev/ttyS0", u"/dev/ttyS2",
+                                                  u"/dev/ttyS10", u"/dev/ttyUSB0"};
+    EXPECT_EQ(Unpack(buffer), expected);
+    unsigned int needed = 0;
+    for (const auto& e : expected) needed += 2 * (e.size() + 1) + 2;
+    EXPECT_EQ(required, needed);
+
+    // Room for the first entry only: it is stored, and the required size still counts all.
+    EXPECT_EQ(Port_EnumCom(buffer, 2 * 13 + 2, &required), 1);
+    EXPECT_EQ(Unpack(buffer), std::vector<std::u16string>{u"/dev/ttyACM0"});
+    EXPECT_EQ(required, needed);
+    EXPECT_EQ(Port_EnumCom(nullptr, 0, &required), 0);
+    EXPECT_EQ(required, needed);
+}
+
+TEST_F(PortLists, EmptyTreesGiveEmptyLists) {
+    char16_t buffer[8] = {u'x', u'x'};
+    unsigned int required = 7;
+    for (auto enumerate : {Port_EnumCom, Port_EnumLpt, Port_EnumUsb, Port_EnumUsbVidPid}) {
+        buffer[0] = u'x';
+        EXPECT_EQ(enumerate(buffer, sizeof buffer, &required), 0);
+        EXPECT_EQ(required, 0u);
+        EXPECT_EQ(buffer[0], 0);
+    }
+}
+
+TEST_F(PortLists, ParallelAndUsbPrinters) {
+    MakeDirectory("/sys/class/printer/lp1");
+    MakeDirectory("/sys/class/printer/lp0");
+    AddUsbPrinter("lp7", "1-2", "04b8", "0202");
+    AddUsbPrinter("lp3", "1-1", "0519", "2013");
+    MakeDirectory("/sys/class/usbmisc/hiddev0");
+    char16_t buffer[128];
+    EXPECT_EQ(Port_EnumLpt(buffer, sizeof buffer, nullptr), 2);
+    EXPECT_EQ(Unpack(buffer), (std::vector<std::u16string>{u"/dev/lp0", u"/dev/lp1"}));
+    EXPECT_EQ(Port_EnumUsb(buffer, sizeof buffer, nullptr), 2);
+    EXPECT_EQ(Unpack(buffer), (std::vector<std::u16string>{u"/dev/usb/lp3", u"/dev/usb/lp7"}));
+    EXPECT_EQ(Port_EnumUsbVidPid(buffer, sizeof buffer, nullptr), 2);
+    EXPECT_EQ(Unpack(buffer),
+              (std::vector<std::u16string>{u"VID:0x0519,PID:0x2013", u"VID:0x04B8,PID:0x0202"}));
+}
+
+TEST_F(PortLists, IdFilterKeepsMatchingPrinters) {
+    AddUsbPrinter("lp0", "1-1", "04b8", "0202");
+    AddUsbPrinter("lp1", "1-2", "04b8", "0e28");
+    AddUsbPrinter("lp2", "1-3", "0519", "2013");
+    const struct {
+        std::vector<KVUsbVidPidEnumerator::IdPair> filter;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {{}, {"VID:0x04B8,PID:0x0202", "VID:0x04B8,PID:0x0E28", "VID:0x0519,PID:0x2013"}},
+        {{{0x04B8, -1}}, {"VID:0x04B8,PID:0x0202", "VID:0x04B8,PID:0x0E28"}},
+        {{{65535, 0x2013}, {0x04B8, 0x0E28}}, {"VID:0x04B8,PID:0x0E28", "VID:0x0519,PID:0x2013"}},
+        {{{0x1234, 0x0202}}, {}},
+    };
+    for (const auto& c : cases) {
+        KVUsbVidPidEnumerator_posix enumerator(c.filter);
+        EXPECT_EQ(enumerator.Entries(), c.listed);
+    }
+}
+
+bool DeviceExists(const char* path) {
+    struct stat info {};
+    return ::stat(path, &info) == 0;
+}
+
+// Opening by id goes for the first listed printer with those ids; here the tree has no device
+// nodes, so the reason names the path that was tried.
+TEST_F(PortLists, UsbByIdOpensTheFirstMatchingPrinter) {
+    if (DeviceExists("/dev/usb/lp7")) GTEST_SKIP() << "this machine has a /dev/usb/lp7";
+    AddUsbPrinter("lp3", "1-1", "0519", "2013");
+    AddUsbPrinter("lp7", "1-2", "04b8", "0202");
+    AddUsbPrinter("lp9", "1-3", "04b8", "0202");
+    EXPECT_EQ(Port_OpenUsbVidPid("VID:0x04B8,PID:0x0202"), nullptr);
+    EXPECT_STREQ(Port_GetLastErrorText(), "No such device: /dev/usb/lp7");
+    EXPECT_EQ(Port_OpenUsbVidPid("VID:0x04b8,PID:0x0203"), nullptr);
+    EXPECT_STREQ(Port_GetLastErrorText(), "No USB printer with VID:0x04B8,PID:0x0203");
+    EXPECT_EQ(Port_OpenUsbVidPid("VID:0x04B8,PID:0x0202 "), nullptr);
+    EXPECT_STREQ(Port_GetLastErrorText(),
+                 "Not a USB id text (\"VID:0x04B8,PID:0x0202\"): VID:0x04B8,PID:0x0202 ");
+}
+
+struct Chunks {
+    std::mutex mutex;
+    std::vector<int> sizes;
+    size_t total = 0;
+    static void OnRead(const unsigned char*, int count, void* user) {
+        auto* self = static_cast<Chunks*>(user);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->sizes.push_back(count);
+        self->total += static_cast<size_t>(count);
+    }
+};
+
+TEST(UsbPort, ReadsInChunksOfAtMost64) {
+    PseudoTerminal pty;
+    KVPrinterHandle* handle = Port_OpenUsb(pty.SlavePath().c_str());
+    ASSERT_NE(handle, nullptr) << Port_GetLastErrorText();
+    Chunks chunks;
+    Port_SetReadCallback(handle, Chunks::OnRead, &chunks);
+    pty.Send(std::string(300, 'u'));
+    unsigned char buffer[300];
+    EXPECT_EQ(Port_Read(handle, buffer, 300, 3000), 300);
+    EXPECT_EQ(Port_Write(handle, reinterpret_cast<const unsigned char*>("ok"), 2, 1000), 2);
+    EXPECT_EQ(pty.Receive(2), "ok");
+    Port_Close(handle);
+    std::lock_guard<std::mutex> lock(chunks.mutex);
+    EXPECT_EQ(chunks.total, 300u);
+    for (int size : chunks.sizes) EXPECT_LE(size, 64);
+}
+
+TEST(ParallelPort, WritesButNeverReads) {
+    PseudoTerminal pty;
+    KVPrinterHandle* handle = Port_OpenLpt(pty.SlavePath().c_str());
+    ASSERT_NE(handle, nullptr) << Port_GetLastErrorText();
+    EXPECT_EQ(Port_Write(handle, reinterpret_cast<const unsigned char*>("\x1b@"), 2, 1000), 2);
+    EXPECT_EQ(pty.Receive(2), "\x1b@");
+    pty.Send("x");
+    unsigned char byte;
+    EXPECT_EQ(Port_Read(handle, &byte, 1, 0), -1);
+    Port_Close(handle);
+}
+
+TEST(DevicePorts, SecondOpenOfADeviceIsRefusedAsBusy) {
+    char path[] = "/tmp/kvsdk-device-XXXXXX";
+    const int fd = ::mkstemp(path);
+    ASSERT_GE(fd, 0);
+    KVPrinterHandle* first = Port_OpenUsb(path);
+    ASSERT_NE(first, nullptr) << Port_GetLastErrorText();
+    EXPECT_EQ(Port_OpenLpt(path), nullptr);
+    EXPECT_EQ(Port_GetLastErrorText(), std::string("Device busy: ") + path);
+    Port_Close(first);
+    KVPrinterHandle* again = Port_OpenLpt(path);
+    EXPECT_NE(again, nullptr);
+    Port_Close(again);
+    ::close(fd);
+    ::unlink(path);
+}
+
+TEST(DevicePorts, BluetoothIsNotAvailable) {
+    char address[18] = "unchanged";
+    EXPECT_EQ(Port_OpenBtSpp("00:11:22:33:44:55"), nullptr);
+    EXPECT_STREQ(Port_GetLastErrorText(), "Bluetooth is not available on this platform");
+    EXPECT_EQ(Port_AcceptBtSpp(1000, address), nullptr);
+    EXPECT_STREQ(address, "unchanged");
+    EXPECT_EQ(Port_OpenBle("00:11:22:33:44:55"), nullptr);
+    // No registry entry was used: all hundred are still free.
+    std::vector<KVPrinterHandle*> handles;
+    for (int i = 0; i < 100; ++i) handles.push_back(Port_OpenMemory(1));
+    for (KVPrinterHandle* handle : handles) EXPECT_NE(handle, nullptr);
+    for (KVPrinterHandle* handle : handles) Port_Close(handle);
+}
+
+}  // namespace
