@@ -84,6 +84,13 @@ KVSDK_API KVPrinterHandle* Port_OpenUsb(const char* path);
 KVSDK_API KVPrinterHandle* Port_OpenUsbVidPid(const char* idText);
 /* A parallel printer by device path ("/dev/lp0"). It only sends: Port_Read gives -1. */
 KVSDK_API KVPrinterHandle* Port_OpenLpt(const char* path);
+/* A CUPS printer queue: the bytes go out as raw jobs titled "PrinterIO"; Port_Flush ends the
+ * current job (it prints) and starts the next, and Port_Close ends the last. The print server
+ * is the one libcups is set up for (CUPS_SERVER). Sends only: Port_Read gives -1. */
+KVSDK_API KVPrinterHandle* Port_OpenPrn(const char* queue);
+/* A file that receives the bytes, created or emptied. Sends only. */
+KVSDK_API KVPrinterHandle* Port_OpenFile(const char* path);
+
 /* Bluetooth has no transport on this platform: these return NULL. Port_AcceptBtSpp would write
  * the connecting device's address (18 bytes of room) and leaves the buffer alone here. */
 KVSDK_API KVPrinterHandle* Port_OpenBtSpp(const char* address);
@@ -99,10 +106,12 @@ KVSDK_API const char* Port_GetLastErrorText(void);
  * Each writes the ports found as UTF-16 texts, each followed by a NUL, with one more NUL after
  * the last; `size` is the buffer's size in bytes. Entries that do not fit are skipped. Returns
  * the number stored; `required` (may be NULL) receives the bytes all entries would need, so a
- * first call with a NULL buffer and size 0 tells how much to allocate. Serial ports are listed
+ * first call with a NULL buffer and size 0 tells how much to allocate. Printer queues are listed
+ * by their CUPS names. Serial ports are listed
  * as "/dev/ttyS0", "/dev/ttyUSB0" ...; parallel ports as "/dev/lp0"; USB printers as
  * "/dev/usb/lp0", or by id as "VID:0x04B8,PID:0x0202". The lists are read from sysfs below
  * $KVSDK_ROOT (default "/"). */
+KVSDK_API int Port_EnumPrn(char16_t* buffer, unsigned int size, unsigned int* required);
 KVSDK_API int Port_EnumCom(char16_t* buffer, unsigned int size, unsigned int* required);
 KVSDK_API int Port_EnumLpt(char16_t* buffer, unsigned int size, unsigned int* required);
 KVSDK_API int Port_EnumUsb(char16_t* buffer, unsigned int size, unsigned int* required);

@@ -4,11 +4,13 @@
 #include "KVBtSppBaseIO_posix.h"
 #include "KVBtSppServerSocket_posix.h"
 #include "KVComIO_posix.h"
+#include "KVFileIO.h"
 #include "KVLabelPrinter.h"
 #include "KVLptIO_posix.h"
 #include "KVMemoryIO.h"
 #include "KVPosPrinter.h"
 #include "KVPrintSettings.h"
+#include "KVPrnIO_posix.h"
 #include "KVTcpClientIO_posix.h"
 #include "KVUdpClientIO_posix.h"
 #include "KVUsbBaseOnVidPidIO_posix.h"
@@ -31,9 +33,11 @@ class KVPrinterHandle {
     KVMemoryIO* CurrentMemoryPort();
 
     KVMemoryIO memoryPort;
+    KVFileIO filePort;
     KVComIO_posix serialPort;
     KVUsbIO_posix usbPort;
     KVLptIO_posix parallelPort;
+    KVPrnIO_posix printerQueuePort;
     KVTcpClientIO_posix tcpPort;
     KVUdpClientIO_posix udpPort;  // no opening function uses it; discovery has its own
     KVUsbBaseOnVidPidIO_posix usbByIdPort;

@@ -10,6 +10,7 @@
 #include "KVLptIOEnumerator_posix.h"
 #include "KVNetPrinterEnumerator.h"
 #include "KVOpenError.h"
+#include "KVPrnIOEnumerator_posix.h"
 #include "KVUdpClientIO_posix.h"
 #include "KVUsbIOEnumerator_posix.h"
 #include "KVUsbVidPidEnumerator_posix.h"
@@ -73,6 +74,16 @@ KVPrinterHandle* Port_OpenLpt(const char* path) {
                         [&](KVLptIO_posix& port) { return port.Open(path); });
 }
 
+KVPrinterHandle* Port_OpenPrn(const char* queue) {
+    return OpenHandleOn(&KVPrinterHandle::printerQueuePort,
+                        [&](KVPrnIO_posix& port) { return port.Open(queue); });
+}
+
+KVPrinterHandle* Port_OpenFile(const char* path) {
+    return OpenHandleOn(&KVPrinterHandle::filePort,
+                        [&](KVFileIO& port) { return port.Open(path); });
+}
+
 KVPrinterHandle* Port_OpenBtSpp(const char* address) {
     return OpenHandleOn(&KVPrinterHandle::bluetoothSerialPort, [&](KVBtSppBaseIO_posix& port) {
         if (port.Open(address)) return true;
@@ -100,6 +111,10 @@ KVPrinterHandle* Port_OpenBle(const char* address) {
         SetOpenError(kNoBluetooth);
         return false;
     });
+}
+
+int Port_EnumPrn(char16_t* buffer, unsigned int size, unsigned int* required) {
+    return EnumerateWide<KVPrnIOEnumerator_posix>(buffer, size, required);
 }
 
 int Port_EnumCom(char16_t* buffer, unsigned int size, unsigned int* required) {
