@@ -224,6 +224,55 @@ KVSDK_API int Pos_PrintHorizontalLineSegments(KVPrinterHandle* handle, int count
                                               const int* ends);
 KVSDK_API int Pos_PrintNVImage(KVPrinterHandle* handle, int number);
 
+/* ---- Receipt printer: barcodes and 2D codes -----------------------------------------------
+ * Barcode types: 65 UPC-A, 66 UPC-E, 67 EAN-13, 68 EAN-8, 69 Code 39, 70 ITF, 71 Codabar,
+ * 72 Code 93, 73 Code 128. Readable text position: 0 none, 1 above, 2 below, 3 both; font 0 A,
+ * otherwise B. Error-correction levels are 1-4 (L, M, Q, H). Data is sent without its NUL.
+ * Barcode data over 255 bytes, and 2D data over 65532 bytes, would be misread by the printer and
+ * fails without writing. */
+KVSDK_API int Pos_SetBarcodeUnitWidth(KVPrinterHandle* handle, int dots);
+KVSDK_API int Pos_SetBarcodeHeight(KVPrinterHandle* handle, int dots);
+KVSDK_API int Pos_SetBarcodeReadableTextPosition(KVPrinterHandle* handle, int position);
+KVSDK_API int Pos_SetBarcodeReadableTextFontType(KVPrinterHandle* handle, int font);
+KVSDK_API int Pos_PrintBarcode(KVPrinterHandle* handle, int type, const char* data);
+KVSDK_API int Pos_PrintQRCode(KVPrinterHandle* handle, int moduleSize, int level,
+                              const char* data);
+/* The text is sent as UTF-8. */
+KVSDK_API int Pos_PrintQRCodeByVersion(KVPrinterHandle* handle, int version, int level,
+                                       const char16_t* data);
+/* Two QR codes side by side, at x1 and x2 dots, sharing the module size. */
+KVSDK_API int Pos_PrintDoubleQRCode(KVPrinterHandle* handle, int moduleSize, int x1,
+                                    int version1, int level1, const char* data1, int x2,
+                                    int version2, int level2, const char* data2);
+KVSDK_API int Pos_PrintPDF417Code(KVPrinterHandle* handle, int columns, int rows,
+                                  int moduleWidth, int rowHeight, int level, int options,
+                                  const char* data);
+
+/* ---- Receipt printer: images ----------------------------------------------------------------
+ * An image is `height` rows of `width` pixels, `bytesPerLine` bytes apart (`dataLength` is not
+ * used). Pixel types: 1 one bit per pixel, most significant bit leftmost, 1 = black; 2 the same
+ * with the least significant bit leftmost; 3 grey bytes (0 black, 255 white); 4 RGB; 5 BGR;
+ * 6 ARGB; 7 RGBA; 8 ABGR; 9 BGRA (alpha ignored: composite on white first). Methods turn grey
+ * into dots: 0 ordered dither, 1 threshold at the mean, 2 error diffusion. Raster compression:
+ * 0 standard bands of `bandRows` rows, 1 run-length rows, 2 JBIG bands (1-255 rows). A picture
+ * whose sizes do not fit the command's fields fails without writing. */
+KVSDK_API int Pos_PrintRasterImage(KVPrinterHandle* handle, const unsigned char* data,
+                                   int dataLength, int width, int height, int bytesPerLine,
+                                   int bandRows, int pixelType, int method, int compression);
+/* Through the printer's graphics buffer. */
+KVSDK_API int Pos_PrintGraphicsImage(KVPrinterHandle* handle, const unsigned char* data,
+                                     int dataLength, int width, int height, int bytesPerLine,
+                                     int pixelType, int method);
+/* The top 24 rows as a 24-dot bit image, with no line feed after it. */
+KVSDK_API int Pos_PrintBitImage(KVPrinterHandle* handle, const unsigned char* data,
+                                int dataLength, int width, int height, int bytesPerLine,
+                                int pixelType, int method);
+/* Stores the top-left 24 x 24 dots (threshold at the mean) as the user-defined double-byte
+ * character c1 c2, for example 0xFE 0xA1; printing its code then prints it. */
+KVSDK_API int Pos_PrintUserKanjiImage(KVPrinterHandle* handle, int c1, int c2,
+                                      const unsigned char* data, int dataLength, int width,
+                                      int height, int bytesPerLine, int pixelType);
+
 /* ---- Receipt printer: text ----------------------------------------------------------------
  * The bytes of `text` up to its NUL go out as given, with no line end added. The wide forms
  * convert to GBK or UTF-8 first; a character the encoding lacks, or an unpaired surrogate, makes

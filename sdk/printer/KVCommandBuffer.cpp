@@ -18,3 +18,17 @@ KVCommandBuffer& KVCommandBuffer::AppendByte(long long value) {
 KVCommandBuffer& KVCommandBuffer::AppendLE16(long long value) {
     return AppendByte(value).AppendByte(value >> 8);
 }
+
+KVCommandBuffer& KVCommandBuffer::AppendBE16(long long value) {
+    return AppendByte(value >> 8).AppendByte(value);
+}
+
+KVCommandBuffer& KVCommandBuffer::AppendLE32(long long value) {
+    return AppendLE16(value).AppendLE16(value >> 16);
+}
+
+unsigned char* KVCommandBuffer::Extend(size_t count) {
+    const size_t start = bytes_.size();
+    bytes_.resize(start + count);
+    return bytes_.data() + start;
+}

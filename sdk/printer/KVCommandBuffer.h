@@ -21,6 +21,16 @@ class KVCommandBuffer {
     KVCommandBuffer& AppendByte(long long value);
     // A two-byte little-endian field: the low 16 bits, low byte first.
     KVCommandBuffer& AppendLE16(long long value);
+    // A two-byte big-endian field, high byte first (the maker's double-QR record).
+    KVCommandBuffer& AppendBE16(long long value);
+    // A four-byte little-endian field.
+    KVCommandBuffer& AppendLE32(long long value);
+    KVCommandBuffer& Append(const KVCommandBuffer& other) {
+        return Append(other.Data(), other.Size());
+    }
+
+    // Room for `count` more bytes at the end, filled by the caller (zero-initialised).
+    unsigned char* Extend(size_t count);
 
     const unsigned char* Data() const { return bytes_.data(); }
     size_t Size() const { return bytes_.size(); }

@@ -65,4 +65,44 @@ inline const KVCommandBuffer kHorizontalLine{GS, 0x27, 0x01};    // + x1L x1H x2
 inline const KVCommandBuffer kHorizontalLineSegments{GS, 0x27};  // + k, k x (x1L x1H x2L x2H)
 inline const KVCommandBuffer kPrintNVImage{FS, 0x70};            // + n 00
 
+// Barcodes.
+inline const KVCommandBuffer kBarcodeUnitWidth{GS, 0x77};         // + n
+inline const KVCommandBuffer kBarcodeHeight{GS, 0x68};            // + n
+inline const KVCommandBuffer kBarcodeReadablePosition{GS, 0x48};  // + n
+inline const KVCommandBuffer kBarcodeReadableFont{GS, 0x66};      // + n
+inline const KVCommandBuffer kPrintBarcode{GS, 0x6B};             // + type, length, data
+
+// QR codes: the two-dimensional command set (function 0x31), a one-command form with a version,
+// and the maker's record of two codes side by side (big-endian fields).
+inline const KVCommandBuffer kQRModuleSize{GS, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x43};       // + s
+inline const KVCommandBuffer kQRErrorCorrection{GS, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x45};  // + e
+inline const KVCommandBuffer kTwoDimensional{GS, 0x28, 0x6B};  // + pL pH, function, store
+inline const KVCommandBuffer kQRStore{0x31, 0x50, 0x30};
+inline const KVCommandBuffer kQRPrint{GS, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x51, 0x30};
+inline const KVCommandBuffer kQRCodeByVersion{GS, 0x6B, 0x61};  // + v r nL nH data
+inline const KVCommandBuffer kDoubleQRCode{US, 0x51, 0x02};
+
+// PDF417 (function 0x30 of the two-dimensional command set).
+inline const KVCommandBuffer kPdf417Columns{GS, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x41};      // + c
+inline const KVCommandBuffer kPdf417Rows{GS, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x42};         // + r
+inline const KVCommandBuffer kPdf417ModuleWidth{GS, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x43};  // + w
+inline const KVCommandBuffer kPdf417RowHeight{GS, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x44};    // + h
+inline const KVCommandBuffer kPdf417ErrorCorrection{GS, 0x28, 0x6B, 0x04, 0x00, 0x30, 0x45, 0x30};
+inline const KVCommandBuffer kPdf417Options{GS, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x46};  // + o
+inline const KVCommandBuffer kPdf417Store{0x30, 0x50, 0x30};
+inline const KVCommandBuffer kPdf417Print{GS, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x51, 0x30};
+
+// Raster images.
+inline const KVCommandBuffer kRasterBitImage{GS, 0x76, 0x30, 0x00};  // + xL xH yL yH rows
+inline const KVCommandBuffer kRunLengthRow{US, 0x28, 0x50};          // + nL nH payload
+inline const KVCommandBuffer kJbigBand{US, 0x28, 0x4A};              // + nL nH wL wH r data
+inline const KVCommandBuffer kGraphicsCommand{GS, 0x38, 0x4C};       // + p1..p4
+inline const KVCommandBuffer kGraphicsStoreRaster{0x30, 0x70, 0x30, 0x01, 0x01, 0x31};
+inline const KVCommandBuffer kGraphicsPrint{GS, 0x38, 0x4C, 0x02, 0x00, 0x00, 0x00, 0x30, 0x02};
+inline const KVCommandBuffer kBitImage24Dot{ESC, 0x2A, 0x21};  // + nL nH columns
+inline const KVCommandBuffer kLabelBitmap{0x1A, 0x21, 0x01};   // + x y w h 00 00 rows
+
+// User-defined characters.
+inline const KVCommandBuffer kDefineUserKanji{FS, 0x32};  // + c1 c2 glyph
+
 }  // namespace PosCommand

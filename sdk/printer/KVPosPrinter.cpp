@@ -1,9 +1,12 @@
 #include "KVPosPrinter.h"
 
 #include <cstring>
+#include <string>
 
 #include "ConvertWideText.h"
+#include "KVMonoBitmap.h"
 #include "KVPosCommandBytes.h"
+#include "RasterForms.h"
 
 using namespace PosCommand;
 
@@ -180,4 +183,145 @@ bool KVPosPrinter::PrintWideText(const char16_t* text, const char* encoding) {
     const auto converted = ConvertWideText(text, encoding);
     if (!converted) return false;
     return WriteBulk(reinterpret_cast<const unsigned char*>(converted->data()), converted->size());
+}
+
+bool KVPosPrinter::SetBarcodeUnitWidth(int dots) {
+    return WriteWithBytes(kBarcodeUnitWidth, {dots});
+}
+bool KVPosPrinter::SetBarcodeHeight(int dots) {
+    return WriteWithBytes(kBarcodeHeight, {dots});
+}
+
+bool KVPosPrinter::SetBarcodeReadableTextPosition(int position) {
+    return WriteWithBytes(kBarcodeReadablePosition, {position});
+}
+
+bool KVPosPrinter::SetBarcodeReadableTextFontType(int font) {
+    return WriteWithBytes(kBarcodeReadableFont, {font});
+}
+
+namespace {
+
+constexpr size_t kMax16 = 0xFFFF;
+
+const unsigned char* Bytes(const char* text) {
+    return reinterpret_cast<const unsigned char*>(text);
+}
+
+// The store-data command of the two-dimensional command set: pL pH counts the data and the
+// three bytes of function, store code and mode.
+void AppendStore(KVCommandBuffer& command, const KVCommandBuffer& store, const char* data,
+                 size_t length) {
+    command.Append(kTwoDimensional).AppendLE16(static_cast<long long>(length + 3));
+    command.Append(store).Append(Bytes(data), length);
+}
+
+// One code of the double-QR record: position, length, level, version, data.
+void AppendDoubleQRPart(KVCommandBuffer& command, int x, int version, int level, const char* data,
+                        size_t length) {
+    command.AppendBE16(x).AppendBE16(static_cast<long long>(length));
+    command.AppendByte(level).AppendByte(version).Append(Bytes(data), length);
+}
+
+}  // namespace
+
+bool KVPosPrinter::PrintBarcode(int type, const char* data) {
+    if (data == nullptr) return false;
+    const size_t length = std::strlen(data);
+    if (length > 255) return false;
+    KVCommandBuffer command = kPrintBarcode;
+    command.AppendByte(type).AppendByte(static_cast<long long>(length)).Append(Bytes(data), length);
+    return WriteCommand(command);
+}
+
+bool KVPosPrinter::PrintQRCode(int moduleSize, int level, const char* data) {
+    if (data == nullptr) return false;
+    const size_t length = std::strlen(data);
+    if (length + 3 > kMax16) return false;
+    KVCommandBuffer command;
+    command.Reserve(32 + length);
+    command.Append(kQRModuleSize).AppendByte(moduleSize);
+    command.Append(kQRErrorCorrection).AppendByte(level + 47);
+    AppendStore(command, kQRStore, data, length);
+    return WriteCommand(command.Append(kQRPrint));
+}
+
+bool KVPosPrinter::PrintQRCodeByVersion(int version, int level, const char16_t* data) {
+    const auto utf8 = ConvertWideText(data, "UTF-8");
+    if (!utf8 || utf8->size() > kMax16) return false;
+    KVCommandBuffer command = kQRCodeByVersion;
+    command.AppendByte(version).AppendByte(level).AppendLE16(static_cast<long long>(utf8->size()));
+    return WriteCommand(command.Append(Bytes(utf8->c_str()), utf8->size()));
+}
+
+bool KVPosPrinter::PrintDoubleQRCode(int moduleSize, int x1, int version1, int level1,
+                                     const char* data1, int x2, int version2, int level2,
+                                     const char* data2) {
+    if (data1 == nullptr || data2 == nullptr) return false;
+    const size_t length1 = std::strlen(data1);
+    const size_t length2 = std::strlen(data2);
+    if (length1 > kMax16 || length2 > kMax16) return false;
+    KVCommandBuffer command = kDoubleQRCode;
+    command.Reserve(16 + length1 + length2);
+    command.AppendByte(moduleSize);
+    AppendDoubleQRPart(command, x1, version1, level1, data1, length1);
+    AppendDoubleQRPart(command, x2, version2, level2, data2, length2);
+    return WriteCommand(command);
+}
+
+bool KVPosPrinter::PrintPDF417Code(int columns, int rows, int moduleWidth, int rowHeight, int level,
+                                   int options, const char* data) {
+    if (data == nullptr) return false;
+    const size_t length = std::strlen(data);
+    if (length + 3 > kMax16) return false;
+    KVCommandBuffer command;
+    command.Reserve(65 + length);
+    command.Append(kPdf417Columns).AppendByte(columns);
+    command.Append(kPdf417Rows).AppendByte(rows);
+    command.Append(kPdf417ModuleWidth).AppendByte(moduleWidth);
+    command.Append(kPdf417RowHeight).AppendByte(rowHeight);
+    command.Append(kPdf417ErrorCorrection).AppendByte(level + 48);
+    command.Append(kPdf417Options).AppendByte(options);
+    AppendStore(command, kPdf417Store, data, length);
+    return WriteCommand(command.Append(kPdf417Print));
+}
+
+bool KVPosPrinter::WriteOptional(const std::optional<KVCommandBuffer>& command, bool bulk) {
+    if (!command) return false;
+    return bulk ? WriteBulk(command->Data(), command->Size()) : WriteCommand(*command);
+}
+
+bool KVPosPrinter::PrintRasterImage(const KVImageInput& image, int bandRows, int method,
+                                    int compression) {
+    if (compression < 0 || compression > 2) return false;
+    KVMonoBitmap bitmap;
+    if (!KVMonoBitmap::FromImage(image, method, &bitmap)) return false;
+    switch (compression) {
+        case 0:
+            return WriteOptional(StandardRasterForm(bitmap, bandRows), true);
+        case 1:
+            return WriteOptional(RunLengthRasterForm(bitmap), true);
+        default:
+            return WriteOptional(JbigRasterForm(bitmap, bandRows), true);
+    }
+}
+
+bool KVPosPrinter::PrintGraphicsImage(const KVImageInput& image, int method) {
+    KVMonoBitmap bitmap;
+    return KVMonoBitmap::FromImage(image, method, &bitmap) &&
+           WriteOptional(GraphicsBufferForm(bitmap), false);
+}
+
+bool KVPosPrinter::PrintBitImage(const KVImageInput& image, int method) {
+    KVMonoBitmap bitmap;
+    return KVMonoBitmap::FromImage(image, method, &bitmap) &&
+           WriteOptional(BitImageForm(bitmap), false);
+}
+
+bool KVPosPrinter::PrintUserKanjiImage(int c1, int c2, const KVImageInput& image) {
+    KVMonoBitmap bitmap;
+    if (!KVMonoBitmap::FromImage(image, kThresholding, &bitmap)) return false;
+    KVCommandBuffer command = kDefineUserKanji;
+    command.AppendByte(c1).AppendByte(c2).Append(UserCharacterGlyph(bitmap));
+    return WriteCommand(command);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include "KVImageInput.h"
 #include "KVPrinter.h"
 
 // The receipt printer's commands. Each operation builds one command and writes it under the
@@ -64,6 +67,33 @@ class KVPosPrinter : public KVPrinter {
     bool PrintHorizontalLineSegments(int count, const int* starts, const int* ends);
     bool PrintNVImage(int number);
 
+    // Barcode settings and linear barcodes. The data length travels in one byte: more than 255
+    // bytes would be misread by the printer, so such data fails without writing.
+    bool SetBarcodeUnitWidth(int dots);
+    bool SetBarcodeHeight(int dots);
+    bool SetBarcodeReadableTextPosition(int position);
+    bool SetBarcodeReadableTextFontType(int font);
+    bool PrintBarcode(int type, const char* data);
+
+    // 2D codes. Levels are 1-4 (L, M, Q, H). Data that does not fit a 16-bit length fails
+    // without writing.
+    bool PrintQRCode(int moduleSize, int level, const char* data);
+    // Converts the text to UTF-8 first.
+    bool PrintQRCodeByVersion(int version, int level, const char16_t* data);
+    // Two codes side by side sharing the module size.
+    bool PrintDoubleQRCode(int moduleSize, int x1, int version1, int level1, const char* data1,
+                           int x2, int version2, int level2, const char* data2);
+    bool PrintPDF417Code(int columns, int rows, int moduleWidth, int rowHeight, int level,
+                         int options, const char* data);
+
+    // Raster images: compression 0 standard bands, 1 run-length rows, 2 JBIG bands (bulk
+    // time-out); the graphics-buffer and 24-dot bit-image forms (command time-out).
+    bool PrintRasterImage(const KVImageInput& image, int bandRows, int method, int compression);
+    bool PrintGraphicsImage(const KVImageInput& image, int method);
+    bool PrintBitImage(const KVImageInput& image, int method);
+    // Stores the top-left 24 x 24 dots of the image as the user character (c1, c2).
+    bool PrintUserKanjiImage(int c1, int c2, const KVImageInput& image);
+
     // Text. Byte text goes out as given; wide text is converted to GBK or UTF-8 first and
     // nothing is written when a character cannot be converted. Text uses the bulk time-out.
     bool PrintText(const char* text);
@@ -75,4 +105,5 @@ class KVPosPrinter : public KVPrinter {
     bool WriteWithBytes(const KVCommandBuffer& prefix, std::initializer_list<int> parameters);
     bool WriteWithLE16(const KVCommandBuffer& prefix, int value);
     bool PrintWideText(const char16_t* text, const char* encoding);
+    bool WriteOptional(const std::optional<KVCommandBuffer>& command, bool bulk);
 };

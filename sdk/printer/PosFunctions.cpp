@@ -29,6 +29,11 @@ int Magnitude(int offset) {
     return offset < 0 ? -static_cast<long long>(offset) & 0xFFFF : offset;
 }
 
+KVImageInput Image(const unsigned char* data, int width, int height, int bytesPerLine,
+                   int pixelType) {
+    return KVImageInput{data, width, height, bytesPerLine, pixelType};
+}
+
 }  // namespace
 
 extern "C" {
@@ -219,6 +224,94 @@ int Pos_PrintTextInGBK(KVPrinterHandle* handle, const char16_t* text) {
 
 int Pos_PrintTextInUTF8(KVPrinterHandle* handle, const char16_t* text) {
     return OnPosPrinter(handle, [=](KVPosPrinter& p) { return p.PrintTextInUTF8(text); });
+}
+
+int Pos_SetBarcodeUnitWidth(KVPrinterHandle* handle, int dots) {
+    return OnPosPrinter(
+        handle, [=](KVPosPrinter& p) { return p.SetBarcodeUnitWidth(dots); },
+        [=](KVPrintSettings& s) { s.barcodeUnitWidth = dots & 0xFF; });
+}
+
+int Pos_SetBarcodeHeight(KVPrinterHandle* handle, int dots) {
+    return OnPosPrinter(
+        handle, [=](KVPosPrinter& p) { return p.SetBarcodeHeight(dots); },
+        [=](KVPrintSettings& s) { s.barcodeHeight = dots & 0xFF; });
+}
+
+int Pos_SetBarcodeReadableTextPosition(KVPrinterHandle* handle, int position) {
+    return OnPosPrinter(
+        handle, [=](KVPosPrinter& p) { return p.SetBarcodeReadableTextPosition(position); },
+        [=](KVPrintSettings& s) { s.barcodeReadableTextPosition = position & 0xFF; });
+}
+
+int Pos_SetBarcodeReadableTextFontType(KVPrinterHandle* handle, int font) {
+    return OnPosPrinter(
+        handle, [=](KVPosPrinter& p) { return p.SetBarcodeReadableTextFontType(font); },
+        [=](KVPrintSettings& s) { s.barcodeReadableTextFont = font & 0xFF; });
+}
+
+int Pos_PrintBarcode(KVPrinterHandle* handle, int type, const char* data) {
+    return OnPosPrinter(handle, [=](KVPosPrinter& p) { return p.PrintBarcode(type, data); });
+}
+
+int Pos_PrintQRCode(KVPrinterHandle* handle, int moduleSize, int level, const char* data) {
+    return OnPosPrinter(handle,
+                        [=](KVPosPrinter& p) { return p.PrintQRCode(moduleSize, level, data); });
+}
+
+int Pos_PrintQRCodeByVersion(KVPrinterHandle* handle, int version, int level,
+                             const char16_t* data) {
+    return OnPosPrinter(
+        handle, [=](KVPosPrinter& p) { return p.PrintQRCodeByVersion(version, level, data); });
+}
+
+int Pos_PrintDoubleQRCode(KVPrinterHandle* handle, int moduleSize, int x1, int version1, int level1,
+                          const char* data1, int x2, int version2, int level2, const char* data2) {
+    return OnPosPrinter(handle, [=](KVPosPrinter& p) {
+        return p.PrintDoubleQRCode(moduleSize, x1, version1, level1, data1, x2, version2, level2,
+                                   data2);
+    });
+}
+
+int Pos_PrintPDF417Code(KVPrinterHandle* handle, int columns, int rows, int moduleWidth,
+                        int rowHeight, int level, int options, const char* data) {
+    return OnPosPrinter(handle, [=](KVPosPrinter& p) {
+        return p.PrintPDF417Code(columns, rows, moduleWidth, rowHeight, level, options, data);
+    });
+}
+
+int Pos_PrintRasterImage(KVPrinterHandle* handle, const unsigned char* data, int dataLength,
+                         int width, int height, int bytesPerLine, int bandRows, int pixelType,
+                         int method, int compression) {
+    (void)dataLength;
+    const KVImageInput image = Image(data, width, height, bytesPerLine, pixelType);
+    return OnPosPrinter(handle, [&](KVPosPrinter& p) {
+        return p.PrintRasterImage(image, bandRows, method, compression);
+    });
+}
+
+int Pos_PrintGraphicsImage(KVPrinterHandle* handle, const unsigned char* data, int dataLength,
+                           int width, int height, int bytesPerLine, int pixelType, int method) {
+    (void)dataLength;
+    const KVImageInput image = Image(data, width, height, bytesPerLine, pixelType);
+    return OnPosPrinter(handle,
+                        [&](KVPosPrinter& p) { return p.PrintGraphicsImage(image, method); });
+}
+
+int Pos_PrintBitImage(KVPrinterHandle* handle, const unsigned char* data, int dataLength, int width,
+                      int height, int bytesPerLine, int pixelType, int method) {
+    (void)dataLength;
+    const KVImageInput image = Image(data, width, height, bytesPerLine, pixelType);
+    return OnPosPrinter(handle, [&](KVPosPrinter& p) { return p.PrintBitImage(image, method); });
+}
+
+int Pos_PrintUserKanjiImage(KVPrinterHandle* handle, int c1, int c2, const unsigned char* data,
+                            int dataLength, int width, int height, int bytesPerLine,
+                            int pixelType) {
+    (void)dataLength;
+    const KVImageInput image = Image(data, width, height, bytesPerLine, pixelType);
+    return OnPosPrinter(handle,
+                        [&](KVPosPrinter& p) { return p.PrintUserKanjiImage(c1, c2, image); });
 }
 
 }  // extern "C"

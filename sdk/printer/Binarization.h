@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+
+// Turns grey rows (0 black ... 255 white, `stride` bytes apart) into bitmap rows of
+// `bytesPerRow` bytes (most significant bit leftmost, 1 = print). The bitmap starts zeroed.
+
+// Ordered dither with the 16 x 16 Bayer matrix (its last entry 255 lowered to 254 so that pure
+// white never prints): black where grey <= the matrix entry.
+void DitherRows(const unsigned char* grey, size_t stride, int width, int height,
+                unsigned char* bits, size_t bytesPerRow);
+// Black where grey is below the mean of the whole image.
+void ThresholdRows(const unsigned char* grey, size_t stride, int width, int height,
+                   unsigned char* bits, size_t bytesPerRow);
+// Floyd-Steinberg: black below 128; the error spreads 7/16 right, 3/16 lower left, 5/16 below,
+// 1/16 lower right, each share truncated toward zero and each updated value kept in 0...255.
+void DiffuseErrorRows(const unsigned char* grey, size_t stride, int width, int height,
+                      unsigned char* bits, size_t bytesPerRow);
+
+// The dither matrix entry for (x, y), for tests and documentation.
+unsigned char DitherThreshold(int x, int y);
+
+// Grey of an RGB pixel: 0.299 R + 0.587 G + 0.114 B, truncated.
+unsigned char Luma(unsigned char r, unsigned char g, unsigned char b);
