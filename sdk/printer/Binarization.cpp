@@ -88,25 +88,33 @@ void ThresholdRows(const unsigned char* grey, size_t stride, int width, int heig
 
 void DiffuseErrorRows(const unsigned char* grey, size_t stride, int width, int height,
                       unsigned char* bits, size_t bytesPerRow) {
-    // Two rows of working values: the current one and the one below, which collects errors.
-    std::vector<int> current(grey, grey + width);
-    std::vector<int> below(static_cast<size_t>(width));
-    const auto clampAdd = [](int& value, int add) { value = std::clamp(value + add, 0, 255); };
+    // Two rows of working values, the current one and the one below that collects errors, each
+    // with a spare cell on both sides: shares pushed past the edges land there and are never
+    // read, which spares the inner loop its edge tests.
+    const size_t cells = static_cast<size_t>(width) + 2;
+    std::vector<int> currentRow(cells), belowRow(cells);
+    int* current = currentRow.data() + 1;
+    int* below = belowRow.data() + 1;
+    std::copy_n(grey, width, current);
+    const auto add = [](int& value, int share) { value = std::clamp(value + share, 0, 255); };
     for (int y = 0; y < height; ++y) {
         const bool lastRow = y + 1 == height;
-        if (!lastRow) std::copy_n(grey + (y + 1) * stride, width, below.begin());
+        if (!lastRow) std::copy_n(grey + (y + 1) * stride, width, below);
         unsigned char* out = bits + y * bytesPerRow;
+        unsigned int byte = 0;
         for (int x = 0; x < width; ++x) {
             const int c = current[x];
             const bool black = c < 128;
-            if (black) SetDot(out, x);
+            byte = byte << 1 | black;
+            if ((x & 7) == 7) out[x >> 3] = static_cast<unsigned char>(byte);
             const int e = black ? c : c - 255;
-            if (x + 1 < width) clampAdd(current[x + 1], e * 7 / 16);
+            add(current[x + 1], e * 7 / 16);
             if (lastRow) continue;
-            if (x > 0) clampAdd(below[x - 1], e * 3 / 16);
-            clampAdd(below[x], e * 5 / 16);
-            if (x + 1 < width) clampAdd(below[x + 1], e / 16);
+            add(below[x - 1], e * 3 / 16);
+            add(below[x], e * 5 / 16);
+            add(below[x + 1], e / 16);
         }
-        current.swap(below);
+        if (width & 7) out[width >> 3] = static_cast<unsigned char>(byte << (8 - (width & 7)));
+        std::swap(current, below);
     }
 }

@@ -24,6 +24,10 @@ inline std::string Hex(const std::string& bytes) {
     return Hex(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
+inline std::string Hex(const KVCommandBuffer& command) {
+    return Hex(command.Data(), command.Size());
+}
+
 // A live memory handle, closed at the end of the test. `Written()` is what reached the port
 // since the last `Clear()`. `UseScriptedPort()` swaps in a scripted port for write-rule cases;
 // the handle's own memory port is put back before it closes.
