@@ -281,6 +281,85 @@ KVSDK_API int Pos_PrintText(KVPrinterHandle* handle, const char* text);
 KVSDK_API int Pos_PrintTextInGBK(KVPrinterHandle* handle, const char16_t* text);
 KVSDK_API int Pos_PrintTextInUTF8(KVPrinterHandle* handle, const char16_t* text);
 
+/* ---- Receipt printer: queries -----------------------------------------------------------------
+ * Each writes a request with `timeoutMs` and waits for the answer up to the time-out rounded up
+ * to whole seconds, blocking the caller. Results: a value >= 0, or -1 (bad handle, port closed
+ * or not ready, also when it closes during the wait), -2 (request written only partly), -3 (read
+ * failed), -4 (no answer in time), -102 (printer off-line), -103 (job failed, for example no
+ * paper), -104 (not one of our printers), or the port's own write error. */
+
+/* The four real-time status bytes, the first received in the low byte: printer status, off-line
+ * cause, error cause, paper sensors. -1 on any failure. */
+KVSDK_API int Pos_QueryPrinterStatus(KVPrinterHandle* handle, unsigned int timeoutMs);
+/* 0 once the printer has worked through everything sent before; the request is repeated each
+ * second without an answer. */
+KVSDK_API int Pos_QueryPrinterBufferEmpty(KVPrinterHandle* handle, unsigned int timeoutMs);
+/* 0 when the job sent before printed. Each call numbers its request with the handle's next
+ * sequence number (1, 2, ... 9, 0, 1 ...); a silent printer is asked for its real-time status. */
+KVSDK_API int Pos_QueryPrintResult(KVPrinterHandle* handle, unsigned int timeoutMs);
+/* 0 when the printer proves to be one of ours, -104 when it does not. The exchange:
+ *   request, 20 bytes: 1F 28 49 0F 00, the ASCII text "CORVANTA-ID", four random ASCII digits
+ *     d0 d1 d2 d3;
+ *   answer, 8 bytes: the marks 49 44 ("ID"), then a0 a1 a2 a3 = the ASCII digits 9 - d0 ...
+ *     9 - d3, a4 = a0 XOR a1 XOR a2 XOR a3, a5 = (a0 + a1 + a2 + a3 + a4) modulo 256.
+ * For digits "1234" the answer is 49 44 38 37 36 35 0C E6. */
+KVSDK_API int Pos_CheckPrinter(KVPrinterHandle* handle, unsigned int timeoutMs);
+
+/* ---- Page mode ------------------------------------------------------------------------------
+ * The printer composes a page in its memory and prints it with Page_PrintPage. Page_EnterPageMode
+ * selects page mode with the motion units and the page area, and resets direction, text and
+ * barcode settings. Positions x and y are dots, or -1 (start of the area), -2 (centred), -3
+ * (flush with the end): the object's size comes from the remembered settings (text scale,
+ * barcode unit, height and readable text) and its data. Directions 1 and 3 are rotated: the
+ * area's height runs across. Each drawing call sends the position, then the object; if one fails
+ * it returns 0 and what went out before stays sent. Rectangle colours: 1 black, 0 white. */
+KVSDK_API int Page_EnterPageMode(KVPrinterHandle* handle, int horizontalUnit, int verticalUnit,
+                                 int x, int y, int width, int height);
+KVSDK_API int Page_SetPageArea(KVPrinterHandle* handle, int x, int y, int width, int height);
+KVSDK_API int Page_SetPageDrawDirection(KVPrinterHandle* handle, int direction);
+KVSDK_API int Page_SetVerticalAbsolutePrintPosition(KVPrinterHandle* handle, int dots);
+KVSDK_API int Page_PrintPage(KVPrinterHandle* handle);
+KVSDK_API int Page_ExitPageMode(KVPrinterHandle* handle);
+KVSDK_API int Page_DrawRect(KVPrinterHandle* handle, int x, int y, int width, int height,
+                            int colour);
+/* A frame `borderWidth` dots thick: the rectangle, then its inside in the other colour. */
+KVSDK_API int Page_DrawBox(KVPrinterHandle* handle, int x, int y, int width, int height,
+                           int borderWidth, int colour);
+KVSDK_API int Page_DrawText(KVPrinterHandle* handle, int x, int y, const char* text);
+KVSDK_API int Page_DrawTextInGBK(KVPrinterHandle* handle, int x, int y, const char16_t* text);
+KVSDK_API int Page_DrawTextInUTF8(KVPrinterHandle* handle, int x, int y, const char16_t* text);
+KVSDK_API int Page_DrawBarcode(KVPrinterHandle* handle, int x, int y, int type,
+                               const char* data);
+KVSDK_API int Page_DrawQRCode(KVPrinterHandle* handle, int x, int y, int moduleSize, int level,
+                              const char* data);
+KVSDK_API int Page_DrawImage(KVPrinterHandle* handle, int x, int y, const unsigned char* data,
+                             int dataLength, int width, int height, int bytesPerLine,
+                             int pixelType, int method);
+
+/* ---- Label printer ----------------------------------------------------------------------------
+ * A label page: Label_PageBegin with its size, text, barcodes and images at dot positions,
+ * Label_PageEnd, Label_PagePrint. Before converted text, send Pos_SetMultiByteMode and
+ * Pos_SetMultiByteEncoding (0 GBK, 1 UTF-8). Label barcode types: 0 UPC-A, 1 UPC-E, 2 EAN-13,
+ * 3 EAN-8, 4 Code 39, 5 ITF, 6 Codabar, 7 Code 93, 8 Code 128. Options are the printer's; send 0.
+ * The enable, disable, calibrate and feed commands drive the label mode of receipt printers. */
+KVSDK_API int Label_EnableLabelMode(KVPrinterHandle* handle);
+KVSDK_API int Label_DisableLabelMode(KVPrinterHandle* handle);
+KVSDK_API int Label_CalibrateLabel(KVPrinterHandle* handle);
+KVSDK_API int Label_FeedLabel(KVPrinterHandle* handle);
+KVSDK_API int Label_PageBegin(KVPrinterHandle* handle, int x, int y, int width, int height,
+                              int option);
+KVSDK_API int Label_PageEnd(KVPrinterHandle* handle);
+KVSDK_API int Label_PagePrint(KVPrinterHandle* handle, int copies);
+KVSDK_API int Label_DrawTextInGBK(KVPrinterHandle* handle, int x, int y, int fontHeight,
+                                  int option, const char16_t* text);
+KVSDK_API int Label_DrawTextInUTF8(KVPrinterHandle* handle, int x, int y, int fontHeight,
+                                   int option, const char16_t* text);
+KVSDK_API int Label_DrawBarcode(KVPrinterHandle* handle, int x, int y, int type, int height,
+                                int unitWidth, int option, const char* data);
+KVSDK_API int Label_DrawImage(KVPrinterHandle* handle, int x, int y, const unsigned char* data,
+                              int dataLength, int width, int height, int bytesPerLine,
+                              int pixelType, int method);
+
 #ifdef __cplusplus
 }
 #endif

@@ -3,9 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "CommandBytes.h"
 #include "ConvertWideText.h"
 #include "KVMonoBitmap.h"
-#include "KVPosCommandBytes.h"
+#include "PrinterQueries.h"
 #include "RasterForms.h"
 
 using namespace PosCommand;
@@ -324,4 +325,51 @@ bool KVPosPrinter::PrintUserKanjiImage(int c1, int c2, const KVImageInput& image
     KVCommandBuffer command = kDefineUserKanji;
     command.AppendByte(c1).AppendByte(c2).Append(UserCharacterGlyph(bitmap));
     return WriteCommand(command);
+}
+
+bool KVPosPrinter::SelectPageMode() {
+    return WriteCommand(PageCommand::kSelectPageMode);
+}
+
+bool KVPosPrinter::SetPageArea(int x, int y, int width, int height) {
+    KVCommandBuffer command = PageCommand::kPageArea;
+    command.AppendLE16(x).AppendLE16(y).AppendLE16(width).AppendLE16(height);
+    return WriteCommand(command);
+}
+
+bool KVPosPrinter::SetPageDrawDirection(int direction) {
+    return WriteWithBytes(PageCommand::kPageDrawDirection, {direction});
+}
+
+bool KVPosPrinter::SetVerticalAbsolutePrintPosition(int dots) {
+    return WriteWithLE16(PageCommand::kVerticalAbsolutePosition, dots);
+}
+
+bool KVPosPrinter::PrintPage() {
+    return WriteCommand(PageCommand::kPrintPage);
+}
+bool KVPosPrinter::ExitPageMode() {
+    return WriteCommand(PageCommand::kExitPageMode);
+}
+
+bool KVPosPrinter::DrawRectangle(int x0, int y0, int x1, int y1, int colour) {
+    KVCommandBuffer command = PageCommand::kRectangle;
+    command.AppendBE16(x0).AppendBE16(y0).AppendBE16(x1).AppendBE16(y1);
+    return WriteCommand(command.AppendByte(colour).AppendByte(1));
+}
+
+int KVPosPrinter::QueryPrinterStatus(unsigned int timeoutMs) {
+    return ::QueryPrinterStatus(GetIO(), timeoutMs);
+}
+
+int KVPosPrinter::QueryPrinterBufferEmpty(unsigned int timeoutMs) {
+    return ::QueryPrinterBufferEmpty(GetIO(), timeoutMs);
+}
+
+int KVPosPrinter::QueryPrintResult(unsigned int timeoutMs, unsigned int sequence) {
+    return ::QueryPrintResult(GetIO(), timeoutMs, sequence);
+}
+
+int KVPosPrinter::CheckPrinter(unsigned int timeoutMs) {
+    return ::CheckPrinter(GetIO(), timeoutMs);
 }

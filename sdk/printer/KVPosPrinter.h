@@ -94,6 +94,21 @@ class KVPosPrinter : public KVPrinter {
     // Stores the top-left 24 x 24 dots of the image as the user character (c1, c2).
     bool PrintUserKanjiImage(int c1, int c2, const KVImageInput& image);
 
+    // Page mode. Rectangles take inclusive corners; colour 1 black, 0 white.
+    bool SelectPageMode();
+    bool SetPageArea(int x, int y, int width, int height);
+    bool SetPageDrawDirection(int direction);
+    bool SetVerticalAbsolutePrintPosition(int dots);
+    bool PrintPage();
+    bool ExitPageMode();
+    bool DrawRectangle(int x0, int y0, int x1, int y1, int colour);
+
+    // Queries (see PrinterQueries.h): a value, or a negative result code.
+    int QueryPrinterStatus(unsigned int timeoutMs);
+    int QueryPrinterBufferEmpty(unsigned int timeoutMs);
+    int QueryPrintResult(unsigned int timeoutMs, unsigned int sequence);
+    int CheckPrinter(unsigned int timeoutMs);
+
     // Text. Byte text goes out as given; wide text is converted to GBK or UTF-8 first and
     // nothing is written when a character cannot be converted. Text uses the bulk time-out.
     bool PrintText(const char* text);

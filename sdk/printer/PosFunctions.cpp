@@ -1,5 +1,7 @@
 // The Pos_ family of the flat interface: the receipt printer's commands and text on a handle.
 // Each returns 1 when the whole command was written and 0 otherwise, also for a bad handle.
+#include <cstdint>
+
 #include "HandleCall.h"
 #include "kvsdk.h"
 
@@ -312,6 +314,31 @@ int Pos_PrintUserKanjiImage(KVPrinterHandle* handle, int c1, int c2, const unsig
     const KVImageInput image = Image(data, width, height, bytesPerLine, pixelType);
     return OnPosPrinter(handle,
                         [&](KVPosPrinter& p) { return p.PrintUserKanjiImage(c1, c2, image); });
+}
+
+int Pos_QueryPrinterStatus(KVPrinterHandle* handle, unsigned int timeoutMs) {
+    return CallOnHandle(
+        handle, -1, [=](KVPrinterHandle& h) { return h.posPrinter.QueryPrinterStatus(timeoutMs); });
+}
+
+int Pos_QueryPrinterBufferEmpty(KVPrinterHandle* handle, unsigned int timeoutMs) {
+    return CallOnHandle(handle, -1, [=](KVPrinterHandle& h) {
+        return h.posPrinter.QueryPrinterBufferEmpty(timeoutMs);
+    });
+}
+
+int Pos_QueryPrintResult(KVPrinterHandle* handle, unsigned int timeoutMs) {
+    return CallOnHandle(handle, -1, [=](KVPrinterHandle& h) {
+        // Each query gets the next number of the handle's own sequence, sent modulo 10.
+        const uint32_t next = static_cast<uint32_t>(h.settings.printResultCounter) + 1;
+        h.settings.printResultCounter = static_cast<int32_t>(next);
+        return h.posPrinter.QueryPrintResult(timeoutMs, next % 10);
+    });
+}
+
+int Pos_CheckPrinter(KVPrinterHandle* handle, unsigned int timeoutMs) {
+    return CallOnHandle(handle, -1,
+                        [=](KVPrinterHandle& h) { return h.posPrinter.CheckPrinter(timeoutMs); });
 }
 
 }  // extern "C"

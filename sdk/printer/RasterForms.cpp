@@ -9,7 +9,7 @@ extern "C" {
 #include <cstring>
 #include <vector>
 
-#include "KVPosCommandBytes.h"
+#include "CommandBytes.h"
 
 using namespace PosCommand;
 

@@ -2,8 +2,8 @@
 
 #include "KVCommandBuffer.h"
 
-// The fixed bytes of the receipt printer's commands, in one place. Parameters follow them as
-// the printer operations say.
+// The fixed bytes of every printer command, in one place. Parameters follow them as the printer
+// operations say.
 namespace PosCommand {
 
 constexpr unsigned char DC2 = 0x12;
@@ -106,3 +106,66 @@ inline const KVCommandBuffer kLabelBitmap{0x1A, 0x21, 0x01};   // + x y w h 00 0
 inline const KVCommandBuffer kDefineUserKanji{FS, 0x32};  // + c1 c2 glyph
 
 }  // namespace PosCommand
+
+// Page mode.
+namespace PageCommand {
+
+using PosCommand::ESC;
+using PosCommand::GS;
+using PosCommand::US;
+
+inline const KVCommandBuffer kSelectPageMode{ESC, 0x4C};
+inline const KVCommandBuffer kPageArea{ESC, 0x57};                 // + x y width height, LE16
+inline const KVCommandBuffer kPageDrawDirection{ESC, 0x54};        // + n
+inline const KVCommandBuffer kVerticalAbsolutePosition{GS, 0x24};  // + nL nH
+inline const KVCommandBuffer kPrintPage{ESC, 0x0C};
+inline const KVCommandBuffer kExitPageMode{ESC, 0x53};
+// + x0 y0 x1 y1 (big-endian 16-bit), colour, 01
+inline const KVCommandBuffer kRectangle{US, 0x28, 0x52, 0x0A, 0x00};
+
+}  // namespace PageCommand
+
+// Label printers, and the label mode of receipt printers.
+namespace LabelCommand {
+
+using PosCommand::US;
+constexpr unsigned char SUB = 0x1A;
+
+inline const KVCommandBuffer kEnableLabelMode{US, 0x28, 0x4C, 0x01, 0x00, 0x31};
+inline const KVCommandBuffer kDisableLabelMode{US, 0x28, 0x4C, 0x01, 0x00, 0x00};
+inline const KVCommandBuffer kCalibrateLabel{US, 0x63};
+inline const KVCommandBuffer kFeedLabel{SUB, 0x0C, 0x00};
+inline const KVCommandBuffer kPageBegin{SUB, 0x5B, 0x01};  // + x y width height, option
+inline const KVCommandBuffer kPageEnd{SUB, 0x5D, 0x00};
+inline const KVCommandBuffer kPagePrint{SUB, 0x4F, 0x01};  // + copies
+inline const KVCommandBuffer kDrawText{SUB, 0x54, 0x01};   // + x y fontHeight option, text, 00
+inline const KVCommandBuffer kDrawBarcode{SUB, 0x30,
+                                          0x00};  // + x y type height unit option, data, 00
+
+}  // namespace LabelCommand
+
+// Requests whose answers the queries read.
+namespace QueryCommand {
+
+using PosCommand::GS;
+using PosCommand::US;
+constexpr unsigned char DLE = 0x10;
+constexpr unsigned char EOT = 0x04;
+
+// Real-time status: printer, off-line cause, error cause, paper sensors.
+inline const KVCommandBuffer kAllRealTimeStatus{DLE, EOT, 0x01, DLE, EOT, 0x02,
+                                                DLE, EOT, 0x03, DLE, EOT, 0x04};
+inline const KVCommandBuffer kPrinterRealTimeStatus{DLE, EOT, 0x01};
+// Answered only once everything sent before it has been processed.
+inline const KVCommandBuffer kPaperSensorStatus{GS, 0x72, 0x01};
+inline const KVCommandBuffer kPrintResult{GS, 0x28, 0x48, 0x06, 0x00, 0x30, 0x30};  // + k, LE32
+constexpr unsigned char kPrintResultMark = 0x37;
+constexpr unsigned char kPrintResultDone = 0x22;
+constexpr unsigned char kPrintResultFailed = 0x33;
+
+// The identity exchange; see Pos_CheckPrinter in kvsdk.h.
+inline const KVCommandBuffer kIdentityRequest{US,  0x28, 0x49, 0x0F, 0x00, 'C', 'O', 'R', 'V',
+                                              'A', 'N',  'T',  'A',  '-',  'I', 'D'};  // + 4 digits
+constexpr unsigned char kIdentityMarks[2] = {'I', 'D'};
+
+}  // namespace QueryCommand

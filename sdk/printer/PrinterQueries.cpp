@@ -1,0 +1,148 @@
+#include "PrinterQueries.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+#include "CommandBytes.h"
+#include "KVTimeBudget.h"
+
+using namespace QueryCommand;
+
+namespace {
+
+constexpr unsigned int kByteWaitMs = 1000;
+
+bool Ready(KVIO* port) {
+    return port != nullptr && port->IsOpened() && port->IsWritable() && port->IsReadable();
+}
+
+// Writes a request: 0 when it all went out, else the query's result code.
+int WriteRequest(KVIO* port, const KVCommandBuffer& request, unsigned int timeoutMs) {
+    if (!port->IsWritable()) return -1;
+    const int written = port->Write(request.Data(), static_cast<int>(request.Size()), timeoutMs);
+    if (written < 0) return written;
+    return written == static_cast<int>(request.Size()) ? 0 : -2;
+}
+
+// Waits for the first byte of an answer until the budget runs out. On return, `byte` holds it
+// and the result is 0, or the result is the query's code (-1 closed, -3 read failure, -4 time).
+template <typename OnSilence>
+int WaitForByte(KVIO* port, const KVTimeBudget& budget, unsigned char* byte, OnSilence&& silence) {
+    while (port->IsOpened()) {
+        if (budget.Exceeded()) return -4;
+        const int got = port->Read(byte, 1, kByteWaitMs);
+        if (got < 0) return -3;
+        if (got == 1) return 0;
+        const int result = silence();
+        if (result != 0) return result;
+    }
+    return -1;
+}
+
+unsigned int LittleEndian32(const unsigned char* bytes) {
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<unsigned int>(bytes[3]) << 24;
+}
+
+// Reads the rest of a print-result reply after its mark: done/failed, then the echoed number and
+// one more byte. Returns the result when the reply is for `sequence`, or 1 to keep waiting.
+int ReadPrintResultReply(KVIO* port, unsigned int timeoutMs, unsigned int sequence) {
+    unsigned char reply[7] = {kPrintResultMark};
+    if (port->Read(reply + 1, 1, timeoutMs) != 1) return 1;
+    if (reply[1] != kPrintResultDone && reply[1] != kPrintResultFailed) return 1;
+    if (port->ReadFully(reply + 2, 5, timeoutMs) != 5) return 1;
+    const unsigned int echoed = LittleEndian32(reply + 2);
+    if (echoed != sequence) {
+        std::printf("dwSendIndex:%d dwRecvIndex:%d\r\n", static_cast<int>(sequence),
+                    static_cast<int>(echoed));
+        std::fflush(stdout);
+        return 1;
+    }
+    std::printf("Ticket Result: %02X %02X %02X %02X %02X %02X %02X\r\n", reply[0], reply[1],
+                reply[2], reply[3], reply[4], reply[5], reply[6]);
+    std::fflush(stdout);
+    return reply[1] == kPrintResultDone ? 0 : -103;
+}
+
+// Real-time status bytes carry bits 1 and 4; bit 3 says the printer is off-line.
+int CheckRealTimeStatus(unsigned char byte) {
+    if ((byte & 0x12) != 0x12) return 1;
+    std::printf("Printer RT Status: %02X\r\n", byte);
+    std::fflush(stdout);
+    return (byte & 0x08) != 0 ? -102 : 1;
+}
+
+unsigned char RandomDigit() {
+    thread_local std::mt19937 generator{std::random_device{}()};
+    return static_cast<unsigned char>('0' + std::uniform_int_distribution<int>(0, 9)(generator));
+}
+
+}  // namespace
+
+int QueryPrinterStatus(KVIO* port, unsigned int timeoutMs) {
+    if (!Ready(port)) return -1;
+    unsigned char status[4];
+    const int got =
+        port->WriteThenRead(kAllRealTimeStatus.Data(), static_cast<int>(kAllRealTimeStatus.Size()),
+                            status, 4, timeoutMs);
+    return got == 4 ? static_cast<int>(LittleEndian32(status)) : -1;
+}
+
+int QueryPrinterBufferEmpty(KVIO* port, unsigned int timeoutMs) {
+    if (!Ready(port)) return -1;
+    const int answer = port->WriteAndReadByte(
+        kPaperSensorStatus.Data(), static_cast<int>(kPaperSensorStatus.Size()), timeoutMs);
+    return answer >= 0 ? 0 : answer;
+}
+
+int QueryPrintResult(KVIO* port, unsigned int timeoutMs, unsigned int sequence) {
+    if (port == nullptr || !port->IsOpened()) return -1;
+    port->SkipAvailable();
+    KVCommandBuffer request = kPrintResult;
+    const int sent = WriteRequest(port, request.AppendLE32(sequence), timeoutMs);
+    if (sent != 0) return sent;
+    const KVTimeBudget budget(timeoutMs);
+    for (;;) {
+        unsigned char byte = 0;
+        // A silent printer is asked for its real-time status, whose answer tells off-line.
+        const int waited = WaitForByte(port, budget, &byte, [&] {
+            return WriteRequest(port, kPrinterRealTimeStatus, timeoutMs);
+        });
+        if (waited != 0) return waited;
+        const int result = byte == kPrintResultMark
+                               ? ReadPrintResultReply(port, timeoutMs, sequence)
+                               : CheckRealTimeStatus(byte);
+        if (result != 1) return result;
+    }
+}
+
+void IdentityAnswer(const unsigned char digits[4], unsigned char answer[6]) {
+    unsigned int sum = 0;
+    answer[4] = 0;
+    for (int i = 0; i < 4; ++i) {
+        answer[i] = static_cast<unsigned char>('0' + 9 - (digits[i] - '0'));
+        answer[4] ^= answer[i];
+    }
+    for (int i = 0; i < 5; ++i) sum += answer[i];
+    answer[5] = static_cast<unsigned char>(sum & 0xFF);
+}
+
+int CheckPrinter(KVIO* port, unsigned int timeoutMs) {
+    if (port == nullptr || !port->IsOpened()) return -1;
+    port->SkipAvailable();
+    unsigned char digits[4];
+    for (unsigned char& digit : digits) digit = RandomDigit();
+    KVCommandBuffer request = kIdentityRequest;
+    const int sent = WriteRequest(port, request.Append(digits, 4), timeoutMs);
+    if (sent != 0) return sent;
+    const KVTimeBudget budget(timeoutMs);
+    unsigned char reply[8];
+    const int waited = WaitForByte(port, budget, reply, [] { return 0; });
+    if (waited != 0) return waited;
+    unsigned char expected[6];
+    IdentityAnswer(digits, expected);
+    const bool valid = port->ReadFully(reply + 1, 7, timeoutMs) == 7 &&
+                       reply[0] == kIdentityMarks[0] && reply[1] == kIdentityMarks[1] &&
+                       std::equal(expected, expected + 6, reply + 2);
+    return valid ? 0 : -104;
+}
