@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QThread>
+
+// Searches for Bluetooth LE printers. This platform has no Bluetooth transport, so the search ends
+// at once and finds nothing.
+class BleDeviceDiscoverThread : public QThread {
+    Q_OBJECT
+
+  public:
+    volatile int stopFlag = 0;
+
+  signals:
+    void bleDeviceDiscovered(QString device_name, QString device_address);
+
+  protected:
+    void run() override {}
+};

@@ -1,0 +1,517 @@
+#include "Widget.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFileDialog>
+#include <QListView>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include "BuildConfiguration.h"
+#include "ui_Widget.h"
+
+namespace {
+
+constexpr const char* kComboStyle = " QAbstractItemView::item { min-height: 3em; } ";
+constexpr int kListCharacters = 4096;
+
+QString DesktopDirectory() {
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
+
+// The entries of a packed UTF-16 list: each ends with a NUL, an empty entry ends the list.
+QStringList UnpackList(const char16_t* list, int count) {
+    QStringList entries;
+    for (int i = 0; i < count && *list != 0; ++i) {
+        const QString entry = QString::fromUtf16(list);
+        entries << entry;
+        list += entry.size() + 1;
+    }
+    return entries;
+}
+
+template <typename Enumerate>
+QStringList Enumerated(Enumerate enumerate, int characters = kListCharacters) {
+    std::vector<char16_t> buffer(static_cast<size_t>(characters), 0);
+    const int count =
+        enumerate(buffer.data(), static_cast<unsigned int>(buffer.size() * 2), nullptr);
+    return UnpackList(buffer.data(), count);
+}
+
+// Copies `text` in the locale's encoding into a fixed field, cut to fit with its NUL.
+template <size_t N>
+void CopyText(char (&field)[N], const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    qstrncpy(field, bytes.constData(), N);
+}
+
+void OnBytesRead(const unsigned char* bytes, int count, void* user) {
+    emit static_cast<Widget*>(user)->signalForBytesReadedEvent(
+        QByteArray(reinterpret_cast<const char*>(bytes), count));
+}
+
+void OnPortClosed(void* user) {
+    qDebug() << "onPortClosed";
+    emit static_cast<Widget*>(user)->onPortClosedSignal();
+}
+
+void StopThread(volatile int* stopFlag) {
+    __atomic_store_n(stopFlag, 1, __ATOMIC_RELEASE);
+}
+
+}  // namespace
+
+void addComboItemIfAbsent(QComboBox* comboBox, const QString& text) {
+    if (text.trimmed().isEmpty()) return;
+    for (int i = 0; i < comboBox->count(); ++i) {
+        if (comboBox->itemText(i) == text) return;
+    }
+    comboBox->addItem(text);
+}
+
+Widget::Widget(QWidget* parent) : QWidget(parent), ui(new Ui::Widget) {
+    barcodeTypeNames << "UPC-A"
+                     << "UPC-E"
+                     << "EAN13"
+                     << "EAN8"
+                     << "CODE39"
+                     << "ITF"
+                     << "CODEBAR"
+                     << "CODE93"
+                     << "CODE128";
+    barcodeSamples << "12345678901"
+                   << "123456"
+                   << "123456789012"
+                   << "1234567"
+                   << "39"
+                   << "25"
+                   << "A123456A"
+                   << "93"
+                   << "NO.123456";
+    ui->setupUi(this);
+    setUpComboStyles();
+    fillSerialParameters();
+    ui->lineEditFileName->setText(DesktopDirectory() + "/data.bin");
+    fillContentLists();
+    setWindowTitle("Corvanta-V1.0.8.20231007");
+
+    qRegisterMetaType<KVIOPortConfiguration>("KVIOPortConfiguration");
+    connect(this, &Widget::onPortClosedSignal, this, &Widget::on_btnClosePort_clicked);
+    connect(&netPrinterDiscoverThread, &NetPrinterDiscoverThread::netPrinterDiscovered, this,
+            &Widget::netPrinterDiscovered);
+    connect(&netPrinterDiscoverThread, &QThread::finished, this,
+            &Widget::onNetPrinterDiscoverThreadFinished);
+    connect(&bleDeviceDiscoverThread, &BleDeviceDiscoverThread::bleDeviceDiscovered, this,
+            &Widget::bleDeviceDiscovered);
+    connect(&bleDeviceDiscoverThread, &QThread::finished, this,
+            &Widget::onBleDeviceDiscoverThreadFinished);
+    connect(&btDeviceDiscoverThread, &BtDeviceDiscoverThread::btDeviceDiscovered, this,
+            &Widget::btDeviceDiscovered);
+    connect(&btDeviceDiscoverThread, &QThread::finished, this,
+            &Widget::onBtDeviceDiscoverThreadFinished);
+    connect(controller.worker(), &Worker::doOpenPortFinished, this, &Widget::doOpenPortFinished);
+    connect(controller.worker(), &Worker::openErrorText, ui->labelOpenError, &QLabel::setText);
+
+    for (QComboBox* combo :
+         {ui->cbxComPort, ui->cbxLptPort, ui->cbxUsbPort, ui->cbxDriverPort, ui->cbxUsbVidPid}) {
+        combo->installEventFilter(this);
+    }
+    ui->btnEnumPort->click();
+    applyBuildConfiguration();
+    refreshUI();
+    loadSettings();
+}
+
+Widget::~Widget() {
+    delete ui;
+}
+
+void Widget::setUpComboStyles() {
+    for (QComboBox* combo : {ui->cbxDriverPort,
+                             ui->cbxNetPrinterIP,
+                             ui->cbxComPort,
+                             ui->cbxComBaudrate,
+                             ui->cbxComDatabits,
+                             ui->cbxComParity,
+                             ui->cbxComStopbits,
+                             ui->cbxComFlowControl,
+                             ui->cbxUsbPort,
+                             ui->cbxUsbVidPid,
+                             ui->cbxBt2Address,
+                             ui->cbxBt4Address,
+                             ui->cbxLptPort,
+                             ui->cbxBarcodeUnitWidth,
+                             ui->cbxBarcodeType,
+                             ui->cbxQRCodeUnitWidth,
+                             ui->cbxQRCodeErrorCorrectionLevel,
+                             ui->cbxImageBinarizationMethod,
+                             ui->cbxImageCmdConversionMethod,
+                             ui->cbxJsonSample}) {
+        combo->setView(new QListView(combo));
+        combo->setStyleSheet(kComboStyle);
+    }
+    ui->listWidgetFunctionTest->setStyleSheet(kComboStyle);
+    ui->listWidgetDetailTest->setStyleSheet(kComboStyle);
+}
+
+void Widget::fillSerialParameters() {
+    ui->cbxComBaudrate->addItems({"1200", "2400", "4800", "9600", "19200", "38400", "57600",
+                                  "115200", "230400", "256000", "500000", "750000", "1125000",
+                                  "1500000"});
+    ui->cbxComBaudrate->setCurrentIndex(7);
+    ui->cbxComDatabits->addItems({"4", "5", "6", "7", "8"});
+    ui->cbxComDatabits->setCurrentIndex(4);
+    ui->cbxComParity->addItems(
+        {"NOPARITY", "ODDPARITY", "EVENPARITY", "MARKPARITY", "SPACEPARITY"});
+    ui->cbxComStopbits->addItems({"ONESTOPBITS", "ONE5STOPBITS", "TWOSTOPBITS"});
+    ui->cbxComFlowControl->addItems(
+        {"No FlowControl", "Xon/Xoff FlowControl", "Hardware FlowControl"});
+    // Three well-known receipt printers until the USB list is read.
+    ui->cbxUsbVidPid->addItems({"0x04B8,0x0202", "0x0519,0x2013", "0x0FE6,0x811E"});
+}
+
+void Widget::fillContentLists() {
+    ui->cbxBarcodeType->addItems(barcodeTypeNames);
+    ui->lineEditBarcode->setText(barcodeSamples.value(ui->cbxBarcodeType->currentIndex()));
+    ui->cbxBarcodeUnitWidth->addItems({"1", "2", "3", "4", "5", "6"});
+    ui->cbxBarcodeUnitWidth->setCurrentIndex(1);
+    ui->cbxQRCodeUnitWidth->addItems({"1", "2", "3", "4", "5", "6", "7", "8"});
+    ui->cbxQRCodeUnitWidth->setCurrentIndex(7);
+    ui->cbxQRCodeErrorCorrectionLevel->addItems({"L", "M", "Q", "H"});
+    ui->cbxImageBinarizationMethod->addItems({"Dithering", "Thresholding", "ErrorDiffusion"});
+    ui->cbxImageBinarizationMethod->setCurrentIndex(1);
+    ui->cbxImageCmdConversionMethod->addItems(
+        {"StandardRasterCmd", "CompressRasterCmd1", "CompressRasterCmd2", "LabelRasterCmd"});
+    ui->lineEditImageFile->setText(":/RasterImage/blackwhite.png");
+    ui->lineEditImagePrintWidth->setText("384");
+    ui->lineEditImagePrintHeight->setText("558");
+    ui->btnCaculateCompressionRatio->hide();
+    ui->lineEditUserKanjiImage->setText(":/UserKanji24x24/3.bmp");
+    ui->cbxJsonSample->addItem("JsonSample1");
+    ui->plainTextEditQRCode->setPlainText(
+        "0123456789\nabcdefghijklmnopqrstuvwxyz\nABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    ui->textEdit->setHtml(
+        "<p style=\"font-family:'SimSun'; font-size:16pt\">0123456789<br>"
+        "abcdefghijklmnopqrstuvwxyz<br>ABCDEFGHIJKLMNOPQRSTUVWXYZ<br>"
+        "ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ<br>αβγδεζηθικλμνξοπρστυφχψω<br>"
+        "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ<br>абвгдеёжзийклмнопрстуфхцчшщъыьэюя<br>"
+        "あいうえおかきくけこさしすせそ<br>アイウエオカキクケコサシスセソ<br>"
+        "一二三四五六七八九十<br>안녕하세요, 프린터 테스트입니다.<br></p>");
+
+    for (QAbstractButton* b : {static_cast<QAbstractButton*>(ui->radioButtonHexSend),
+                               static_cast<QAbstractButton*>(ui->radioButtonAsciiSend),
+                               static_cast<QAbstractButton*>(ui->radioButtonGbkSend),
+                               static_cast<QAbstractButton*>(ui->radioButtonUtf8Send),
+                               static_cast<QAbstractButton*>(ui->radioButtonDecSend)}) {
+        sendModeGroup.addButton(b);
+    }
+    for (QAbstractButton* b : {static_cast<QAbstractButton*>(ui->radioButtonHexRecv),
+                               static_cast<QAbstractButton*>(ui->radioButtonAsciiRecv),
+                               static_cast<QAbstractButton*>(ui->radioButtonGbkRecv),
+                               static_cast<QAbstractButton*>(ui->radioButtonUtf8Recv)}) {
+        recvModeGroup.addButton(b);
+    }
+    ui->radioButtonHexSend->setChecked(true);
+    ui->radioButtonHexRecv->setChecked(true);
+    ui->plainTextEditRecvCmd->setMinimumHeight(22);
+    ui->plainTextEditSendCmd->setMinimumHeight(22);
+    ui->comboBoxDisplayCache->addItems({"No Limit", "4K"});
+    ui->comboBoxDisplayCache->setCurrentIndex(1);
+}
+
+void Widget::applyBuildConfiguration() {
+    const QString enabledKinds = ENABLED_PORT_KINDS;
+    const QString defaultKind = DEFAULT_PORT_KIND;
+    const struct {
+        const char* tag;
+        QRadioButton* radio;
+        QList<QWidget*> controls;
+    } kinds[] = {
+        {"[PRN]", ui->rbDriver, {ui->cbxDriverPort}},
+        {"[TCP]", ui->rbTcp, {ui->cbxNetPrinterIP, ui->lineEditTcpPort, ui->btnSearchNetPrinter}},
+        {"[COM]",
+         ui->rbCom,
+         {ui->cbxComPort, ui->cbxComBaudrate, ui->cbxComDatabits, ui->cbxComParity,
+          ui->cbxComStopbits, ui->cbxComFlowControl}},
+        {"[USB]", ui->rbUsb, {ui->cbxUsbPort}},
+        {"[USBVIDPID]", ui->rbUsbVidPid, {ui->cbxUsbVidPid}},
+        {"[LPT]", ui->rbLpt, {ui->cbxLptPort}},
+        {"[BT2]",
+         ui->rbBt2,
+         {ui->cbxBt2Address, ui->btnSearchBT2Printer, ui->rbListenBt2,
+          ui->lineEditListenedBT2Address}},
+        {"[BT4]", ui->rbBt4, {ui->chkBt4HighSpeed, ui->cbxBt4Address, ui->btnSearchBT4Printer}},
+        {"[FILE]", ui->rbFile, {ui->lineEditFileName, ui->btnSelectFile}},
+    };
+    for (const auto& kind : kinds) {
+        const bool enabled = enabledKinds.contains(kind.tag);
+        kind.radio->setVisible(enabled);
+        for (QWidget* control : kind.controls) control->setVisible(enabled);
+        if (defaultKind.contains(kind.tag)) kind.radio->setChecked(true);
+    }
+    ui->btnSearchBT2Printer->hide();
+    ui->btnSearchBT4Printer->hide();
+    ui->btnSearchNetPrinter->hide();
+    for (QGroupBox* box :
+         {ui->groupBoxEnumSelectPort, ui->groupBoxOpenClosePort, ui->groupBoxFunctionTest}) {
+        box->setTitle(QString());
+        box->setStyleSheet(" QGroupBox { margin: 0px; border: none; }; ");
+    }
+    ui->tabWidgetContent->setStyleSheet(" QTabBar::tab { min-height: 3em; }; ");
+
+    const QString enabledTabs = ENABLED_TABS;
+    const QString defaultTab = DEFAULT_TAB;
+    const struct {
+        const char* tag;
+        QWidget* page;
+    } tabs[] = {
+        {"[Normal]", ui->tabContentNormal},   {"[Text]", ui->tabContentText},
+        {"[Barcode]", ui->tabContentBarcode}, {"[QRCode]", ui->tabContentQRCode},
+        {"[Image]", ui->tabContentImage},     {"[Json]", ui->tabContentJson},
+        {"[Cmd]", ui->tabContentCmd},         {"[BarcodeLabel]", ui->tabContentBarcodeLabel}};
+    for (const auto& tab : tabs) {
+        if (!enabledTabs.contains(tab.tag)) {
+            ui->tabWidgetContent->removeTab(ui->tabWidgetContent->indexOf(tab.page));
+        }
+    }
+    for (const auto& tab : tabs) {
+        if (defaultTab.contains(tab.tag)) ui->tabWidgetContent->setCurrentWidget(tab.page);
+    }
+}
+
+void Widget::refreshUI() {
+    const bool open = printerHandle != nullptr;
+    ui->groupBoxEnumSelectPort->setVisible(!open);
+    ui->btnEnumPort->setVisible(!open);
+    ui->btnOpenPort->setVisible(!open);
+    ui->btnClosePort->setVisible(open);
+    ui->btnTestPort->setVisible(false);
+    ui->groupBoxFunctionTest->setVisible(open);
+}
+
+void Widget::refreshComPortList() {
+    ui->cbxComPort->clear();
+    ui->cbxComPort->addItems(Enumerated(Port_EnumCom));
+}
+
+void Widget::refreshLptPortList() {
+    ui->cbxLptPort->clear();
+    ui->cbxLptPort->addItems(Enumerated(Port_EnumLpt));
+}
+
+void Widget::refreshPrnPortList() {
+    ui->cbxDriverPort->clear();
+    ui->cbxDriverPort->addItems(Enumerated(Port_EnumPrn));
+}
+
+void Widget::refreshUsbPortList() {
+    ui->cbxUsbPort->clear();
+    ui->cbxUsbPort->addItems(Enumerated(Port_EnumUsbVidPid));
+    ui->cbxUsbPort->addItems(Enumerated(Port_EnumUsb));
+}
+
+void Widget::refreshUsbVidPidList() {
+    ui->cbxUsbVidPid->clear();
+    ui->cbxUsbVidPid->addItems(Enumerated(Port_EnumUsbVidPid, 100));
+}
+
+void Widget::on_btnEnumPort_clicked() {
+    refreshComPortList();
+    refreshUsbPortList();
+    refreshLptPortList();
+    refreshPrnPortList();
+    refreshUsbVidPidList();
+    ui->btnSearchNetPrinter->click();
+    ui->btnSearchBT2Printer->click();
+    ui->btnSearchBT4Printer->click();
+}
+
+bool Widget::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == ui->cbxComPort) refreshComPortList();
+        if (watched == ui->cbxUsbPort) refreshUsbPortList();
+        if (watched == ui->cbxLptPort) refreshLptPortList();
+        if (watched == ui->cbxDriverPort) refreshPrnPortList();
+        if (watched == ui->cbxUsbVidPid) refreshUsbVidPidList();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+KVIOPortConfiguration Widget::portConfiguration() const {
+    KVIOPortConfiguration port{};
+    if (ui->rbCom->isChecked()) {
+        port.portType = KVIOPortConfiguration::kCom;
+        CopyText(port.comName, ui->cbxComPort->currentText());
+        port.baudRate = ui->cbxComBaudrate->currentText().toUInt();
+        port.dataBits = ui->cbxComDatabits->currentText().toUInt();
+        port.parity = static_cast<uint32_t>(ui->cbxComParity->currentIndex());
+        port.stopBits = static_cast<uint32_t>(ui->cbxComStopbits->currentIndex());
+        port.flowControl = static_cast<uint32_t>(ui->cbxComFlowControl->currentIndex());
+    } else if (ui->rbUsb->isChecked()) {
+        port.portType = KVIOPortConfiguration::kUsb;
+        CopyText(port.usbPath, ui->cbxUsbPort->currentText());
+    } else if (ui->rbLpt->isChecked()) {
+        port.portType = KVIOPortConfiguration::kLpt;
+        CopyText(port.lptName, ui->cbxLptPort->currentText());
+    } else if (ui->rbFile->isChecked()) {
+        port.portType = KVIOPortConfiguration::kFile;
+        CopyText(port.filePath, ui->lineEditFileName->text());
+    } else if (ui->rbTcp->isChecked()) {
+        port.portType = KVIOPortConfiguration::kTcp;
+        CopyText(port.tcpAddress, ui->cbxNetPrinterIP->currentText());
+        port.tcpPort = ui->lineEditTcpPort->text().toUShort();
+    } else if (ui->rbDriver->isChecked()) {
+        port.portType = KVIOPortConfiguration::kPrn;
+        CopyText(port.prnName, ui->cbxDriverPort->currentText());
+    } else if (ui->rbBt2->isChecked()) {
+        port.portType = KVIOPortConfiguration::kBt2;
+        CopyText(port.bt2Address, ui->cbxBt2Address->currentText());
+    } else if (ui->rbListenBt2->isChecked()) {
+        port.portType = KVIOPortConfiguration::kListenBt2;
+        port.bt2ListenTimeout = 30000;
+    } else if (ui->rbBt4->isChecked()) {
+        port.portType = KVIOPortConfiguration::kBt4;
+        CopyText(port.bleAddress, ui->cbxBt4Address->currentText());
+    } else if (ui->rbUsbVidPid->isChecked()) {
+        port.portType = KVIOPortConfiguration::kUsbVidPid;
+        CopyText(port.usbVidPid, ui->cbxUsbVidPid->currentText());
+    }
+    return port;
+}
+
+void Widget::on_btnOpenPort_clicked() {
+    const KVIOPortConfiguration port = portConfiguration();
+    setEnabled(false);
+    emit controller.doOpenPort(port);
+}
+
+void Widget::doOpenPortFinished(void* handle, QString text) {
+    printerHandle = static_cast<KVPrinterHandle*>(handle);
+    ui->lineEditListenedBT2Address->setText(text);
+    Port_SetReadCallback(printerHandle, OnBytesRead, this);
+    Port_SetClosedCallback(printerHandle, OnPortClosed, this);
+    setEnabled(true);
+    refreshUI();
+}
+
+void Widget::on_btnClosePort_clicked() {
+    Port_Close(printerHandle);
+    printerHandle = nullptr;
+    refreshUI();
+}
+
+void Widget::on_btnSelectFile_clicked() {
+    const QString name = QFileDialog::getSaveFileName(this, "Select File", "", "Bin File(*.bin)");
+    if (name.isEmpty()) return;
+    ui->lineEditFileName->setText(name);
+    ui->rbFile->setChecked(true);
+}
+
+void Widget::on_btnTestPort_clicked() {
+    for (int index = 0; index < 520; ++index) {
+        qDebug().noquote() << QString::asprintf("TestPort %d\r\n", index);
+        on_btnOpenPort_clicked();
+        while (!isEnabled()) QCoreApplication::processEvents();
+        const int status = Pos_QueryPrinterStatus(printerHandle, 3000);
+        const QByteArray line = QString::asprintf("CheckIndex: %d Status: %08X\r\n", index,
+                                                  static_cast<unsigned int>(status))
+                                    .toLatin1();
+        Port_Write(printerHandle, reinterpret_cast<const unsigned char*>(line.constData()),
+                   line.size(), 1000);
+        Port_Close(printerHandle);
+        printerHandle = nullptr;
+        refreshUI();
+    }
+}
+
+void Widget::on_btnSearchNetPrinter_clicked() {
+    if (netPrinterDiscoverThread.isRunning()) return;
+    ui->cbxNetPrinterIP->clear();
+    ui->btnSearchNetPrinter->setEnabled(false);
+    __atomic_store_n(&netPrinterDiscoverThread.stopFlag, 0, __ATOMIC_RELEASE);
+    netPrinterDiscoverThread.mode = NetPrinterDiscoverThread::kNarrowTexts;
+    netPrinterDiscoverThread.start(QThread::InheritPriority);
+}
+
+void Widget::onNetPrinterDiscoverThreadFinished() {
+    ui->btnSearchNetPrinter->setEnabled(true);
+}
+
+void Widget::netPrinterDiscovered(QString local_ip, QString discovered_mac, QString discovered_ip,
+                                  QString discovered_name) {
+    qDebug() << local_ip << discovered_mac << discovered_ip << discovered_name;
+    addComboItemIfAbsent(ui->cbxNetPrinterIP, discovered_ip);
+    addComboItemIfAbsent(ui->cbxNetPrinterIP, discovered_name);
+}
+
+void Widget::on_btnSearchBT4Printer_clicked() {
+    if (bleDeviceDiscoverThread.isRunning()) return;
+    ui->cbxBt4Address->clear();
+    ui->btnSearchBT4Printer->setEnabled(false);
+    bleDeviceDiscoverThread.stopFlag = 0;
+    bleDeviceDiscoverThread.start(QThread::InheritPriority);
+}
+
+void Widget::onBleDeviceDiscoverThreadFinished() {
+    ui->btnSearchBT4Printer->setEnabled(true);
+}
+
+void Widget::bleDeviceDiscovered(QString device_name, QString device_address) {
+    qDebug() << device_name << device_address;
+    addComboItemIfAbsent(ui->cbxBt4Address, device_address);
+}
+
+void Widget::on_btnSearchBT2Printer_clicked() {
+    if (btDeviceDiscoverThread.isRunning()) return;
+    ui->cbxBt2Address->clear();
+    ui->btnSearchBT2Printer->setEnabled(false);
+    btDeviceDiscoverThread.stopFlag = 0;
+    btDeviceDiscoverThread.start(QThread::InheritPriority);
+}
+
+void Widget::onBtDeviceDiscoverThreadFinished() {
+    ui->btnSearchBT2Printer->setEnabled(true);
+}
+
+void Widget::btDeviceDiscovered(QString device_name, QString device_address) {
+    qDebug() << device_name << device_address;
+    addComboItemIfAbsent(ui->cbxBt2Address, device_address);
+}
+
+void Widget::loadSettings() {
+    QSettings settings("Orvek", "Corvanta");
+    ui->checkBoxSaveRecv->setChecked(settings.value("SaveRecv", false).toBool());
+    ui->lineEditRecvSavePath->setText(
+        settings.value("RecvSavePath", DesktopDirectory() + "/recv.bin").toString());
+    const QList<QLineEdit*> files = {ui->lineEditFile1, ui->lineEditFile2, ui->lineEditFile3,
+                                     ui->lineEditFile4, ui->lineEditFile5};
+    for (int i = 0; i < files.size(); ++i) {
+        files[i]->setText(settings.value(QString("lineEditFile%1").arg(i + 1), "").toString());
+    }
+}
+
+void Widget::saveSettings() {
+    QSettings settings("Orvek", "Corvanta");
+    settings.setValue("SaveRecv", ui->checkBoxSaveRecv->isChecked());
+    settings.setValue("RecvSavePath", ui->lineEditRecvSavePath->text().trimmed());
+    const QList<QLineEdit*> files = {ui->lineEditFile1, ui->lineEditFile2, ui->lineEditFile3,
+                                     ui->lineEditFile4, ui->lineEditFile5};
+    for (int i = 0; i < files.size(); ++i) {
+        settings.setValue(QString("lineEditFile%1").arg(i + 1), files[i]->text().trimmed());
+    }
+}
+
+void Widget::closeEvent(QCloseEvent* event) {
+    saveSettings();
+    StopThread(&netPrinterDiscoverThread.stopFlag);
+    StopThread(&bleDeviceDiscoverThread.stopFlag);
+    StopThread(&btDeviceDiscoverThread.stopFlag);
+    Port_Close(printerHandle);
+    printerHandle = nullptr;
+    refreshUI();
+    netPrinterDiscoverThread.wait();
+    bleDeviceDiscoverThread.wait();
+    btDeviceDiscoverThread.wait();
+    event->accept();
+}
