@@ -29,6 +29,7 @@ class Widget : public QWidget {
     ~Widget() override;
 
     KVPrinterHandle* handle() const { return printerHandle; }
+    bool isSearchingNetwork() const { return netPrinterDiscoverThread.isRunning(); }
 
   signals:
     void signalForBytesReadedEvent(QByteArray bytes);

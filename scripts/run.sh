@@ -7,9 +7,4 @@ bash scripts/install-deps.sh
 cmake -S . -B build/default -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build/default -j "$(nproc)"
 
-tool=build/default/app/corvanta
-if [ ! -x "$tool" ]; then
-  echo "Built the SDK (build/default/sdk/libkvsdk.so); the desktop tool is not there yet."
-  exit 0
-fi
-exec "$tool" "$@"
+exec build/default/app/corvanta "$@"

@@ -133,6 +133,21 @@ class WidgetTest : public QObject {
         w.close();
     }
 
+    void testPortLoopOpensQueriesWritesAndCloses() {
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/loop.bin";
+        Widget w;
+        Child<QRadioButton>(w, "rbFile")->setChecked(true);
+        Child<QLineEdit>(w, "lineEditFileName")->setText(path);
+        w.on_btnTestPort_clicked();
+        QVERIFY(w.handle() == nullptr);
+        // Each round empties the file; a file cannot answer the status query.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("CheckIndex: 519 Status: FFFFFFFF\r\n"));
+        w.close();
+    }
+
     void failedOpensStayClosedAndSayWhy() {
         Widget w;
         w.show();

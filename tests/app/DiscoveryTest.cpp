@@ -1,0 +1,87 @@
+// The window's network search. The test runs in a network namespace of its own with one
+// address (10.88.0.1, on a virtual cable whose other end nobody answers on), so the search
+// really broadcasts and waits for answers, and nothing leaves the namespace.
+#include <sched.h>
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstdlib>
+
+#include "Widget.h"
+
+namespace {
+bool networkReady = false;
+}
+
+class DiscoveryTest : public QObject {
+    Q_OBJECT
+
+  private:
+    QTemporaryDir configHome;
+
+    static QStringList Items(QComboBox* combo) {
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+        return items;
+    }
+
+  private slots:
+    void initTestCase() {
+        qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+        if (!networkReady) QSKIP("cannot make a network namespace here");
+    }
+
+    void resultsAreAddedOnce() {
+        Widget w;
+        auto* combo = w.findChild<QComboBox*>("cbxNetPrinterIP");
+        w.netPrinterDiscovered("10.88.0.1", "00-26-AB-0C-DE-F1", "192.168.1.50", "TM-T88VI");
+        w.netPrinterDiscovered("10.88.0.1", "00-26-AB-0C-DE-F1", "192.168.1.50", "TM-T88VI");
+        w.netPrinterDiscovered("10.88.0.1", "00-26-AB-0C-DE-F2", "192.168.1.51", "");
+        QCOMPARE(Items(combo), QStringList({"192.168.1.50", "TM-T88VI", "192.168.1.51"}));
+        w.close();
+    }
+
+    void searchClickedWhileRunningIsIgnored() {
+        Widget w;  // starts a search while it is built
+        auto* combo = w.findChild<QComboBox*>("cbxNetPrinterIP");
+        auto* button = w.findChild<QPushButton*>("btnSearchNetPrinter");
+        QVERIFY(w.isSearchingNetwork());
+        QVERIFY(!button->isEnabled());
+        w.netPrinterDiscovered("10.88.0.1", "00-26-AB-0C-DE-F1", "192.168.1.50", "TM-T88VI");
+        w.on_btnSearchNetPrinter_clicked();
+        QCOMPARE(combo->count(), 2);  // not cleared: the second search did not start
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 10000);
+        w.on_btnSearchNetPrinter_clicked();
+        QCOMPARE(combo->count(), 0);
+        QVERIFY(w.isSearchingNetwork());
+        w.close();
+    }
+
+    void closingWaitsForTheSearch() {
+        Widget w;
+        QVERIFY(w.isSearchingNetwork());
+        QElapsedTimer timer;
+        timer.start();
+        w.close();
+        QVERIFY(!w.isSearchingNetwork());
+        QVERIFY(timer.elapsed() < 2500);
+    }
+};
+
+int main(int argc, char* argv[]) {
+    // Before any thread exists: a namespace of this process's own, with loopback and the
+    // address the search broadcasts from.
+    networkReady = ::unshare(CLONE_NEWNET) == 0 &&
+                   std::system(
+                       "ip link set lo up && ip link add kva type veth peer name kvb && "
+                       "ip addr add 10.88.0.1/24 dev kva && ip link set kva up && "
+                       "ip link set kvb up") == 0;
+    QApplication application(argc, argv);
+    DiscoveryTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "DiscoveryTest.moc"
