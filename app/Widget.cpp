@@ -191,13 +191,25 @@ void Widget::fillContentLists() {
     ui->cbxJsonSample->addItem("JsonSample1");
     ui->plainTextEditQRCode->setPlainText(
         "0123456789\nabcdefghijklmnopqrstuvwxyz\nABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    ui->textEdit->setHtml(
-        "<p style=\"font-family:'SimSun'; font-size:16pt\">0123456789<br>"
-        "abcdefghijklmnopqrstuvwxyz<br>ABCDEFGHIJKLMNOPQRSTUVWXYZ<br>"
-        "ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ<br>αβγδεζηθικλμνξοπρστυφχψω<br>"
-        "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ<br>абвгдеёжзийклмнопрстуфхцчшщъыьэюя<br>"
-        "あいうえおかきくけこさしすせそ<br>アイウエオカキクケコサシスセソ<br>"
-        "一二三四五六七八九十<br>안녕하세요, 프린터 테스트입니다.<br></p>");
+    // One paragraph per line of the sample text, in SimSun at 16 pt.
+    const QStringList sampleLines = {"0123456789",
+                                     "abcdefghijklmnopqrstuvwxyz",
+                                     "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                                     "ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ",
+                                     "αβγδεζηθικλμνξοπρστυφχψω",
+                                     "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ",
+                                     "абвгдеёжзийклмнопрстуфхцчшщъыьэюя",
+                                     "あいうえおかきくけこさしすせそ",
+                                     "アイウエオカキクケコサシスセソ",
+                                     "一二三四五六七八九十",
+                                     "안녕하세요, 프린터 테스트입니다.",
+                                     ""};
+    QString html;
+    for (const QString& line : sampleLines) {
+        html +=
+            "<p style=\"font-family:'SimSun'; font-size:16pt\">" + line.toHtmlEscaped() + "</p>";
+    }
+    ui->textEdit->setHtml(html);
 
     for (QAbstractButton* b : {static_cast<QAbstractButton*>(ui->radioButtonHexSend),
                                static_cast<QAbstractButton*>(ui->radioButtonAsciiSend),

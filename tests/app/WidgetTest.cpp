@@ -94,6 +94,21 @@ class WidgetTest : public QObject {
         QCOMPARE(Items(&combo), QStringList({"192.168.1.50", "192.168.1.50 "}));
     }
 
+    void pressingAPortListRefreshesIt() {
+        QTemporaryDir root;
+        QDir(root.path()).mkpath("sys/class/tty/ttyUSB0/device");
+        qputenv("KVSDK_ROOT", root.path().toLocal8Bit());
+        Widget w;
+        w.show();
+        auto* ports = Child<QComboBox>(w, "cbxComPort");
+        QCOMPARE(Items(ports), QStringList({"/dev/ttyUSB0"}));
+        QDir(root.path()).mkpath("sys/class/tty/ttyACM0/device");  // an adapter plugged in
+        QTest::mousePress(ports, Qt::LeftButton);
+        QCOMPARE(Items(ports), QStringList({"/dev/ttyACM0", "/dev/ttyUSB0"}));
+        qunsetenv("KVSDK_ROOT");
+        w.close();
+    }
+
     void settingsHaveDefaultsAndSurviveARestart() {
         QSettings("Orvek", "Corvanta").clear();
         {
