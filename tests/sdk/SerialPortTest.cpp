@@ -9,6 +9,7 @@
 
 #include "KVComIO_posix.h"
 #include "KVPrinterHandle.h"
+#include "PortEvents.h"
 #include "PseudoTerminal.h"
 #include "kvsdk.h"
 #include "posix/SerialLineSettings.h"
@@ -126,37 +127,15 @@ TEST(SerialPort, WriteTimeoutFollowsTheBaudRate) {
     EXPECT_FALSE(port.SetBaudRate(9600));
 }
 
-struct Received {
-    std::mutex mutex;
-    std::string bytes;
-    std::atomic<int> closedCalls{0};
-    static void OnRead(const unsigned char* bytes, int count, void* user) {
-        auto* self = static_cast<Received*>(user);
-        std::lock_guard<std::mutex> lock(self->mutex);
-        self->bytes.append(reinterpret_cast<const char*>(bytes), count);
-    }
-    static void OnClosed(void* user) { ++static_cast<Received*>(user)->closedCalls; }
-};
-
-template <typename Condition>
-bool Eventually(Condition condition) {
-    const auto deadline = steady_clock::now() + std::chrono::seconds(5);
-    while (!condition()) {
-        if (steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 TEST(SerialPort, MovesBytesBothWaysAndReportsAHangUpOnce) {
     PseudoTerminal pty;
     // A name without a leading "/" is looked up below /dev.
     const std::string name = pty.SlavePath().substr(5);
     KVPrinterHandle* handle = Port_OpenCom(name.c_str(), 9600, 8, 0, 0, 0);
     ASSERT_NE(handle, nullptr) << Port_GetLastErrorText();
-    Received received;
-    Port_SetReadCallback(handle, Received::OnRead, &received);
-    Port_SetClosedCallback(handle, Received::OnClosed, &received);
+    PortEvents received;
+    Port_SetReadCallback(handle, PortEvents::OnRead, &received);
+    Port_SetClosedCallback(handle, PortEvents::OnClosed, &received);
 
     const std::string command("\x1b@\x1d\x56\x42\x00", 6);
     EXPECT_EQ(Port_Write(handle, reinterpret_cast<const unsigned char*>(command.data()), 6, 1000),

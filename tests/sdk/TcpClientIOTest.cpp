@@ -11,6 +11,7 @@
 #include "KVPrinterHandle.h"
 #include "KVTcpClientIO_posix.h"
 #include "LoopbackTcpPeer.h"
+#include "PortEvents.h"
 #include "ProcessCounts.h"
 #include "kvsdk.h"
 
@@ -22,34 +23,6 @@ const unsigned char* Bytes(const std::string& s) {
     return reinterpret_cast<const unsigned char*>(s.data());
 }
 
-struct Received {
-    std::mutex mutex;
-    std::string bytes;
-    std::atomic<int> closedCalls{0};
-
-    static void OnRead(const unsigned char* bytes, int count, void* user) {
-        auto* self = static_cast<Received*>(user);
-        std::lock_guard<std::mutex> lock(self->mutex);
-        self->bytes.append(reinterpret_cast<const char*>(bytes), count);
-    }
-    static void OnClosed(void* user) { ++static_cast<Received*>(user)->closedCalls; }
-
-    std::string Bytes() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return bytes;
-    }
-};
-
-template <typename Condition>
-bool Eventually(Condition condition, int ms = 5000) {
-    const auto deadline = steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!condition()) {
-        if (steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 TEST(TcpPort, ConnectsByAddressOrNameAndMovesBytesBothWays) {
     for (const char* host : {"127.0.0.1", "localhost"}) {
         LoopbackTcpPeer peer;
@@ -57,8 +30,8 @@ TEST(TcpPort, ConnectsByAddressOrNameAndMovesBytesBothWays) {
         ASSERT_NE(handle, nullptr) << host << ": " << Port_GetLastErrorText();
         EXPECT_STREQ(Port_GetLastErrorText(), "");
         ASSERT_TRUE(peer.Accept());
-        Received received;
-        Port_SetReadCallback(handle, Received::OnRead, &received);
+        PortEvents received;
+        Port_SetReadCallback(handle, PortEvents::OnRead, &received);
 
         EXPECT_EQ(Port_Write(handle, Bytes("\x1b@first"), 7, 1000), 7);
         EXPECT_EQ(Port_Write(handle, Bytes("second"), 6, 1000), 6);
@@ -149,8 +122,8 @@ TEST(TcpPort, PeerHangingUpClosesThePortOnce) {
     KVPrinterHandle* handle = Port_OpenTcp("127.0.0.1", peer.Port(), 5000);
     ASSERT_NE(handle, nullptr);
     ASSERT_TRUE(peer.Accept());
-    Received received;
-    Port_SetClosedCallback(handle, Received::OnClosed, &received);
+    PortEvents received;
+    Port_SetClosedCallback(handle, PortEvents::OnClosed, &received);
     testing::internal::CaptureStdout();
     peer.HangUp();
     ASSERT_TRUE(Eventually([&] { return received.closedCalls.load() == 1; }));

@@ -6,37 +6,12 @@
 #include <string>
 #include <thread>
 
+#include "PortEvents.h"
 #include "SocketPairThreadIO.h"
 
 namespace {
 
 using std::chrono::steady_clock;
-
-// Collects what the read callback sees, from the reader thread.
-struct ReceivedLog {
-    std::mutex mutex;
-    std::string bytes;
-    static void Record(const unsigned char* bytes, int count, void* user) {
-        auto* log = static_cast<ReceivedLog*>(user);
-        std::lock_guard<std::mutex> lock(log->mutex);
-        log->bytes.append(reinterpret_cast<const char*>(bytes), count);
-    }
-    size_t Size() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return bytes.size();
-    }
-};
-
-// Waits up to five seconds for the condition.
-template <typename Condition>
-bool Eventually(Condition condition) {
-    const auto deadline = steady_clock::now() + std::chrono::seconds(5);
-    while (!condition()) {
-        if (steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 std::string Pattern(size_t size) {
     std::string bytes(size, '\0');
@@ -46,8 +21,8 @@ std::string Pattern(size_t size) {
 
 TEST(ThreadIO, DeliversBytesToCallbackAndRingInOrder) {
     SocketPairThreadIO port;
-    ReceivedLog log;
-    port.SetReadCallback(ReceivedLog::Record, &log);
+    PortEvents log;
+    port.SetReadCallback(PortEvents::OnRead, &log);
     ASSERT_TRUE(port.OpenPair());
     const std::string sent = Pattern(5000);
     port.PeerSend(sent);
@@ -62,8 +37,8 @@ TEST(ThreadIO, DeliversBytesToCallbackAndRingInOrder) {
 
 TEST(ThreadIO, FullRingStallsTheReaderWithoutLosingBytes) {
     SocketPairThreadIO port;
-    ReceivedLog log;
-    port.SetReadCallback(ReceivedLog::Record, &log);
+    PortEvents log;
+    port.SetReadCallback(PortEvents::OnRead, &log);
     ASSERT_TRUE(port.OpenPair());
     const std::string sent = Pattern(20000);
     port.PeerSend(sent);
