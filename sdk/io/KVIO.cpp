@@ -1,6 +1,7 @@
 #include "KVIO.h"
 
 #include "KVLocalText.h"
+#include "KVOpenError.h"
 #include "KVTimeBudget.h"
 
 namespace {
@@ -18,6 +19,10 @@ bool KVIO::Open(const std::string& name) {
 
 bool KVIO::Open(const char16_t* name) {
     const auto local = WideToLocal(name);
+    if (name != nullptr && local == nullptr) {
+        SetOpenError("The port name cannot be written in this system's character set");
+        return false;
+    }
     return Open(local.get());
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "KVMemoryIO.h"
+#include "KVOpenError.h"
 
 namespace {
 
@@ -38,6 +39,15 @@ TEST(MemoryIO, OpensFromCapacityText) {
     std::string block(4096, 'x');
     EXPECT_EQ(port.Write(reinterpret_cast<const unsigned char*>(block.data()), 4096, 0), 4096);
     EXPECT_EQ(port.Write(kBytes, 1, 0), -1);
+}
+
+TEST(MemoryIO, OpensFromWideText) {
+    KVMemoryIO port;
+    EXPECT_TRUE(port.Open(u"64"));
+    port.Close();
+    const char16_t unpaired[] = {u'6', 0xD800, 0};
+    EXPECT_FALSE(port.Open(unpaired));
+    EXPECT_EQ(GetOpenError(), "The port name cannot be written in this system's character set");
 }
 
 TEST(MemoryIO, IsNeverReadable) {
