@@ -60,6 +60,16 @@ void StopThread(volatile int* stopFlag) {
     __atomic_store_n(stopFlag, 1, __ATOMIC_RELEASE);
 }
 
+// Starts a search unless one is running: empties its list, disables its button until the
+// thread finishes, clears its stop flag.
+void StartSearch(QThread& thread, volatile int* stopFlag, QComboBox* results, QPushButton* button) {
+    if (thread.isRunning()) return;
+    results->clear();
+    button->setEnabled(false);
+    __atomic_store_n(stopFlag, 0, __ATOMIC_RELEASE);
+    thread.start(QThread::InheritPriority);
+}
+
 }  // namespace
 
 void addComboItemIfAbsent(QComboBox* comboBox, const QString& text) {
@@ -438,12 +448,9 @@ void Widget::on_btnTestPort_clicked() {
 }
 
 void Widget::on_btnSearchNetPrinter_clicked() {
-    if (netPrinterDiscoverThread.isRunning()) return;
-    ui->cbxNetPrinterIP->clear();
-    ui->btnSearchNetPrinter->setEnabled(false);
-    __atomic_store_n(&netPrinterDiscoverThread.stopFlag, 0, __ATOMIC_RELEASE);
     netPrinterDiscoverThread.mode = NetPrinterDiscoverThread::kNarrowTexts;
-    netPrinterDiscoverThread.start(QThread::InheritPriority);
+    StartSearch(netPrinterDiscoverThread, &netPrinterDiscoverThread.stopFlag, ui->cbxNetPrinterIP,
+                ui->btnSearchNetPrinter);
 }
 
 void Widget::onNetPrinterDiscoverThreadFinished() {
@@ -458,11 +465,8 @@ void Widget::netPrinterDiscovered(QString local_ip, QString discovered_mac, QStr
 }
 
 void Widget::on_btnSearchBT4Printer_clicked() {
-    if (bleDeviceDiscoverThread.isRunning()) return;
-    ui->cbxBt4Address->clear();
-    ui->btnSearchBT4Printer->setEnabled(false);
-    bleDeviceDiscoverThread.stopFlag = 0;
-    bleDeviceDiscoverThread.start(QThread::InheritPriority);
+    StartSearch(bleDeviceDiscoverThread, &bleDeviceDiscoverThread.stopFlag, ui->cbxBt4Address,
+                ui->btnSearchBT4Printer);
 }
 
 void Widget::onBleDeviceDiscoverThreadFinished() {
@@ -475,11 +479,8 @@ void Widget::bleDeviceDiscovered(QString device_name, QString device_address) {
 }
 
 void Widget::on_btnSearchBT2Printer_clicked() {
-    if (btDeviceDiscoverThread.isRunning()) return;
-    ui->cbxBt2Address->clear();
-    ui->btnSearchBT2Printer->setEnabled(false);
-    btDeviceDiscoverThread.stopFlag = 0;
-    btDeviceDiscoverThread.start(QThread::InheritPriority);
+    StartSearch(btDeviceDiscoverThread, &btDeviceDiscoverThread.stopFlag, ui->cbxBt2Address,
+                ui->btnSearchBT2Printer);
 }
 
 void Widget::onBtDeviceDiscoverThreadFinished() {

@@ -1,17 +1,7 @@
 // The Label_ family of the flat interface: label pages and the label mode of receipt printers.
 // Each returns 1 when the whole command was written and 0 otherwise, also for a bad handle.
-#include "HandleCall.h"
+#include "PrinterCall.h"
 #include "kvsdk.h"
-
-namespace {
-
-template <typename Command>
-int OnLabelPrinter(KVPrinterHandle* handle, Command&& command) {
-    return CallOnHandle(handle, 0,
-                        [&](KVPrinterHandle& h) { return command(h.labelPrinter) ? 1 : 0; });
-}
-
-}  // namespace
 
 extern "C" {
 

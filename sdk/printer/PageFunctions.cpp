@@ -4,9 +4,9 @@
 // failure ends it with 0 (what went out before stays sent).
 #include <optional>
 
-#include "HandleCall.h"
 #include "KVLocalText.h"
 #include "PageLayout.h"
+#include "PrinterCall.h"
 #include "SymbolModuleCount.h"
 #include "kvsdk.h"
 
@@ -18,30 +18,18 @@ std::optional<KVPrintSettings> SettingsOf(KVPrinterHandle* handle) {
     });
 }
 
-template <typename Command, typename Remember>
-int OnPagePrinter(KVPrinterHandle* handle, Command&& command, Remember&& remember) {
-    return CallOnHandle(handle, 0, [&](KVPrinterHandle& h) {
-        if (!command(h.posPrinter)) return 0;
-        remember(h.settings);
-        return 1;
-    });
-}
-
-template <typename Command>
-int OnPagePrinter(KVPrinterHandle* handle, Command&& command) {
-    return OnPagePrinter(handle, command, [](KVPrintSettings&) {});
-}
-
-// Places an object of `size`, moves a placed y that is not negative to where the printer wants
-// it (`bottom`), sends both positions and then the object.
-template <typename Bottom, typename Draw>
-int DrawPlaced(KVPrinterHandle* handle, int x, int y, KVObjectSize size, Bottom&& bottom,
+// Reads the settings once, sizes the object with them (`sizeOf`), places it, moves a placed y
+// that is not negative to where the printer wants it (`bottom`), then sends both positions and
+// the object.
+template <typename SizeOf, typename Bottom, typename Draw>
+int DrawPlaced(KVPrinterHandle* handle, int x, int y, SizeOf&& sizeOf, Bottom&& bottom,
                Draw&& draw) {
     const auto settings = SettingsOf(handle);
     if (!settings) return 0;
+    const KVObjectSize size = sizeOf(*settings);
     const int placedX = PlaceX(*settings, x, size.width);
     int placedY = PlaceY(*settings, y, size.height);
-    if (placedY >= 0) placedY = bottom(*settings, placedY);
+    if (placedY >= 0) placedY = bottom(*settings, placedY, size);
     return Pos_SetHorizontalAbsolutePrintPosition(handle, placedX) &&
                    Page_SetVerticalAbsolutePrintPosition(handle, placedY) && draw()
                ? 1
@@ -50,12 +38,9 @@ int DrawPlaced(KVPrinterHandle* handle, int x, int y, KVObjectSize size, Bottom&
 
 template <typename Draw>
 int DrawText(KVPrinterHandle* handle, int x, int y, const char16_t* text, Draw&& draw) {
-    const auto settings = SettingsOf(handle);
-    if (!settings) return 0;
-    const KVObjectSize size = TextSize(*settings, text);
     return DrawPlaced(
-        handle, x, y, size,
-        [&](const KVPrintSettings& s, int top) { return TextBottom(s, top, size); }, draw);
+        handle, x, y, [&](const KVPrintSettings& s) { return TextSize(s, text); }, TextBottom,
+        draw);
 }
 
 // Byte text is measured in the characters of the user's locale; bytes that do not decode count
@@ -69,7 +54,7 @@ std::u16string MeasurableText(const char* text) {
     return bytes;
 }
 
-int KeepY(const KVPrintSettings&, int y) {
+int KeepY(const KVPrintSettings&, int y, const KVObjectSize&) {
     return y;
 }
 
@@ -78,7 +63,7 @@ int KeepY(const KVPrintSettings&, int y) {
 extern "C" {
 
 int Page_SetPageArea(KVPrinterHandle* handle, int x, int y, int width, int height) {
-    return OnPagePrinter(
+    return OnPosPrinter(
         handle, [=](KVPosPrinter& p) { return p.SetPageArea(x, y, width, height); },
         [=](KVPrintSettings& s) {
             s.pageAreaX = x & 0xFFFF;
@@ -89,29 +74,29 @@ int Page_SetPageArea(KVPrinterHandle* handle, int x, int y, int width, int heigh
 }
 
 int Page_SetPageDrawDirection(KVPrinterHandle* handle, int direction) {
-    return OnPagePrinter(
+    return OnPosPrinter(
         handle, [=](KVPosPrinter& p) { return p.SetPageDrawDirection(direction); },
         [=](KVPrintSettings& s) { s.pageDrawDirection = direction & 0xFF; });
 }
 
 int Page_SetVerticalAbsolutePrintPosition(KVPrinterHandle* handle, int dots) {
-    return OnPagePrinter(handle,
-                         [=](KVPosPrinter& p) { return p.SetVerticalAbsolutePrintPosition(dots); });
+    return OnPosPrinter(handle,
+                        [=](KVPosPrinter& p) { return p.SetVerticalAbsolutePrintPosition(dots); });
 }
 
 int Page_PrintPage(KVPrinterHandle* handle) {
-    return OnPagePrinter(handle, [](KVPosPrinter& p) { return p.PrintPage(); });
+    return OnPosPrinter(handle, [](KVPosPrinter& p) { return p.PrintPage(); });
 }
 
 int Page_ExitPageMode(KVPrinterHandle* handle) {
-    return OnPagePrinter(handle, [](KVPosPrinter& p) { return p.ExitPageMode(); });
+    return OnPosPrinter(handle, [](KVPosPrinter& p) { return p.ExitPageMode(); });
 }
 
 int Page_EnterPageMode(KVPrinterHandle* handle, int horizontalUnit, int verticalUnit, int x, int y,
                        int width, int height) {
     // Every setting the layout reads is sent too, so that layout and printer agree.
     return Pos_SetMotionUnit(handle, horizontalUnit, verticalUnit) &&
-                   OnPagePrinter(handle, [](KVPosPrinter& p) { return p.SelectPageMode(); }) &&
+                   OnPosPrinter(handle, [](KVPosPrinter& p) { return p.SelectPageMode(); }) &&
                    Page_SetPageArea(handle, x, y, width, height) &&
                    Page_SetPageDrawDirection(handle, 0) && Pos_SetTextLineHeight(handle, 32) &&
                    Pos_SetAsciiTextCharRightSpacing(handle, 0) &&
@@ -128,7 +113,7 @@ int Page_DrawRect(KVPrinterHandle* handle, int x, int y, int width, int height, 
     if (!settings) return 0;
     const int x0 = PlaceX(*settings, x, width);
     const int y0 = PlaceY(*settings, y, height);
-    return OnPagePrinter(handle, [=](KVPosPrinter& p) {
+    return OnPosPrinter(handle, [=](KVPosPrinter& p) {
         return p.DrawRectangle(x0, y0, x0 + width - 1, y0 + height - 1, colour);
     });
 }
@@ -144,8 +129,8 @@ int Page_DrawBox(KVPrinterHandle* handle, int x, int y, int width, int height, i
     const int border = borderWidth & 0xFF;
     const int inner = (colour & 0xFF) == 0 ? 1 : 0;
     // The frame is the outer rectangle with its inside painted back in the other colour.
-    OnPagePrinter(handle, [=](KVPosPrinter& p) { return p.DrawRectangle(x0, y0, x1, y1, colour); });
-    return OnPagePrinter(handle, [=](KVPosPrinter& p) {
+    OnPosPrinter(handle, [=](KVPosPrinter& p) { return p.DrawRectangle(x0, y0, x1, y1, colour); });
+    return OnPosPrinter(handle, [=](KVPosPrinter& p) {
         return p.DrawRectangle(x0 + border, y0 + border, x1 - border, y1 - border, inner);
     });
 }
@@ -164,24 +149,35 @@ int Page_DrawTextInUTF8(KVPrinterHandle* handle, int x, int y, const char16_t* t
 }
 
 int Page_DrawBarcode(KVPrinterHandle* handle, int x, int y, int type, const char* data) {
-    const auto settings = SettingsOf(handle);
-    if (!settings) return 0;
-    return DrawPlaced(handle, x, y, BarcodeSize(*settings, type, data), BarcodeBottom,
-                      [&] { return Pos_PrintBarcode(handle, type, data); });
+    return DrawPlaced(
+        handle, x, y, [&](const KVPrintSettings& s) { return BarcodeSize(s, type, data); },
+        [](const KVPrintSettings& s, int top, const KVObjectSize&) {
+            return BarcodeBottom(s, top);
+        },
+        [&] { return Pos_PrintBarcode(handle, type, data); });
 }
 
 int Page_DrawQRCode(KVPrinterHandle* handle, int x, int y, int moduleSize, int level,
                     const char* data) {
     const int side = moduleSize * GetQRCodeModuleCount(data, level);
-    return DrawPlaced(handle, x, y, {side, side}, KeepY,
-                      [&] { return Pos_PrintQRCode(handle, moduleSize, level, data); });
+    return DrawPlaced(
+        handle, x, y,
+        [=](const KVPrintSettings&) {
+            return KVObjectSize{side, side};
+        },
+        KeepY, [&] { return Pos_PrintQRCode(handle, moduleSize, level, data); });
 }
 
 int Page_DrawImage(KVPrinterHandle* handle, int x, int y, const unsigned char* data, int dataLength,
                    int width, int height, int bytesPerLine, int pixelType, int method) {
     return DrawPlaced(
-        handle, x, y, {width, height},
-        [=](const KVPrintSettings&, int top) { return top + height - 1; },
+        handle, x, y,
+        [=](const KVPrintSettings&) {
+            return KVObjectSize{width, height};
+        },
+        [](const KVPrintSettings&, int top, const KVObjectSize& size) {
+            return top + size.height - 1;
+        },
         [&] {
             return Pos_PrintGraphicsImage(handle, data, dataLength, width, height, bytesPerLine,
                                           pixelType, method);

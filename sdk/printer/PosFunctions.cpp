@@ -2,26 +2,10 @@
 // Each returns 1 when the whole command was written and 0 otherwise, also for a bad handle.
 #include <cstdint>
 
-#include "HandleCall.h"
+#include "PrinterCall.h"
 #include "kvsdk.h"
 
 namespace {
-
-// Runs `command` on the handle's receipt printer; `remember` updates the handle's settings
-// only after the command was written completely.
-template <typename Command, typename Remember>
-int OnPosPrinter(KVPrinterHandle* handle, Command&& command, Remember&& remember) {
-    return CallOnHandle(handle, 0, [&](KVPrinterHandle& h) {
-        if (!command(h.posPrinter)) return 0;
-        remember(h.settings);
-        return 1;
-    });
-}
-
-template <typename Command>
-int OnPosPrinter(KVPrinterHandle* handle, Command&& command) {
-    return OnPosPrinter(handle, command, [](KVPrintSettings&) {});
-}
 
 // A signed offset as the black-mark commands take it: a sign flag and the magnitude.
 int SignFlag(int offset) {
