@@ -60,7 +60,8 @@ typedef void (*KVNetPrinterCallbackW)(const char16_t* localAddress, const char16
 /* ---- Opening ---------------------------------------------------------------------------- */
 
 /* A port that collects written bytes in memory, up to `capacity` bytes (all-or-nothing writes,
- * never readable). Used to compose documents before sending them elsewhere. */
+ * never readable). Used to compose documents before sending them elsewhere. The capacity is at
+ * most INT_MAX bytes, so that Port_GetMemoryLength can report it. */
 KVSDK_API KVPrinterHandle* Port_OpenMemory(unsigned int capacity);
 
 /* A network printer over TCP: `address` is dotted IPv4 or a host name. The connect gives up
@@ -131,15 +132,19 @@ KVSDK_API void Port_DiscoverNetPrintersW(unsigned int timeoutMs, const volatile 
 
 /* ---- Working on an open handle ------------------------------------------------------------ */
 
-/* Closes the port (the closed callback fires if it was open) and ends the handle. */
+/* Closes the port (the closed callback fires if it was open) and ends the handle. A write or
+ * read running on another thread ends promptly with its failure value. Closing a handle again,
+ * also from its own closed callback, does nothing more. */
 KVSDK_API void Port_Close(KVPrinterHandle* handle);
 
-/* One write attempt; returns the bytes written (maybe fewer than count) or a negative code. */
+/* One write attempt; returns the bytes written (maybe fewer than count) or a negative code.
+ * A NULL `bytes` with a positive count, or a negative count, gives -1. */
 KVSDK_API int Port_Write(KVPrinterHandle* handle, const unsigned char* bytes, int count,
                          unsigned int timeoutMs);
 
 /* Reads received bytes, waiting up to the time-out (rounded up to whole seconds) for `count`
- * bytes; returns the bytes read (0 if none came) or a negative code. */
+ * bytes; returns the bytes read (0 if none came) or a negative code. A NULL `buffer` with a
+ * positive count, or a negative count, gives -1. */
 KVSDK_API int Port_Read(KVPrinterHandle* handle, unsigned char* buffer, int count,
                         unsigned int timeoutMs);
 

@@ -56,7 +56,7 @@ int KVIO::RawWrite(const unsigned char*, int, unsigned int) {
 }
 
 int KVIO::Write(const unsigned char* bytes, int length, unsigned int timeoutMs) {
-    if (!CanWrite()) return -1;
+    if (!ValidTransfer(bytes, length) || !CanWrite()) return -1;
     return ReportedRawWrite(bytes, length, timeoutMs);
 }
 
@@ -67,7 +67,7 @@ int KVIO::RawRead(unsigned char*, int, unsigned int, const std::atomic<bool>*) {
 
 int KVIO::Read(unsigned char* buffer, int length, unsigned int timeoutMs,
                const std::atomic<bool>* cancel) {
-    if (!CanRead()) return -1;
+    if (!ValidTransfer(buffer, length) || !CanRead()) return -1;
     const int result = RawRead(buffer, length, timeoutMs, cancel);
     if (result > 0) NotifyRead(buffer, result);
     return result;
@@ -178,6 +178,10 @@ void KVIO::SetWriteCallback(KVIOBytesCallback callback, void* user) {
 
 void KVIO::SetClosedCallback(KVIOClosedCallback callback, void* user) {
     closedCallback_.Set(callback, user);
+}
+
+bool KVIO::ValidTransfer(const unsigned char* buffer, int length) {
+    return length >= 0 && (buffer != nullptr || length == 0);
 }
 
 void KVIO::NotifyRead(const unsigned char* bytes, int count) const {

@@ -83,6 +83,9 @@ class KVIO {
     virtual void SetClosedCallback(KVIOClosedCallback callback, void* user);
 
   protected:
+    // A transfer needs a buffer for a positive count and no negative count; Read and Write give
+    // -1 otherwise, so no transport touches memory it was not given.
+    static bool ValidTransfer(const unsigned char* buffer, int length);
     void NotifyRead(const unsigned char* bytes, int count) const;
     void NotifyWritten(const unsigned char* bytes, int count) const;
 

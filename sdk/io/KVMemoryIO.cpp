@@ -1,13 +1,13 @@
 #include "KVMemoryIO.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 bool KVMemoryIO::Open(unsigned int capacity) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (capacity > kMaxCapacity) return false;
     if (capacity != 0) {
         std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[capacity]);
         if (block) {
@@ -23,7 +23,7 @@ bool KVMemoryIO::Open(const char* capacityText) {
     if (capacityText == nullptr) return false;
     errno = 0;
     const long long capacity = std::strtoll(capacityText, nullptr, 10);
-    if (errno != 0 || capacity <= 0 || capacity > UINT_MAX) return false;
+    if (errno != 0 || capacity <= 0 || capacity > kMaxCapacity) return false;
     return Open(static_cast<unsigned int>(capacity));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <memory>
 #include <mutex>
 
@@ -14,9 +15,12 @@ class KVMemoryIO : public virtual KVIO {
     KVMemoryIO() = default;
     ~KVMemoryIO() override = default;
 
+    // The length is reported as an int, so no block may hold more.
+    static constexpr unsigned int kMaxCapacity = INT_MAX;
+
     using KVIO::Open;
-    // Allocates a block of `capacity` bytes and empties it; 0 changes nothing. Returns whether
-    // a block is held afterwards.
+    // Allocates a block of `capacity` bytes and empties it; 0 changes nothing, and a capacity
+    // above kMaxCapacity is refused. Returns whether a block is held afterwards.
     virtual bool Open(unsigned int capacity);
     // The capacity as decimal text ("4096"); text that is not a positive number fails.
     bool Open(const char* capacityText) override;

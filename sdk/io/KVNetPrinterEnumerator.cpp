@@ -80,12 +80,15 @@ void KVNetPrinterEnumerator::DiscoverFrom(const char* localAddress, uint16_t loc
     const KVTimeBudget budget(timeoutMs);
     while (udp_->IsOpened() && !Cancelled(cancel) && !budget.Exceeded()) {
         if (udp_->Write(kQuery, kQueryLength, kTransferTimeoutMs) != kQueryLength) break;
-        // Take answers until a second passes without one; then the query goes out again.
+        // Take datagrams until a second passes without any (the receive time-out); then the
+        // query goes out again. Empty and foreign datagrams count as traffic, not as silence,
+        // so a chatty peer cannot make the search flood the network with queries.
         while (udp_->IsOpened() && !Cancelled(cancel) && !budget.Exceeded()) {
             unsigned char answer[kReceiveBufferSize] = {};
             uint32_t sender = 0;
-            const int length = udp_->RecvFrom(answer, sizeof answer, &sender);
-            if (length <= 0) break;
+            bool arrived = false;
+            const int length = udp_->RecvFrom(answer, sizeof answer, &sender, nullptr, &arrived);
+            if (length < 0 || !arrived) break;
             if (length == kAnswerLength && std::memcmp(answer, kAnswerMark, 6) == 0) {
                 ReportAnswer(answer, sizeof answer, sender, localAddress, callback, user);
             }

@@ -82,7 +82,10 @@ bool KVSocketIO_posix::IsOpened() {
 void KVSocketIO_posix::DoClose() {
     StopReadThread();
     const int fd = socket_.exchange(-1);
-    if (fd >= 0) ::close(fd);
+    if (fd < 0) return;
+    // Wakes a transfer still waiting on the socket on another thread before it goes.
+    ::shutdown(fd, SHUT_RDWR);
+    ::close(fd);
 }
 
 void KVSocketIO_posix::Sleep(unsigned int ms) {

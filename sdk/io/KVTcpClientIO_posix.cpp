@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 
 #include "KVOpenError.h"
@@ -18,8 +19,18 @@ namespace {
 // The reader looks at its stop flag at least this often.
 constexpr unsigned int kReceiveWaitMs = 100;
 
+using Clock = std::chrono::steady_clock;
+
+// How long a blocked write waits for room before it looks at the port's state again.
+constexpr int kWriteWaitSliceMs = 5;
+
 bool TimedOut(int error) {
     return error == EAGAIN || error == EWOULDBLOCK;
+}
+
+void WaitWritable(int fd) {
+    pollfd p{fd, POLLOUT, 0};
+    ::poll(&p, 1, kWriteWaitSliceMs);
 }
 }  // namespace
 
@@ -98,7 +109,8 @@ bool KVTcpClientIO_posix::Connect(const std::string& address, uint16_t port,
 }
 
 int KVTcpClientIO_posix::Send(const unsigned char* bytes, int length) {
-    const ssize_t sent = ::send(NativeSocket(), bytes, static_cast<size_t>(length), MSG_NOSIGNAL);
+    const ssize_t sent =
+        ::send(NativeSocket(), bytes, static_cast<size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent >= 0) return static_cast<int>(sent);
     return TimedOut(errno) ? 0 : -1;
 }
@@ -137,9 +149,23 @@ bool KVTcpClientIO_posix::SetKeepAliveValues(bool on, unsigned int idleMs, unsig
            ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count) == 0;
 }
 
+// Sends in short waits rather than one blocking send, so that a close on another thread ends a
+// write to a printer that stopped reading at once (-1) instead of after the whole time-out. On
+// time-out the bytes sent so far are the result; a time-out of 0 waits as long as it takes, as a
+// socket's own send time-out of 0 does.
 int KVTcpClientIO_posix::RawWrite(const unsigned char* bytes, int length, unsigned int timeoutMs) {
-    if (!SetSendTimeout(timeoutMs)) return -1;
-    return Send(bytes, length);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    int sent = 0;
+    while (sent < length) {
+        const int fd = NativeSocket();
+        if (fd < 0) return -1;
+        const int result = Send(bytes + sent, length - sent);
+        if (result < 0) return -1;
+        sent += result;
+        if (sent == length || (timeoutMs != 0 && Clock::now() >= deadline)) break;
+        if (result == 0) WaitWritable(fd);
+    }
+    return sent;
 }
 
 int KVTcpClientIO_posix::RawRead(unsigned char* buffer, int length, unsigned int,

@@ -18,7 +18,7 @@ class KVTcpClientIO_posix : public KVSocketIO_posix, public KVTcpClientIO {
     bool SetKeepAliveValues(bool on, unsigned int idleMs, unsigned int intervalMs,
                             unsigned int probes) override;
 
-    // Sets the send time-out, then one Send.
+    // Sends until all went out, the time-out passed or the port closed (-1).
     int RawWrite(const unsigned char* bytes, int length, unsigned int timeoutMs) override;
     // Waits at most 100 ms (less once the reader is told to stop), then one Recv.
     int RawRead(unsigned char* buffer, int length, unsigned int timeoutMs,

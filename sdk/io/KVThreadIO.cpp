@@ -9,7 +9,13 @@
 namespace {
 // The reader's RawRead waits long; transports return early once the stop flag is set.
 constexpr unsigned int kReaderReadTimeoutMs = 3600000;
+
+thread_local bool onPortThread = false;
 }  // namespace
+
+bool KVThreadIO::OnPortThread() {
+    return onPortThread;
+}
 
 KVThreadIO::KVThreadIO() : ring_(kRingCapacity) {}
 
@@ -55,7 +61,9 @@ void KVThreadIO::SkipAvailable() {
 }
 
 int KVThreadIO::Read(unsigned char* buffer, int length, unsigned int timeoutMs) {
-    if (!IsOpened() || !ReaderRunning() || !IsReadable()) return -1;
+    if (!ValidTransfer(buffer, length) || !IsOpened() || !ReaderRunning() || !IsReadable()) {
+        return -1;
+    }
     const KVTimeBudget budget(timeoutMs);
     int count = 0;
     while (IsOpened() && !budget.Exceeded() && count < length) {
@@ -73,6 +81,7 @@ unsigned int KVThreadIO::Available() const {
 }
 
 void KVThreadIO::ReaderLoop(KVThreadIO* port) {
+    onPortThread = true;
     ++port->readersEntered_;
     unsigned char chunk[kMaxReadChunk];
     while (port->IsOpened() && !port->stop_) {
@@ -105,6 +114,7 @@ void KVThreadIO::StartCloseThread() {
 }
 
 void KVThreadIO::CloseThreadFunction(KVThreadIO* port) {
+    onPortThread = true;
     const int32_t entered = ++port->closeThreadsEntered_;
     std::printf("closeThreadFunc  %p entered:%d\n", static_cast<void*>(port), entered);
     std::fflush(stdout);

@@ -43,6 +43,9 @@ class KVThreadIO : public virtual KVIO {
     using KVIO::Read;
 
     unsigned int GetReadChunkSize() const { return readChunkSize_; }
+    // True on a reader or close thread of any port: code there must not destroy an object that
+    // waits for that port's threads.
+    static bool OnPortThread();
     // Bytes received and not yet read.
     unsigned int Available() const;
 

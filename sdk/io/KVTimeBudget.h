@@ -1,11 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
-#include <ctime>
 
 // The time limit of every timed composite operation: the time-out rounded up to whole seconds,
-// measured on the one-second calendar clock. An operation may go on while the elapsed whole
-// seconds do not exceed the budget, so a budget of 0 still runs until the second changes.
+// counted in ticks of a one-second clock. An operation may go on while the ticks seen since it
+// started do not exceed the budget, so a budget of 0 still runs until the next tick. The clock
+// is the steady clock cut to whole seconds: setting the calendar clock back or forward neither
+// stretches nor cuts a wait.
 class KVTimeBudget {
   public:
     explicit KVTimeBudget(uint32_t timeoutMs);
@@ -14,8 +16,10 @@ class KVTimeBudget {
     uint64_t Seconds() const { return budgetSeconds_; }
 
   private:
+    static int64_t SecondTick();
+
     // Computed in 64 bits so that the largest time-outs (0xFFFFFFFF, "wait for ever" to many
     // callers) round up instead of wrapping to nothing.
     uint64_t budgetSeconds_;
-    std::time_t start_;
+    int64_t startTick_;
 };

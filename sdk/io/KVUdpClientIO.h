@@ -30,9 +30,10 @@ class KVUdpClientIO : public virtual KVSocketIO {
     // sent, 0 on time-out, -1 on errors.
     virtual int SendTo(const unsigned char* bytes, int length, uint32_t address, uint16_t port);
     // One datagram from any sender: the count, 0 on time-out, -1 on errors. The sender's address
-    // and port are stored where asked, both in network byte order.
+    // and port are stored where asked, both in network byte order; `arrived`, where asked, tells
+    // an empty datagram (true) from a time-out (false).
     virtual int RecvFrom(unsigned char* buffer, int length, uint32_t* address = nullptr,
-                         uint16_t* port = nullptr);
+                         uint16_t* port = nullptr, bool* arrived = nullptr);
     virtual bool SetBroadcast(bool on);
 
   protected:

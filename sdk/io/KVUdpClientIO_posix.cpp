@@ -61,7 +61,7 @@ int KVUdpClientIO_posix::SendTo(const unsigned char* bytes, int length, uint32_t
 }
 
 int KVUdpClientIO_posix::RecvFrom(unsigned char* buffer, int length, uint32_t* address,
-                                  uint16_t* port) {
+                                  uint16_t* port, bool* arrived) {
     sockaddr_in sender{};
     socklen_t senderLength = sizeof sender;
     const ssize_t got = ::recvfrom(NativeSocket(), buffer, static_cast<size_t>(length), 0,
@@ -70,6 +70,7 @@ int KVUdpClientIO_posix::RecvFrom(unsigned char* buffer, int length, uint32_t* a
         if (address != nullptr) *address = sender.sin_addr.s_addr;
         if (port != nullptr) *port = sender.sin_port;
     }
+    if (arrived != nullptr) *arrived = got >= 0;
     return TransferResult(got);
 }
 

@@ -16,7 +16,7 @@ class KVUdpClientIO_posix : public KVSocketIO_posix, public KVUdpClientIO {
                            uint16_t remotePort) override;
     int SendTo(const unsigned char* bytes, int length, uint32_t address, uint16_t port) override;
     int RecvFrom(unsigned char* buffer, int length, uint32_t* address = nullptr,
-                 uint16_t* port = nullptr) override;
+                 uint16_t* port = nullptr, bool* arrived = nullptr) override;
     bool SetBroadcast(bool on) override;
 
     // Sets the send time-out, then one datagram to the stored remote.

@@ -1,6 +1,9 @@
 #include "HandleRegistry.h"
 
+#include <thread>
+
 #include "KVPrinterHandle.h"
+#include "KVThreadIO.h"
 
 HandleRegistry& HandleRegistry::Instance() {
     static HandleRegistry registry;
@@ -14,6 +17,7 @@ bool HandleRegistry::Register(KVPrinterHandle* handle) {
     if (free < 0) return false;
     entries_[free] = handle;
     counts_[free] = 1;
+    creationReleased_[free] = false;
     return true;
 }
 
@@ -31,12 +35,37 @@ bool HandleRegistry::Release(KVPrinterHandle* handle) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         const int index = Find(handle);
-        if (index < 0 || counts_[index] == 0) return false;
-        if (--counts_[index] != 0) return false;
-        entries_[index] = nullptr;
+        if (index < 0 || !DropReference(index)) return false;
     }
-    delete handle;
+    Destroy(handle);
     return true;
+}
+
+bool HandleRegistry::ReleaseCreationReference(KVPrinterHandle* handle) {
+    if (handle == nullptr) return false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const int index = Find(handle);
+        if (index < 0 || creationReleased_[index]) return false;
+        creationReleased_[index] = true;
+        if (!DropReference(index)) return false;
+    }
+    Destroy(handle);
+    return true;
+}
+
+bool HandleRegistry::DropReference(int index) {
+    if (counts_[index] == 0 || --counts_[index] != 0) return false;
+    entries_[index] = nullptr;
+    return true;
+}
+
+void HandleRegistry::Destroy(KVPrinterHandle* handle) {
+    if (KVThreadIO::OnPortThread()) {
+        std::thread([handle] { delete handle; }).detach();
+    } else {
+        delete handle;
+    }
 }
 
 int HandleRegistry::Find(const KVPrinterHandle* handle) const {

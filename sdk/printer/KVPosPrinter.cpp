@@ -144,9 +144,11 @@ bool KVPosPrinter::SetBlackMarkPaperCutPosition(int negative, int dots) {
 }
 
 bool KVPosPrinter::PrintHorizontalLine(int x1, int x2, int count) {
-    if (count < 1) return false;
+    const size_t lineBytes = kHorizontalLine.Size() + 4;
+    // A port takes at most INT_MAX bytes in one write: a longer command could never go out.
+    if (count < 1 || static_cast<size_t>(count) > kMaxWriteLength / lineBytes) return false;
     KVCommandBuffer command;
-    command.Reserve((kHorizontalLine.Size() + 4) * static_cast<size_t>(count));
+    command.Reserve(lineBytes * static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         command.Append(kHorizontalLine.Data(), kHorizontalLine.Size())
             .AppendLE16(x1)
@@ -242,7 +244,7 @@ bool KVPosPrinter::PrintQRCode(int moduleSize, int level, const char* data) {
     KVCommandBuffer command;
     command.Reserve(32 + length);
     command.Append(kQRModuleSize).AppendByte(moduleSize);
-    command.Append(kQRErrorCorrection).AppendByte(level + 47);
+    command.Append(kQRErrorCorrection).AppendByte(static_cast<long long>(level) + 47);
     AppendStore(command, kQRStore, data, length);
     return WriteCommand(command.Append(kQRPrint));
 }
@@ -281,7 +283,7 @@ bool KVPosPrinter::PrintPDF417Code(int columns, int rows, int moduleWidth, int r
     command.Append(kPdf417Rows).AppendByte(rows);
     command.Append(kPdf417ModuleWidth).AppendByte(moduleWidth);
     command.Append(kPdf417RowHeight).AppendByte(rowHeight);
-    command.Append(kPdf417ErrorCorrection).AppendByte(level + 48);
+    command.Append(kPdf417ErrorCorrection).AppendByte(static_cast<long long>(level) + 48);
     command.Append(kPdf417Options).AppendByte(options);
     AppendStore(command, kPdf417Store, data, length);
     return WriteCommand(command.Append(kPdf417Print));

@@ -3,11 +3,10 @@
 #include <cstdint>
 
 // The print settings a handle remembers next to its printers: setters update them after their
-// command was written completely, and page-mode layout and the print-result query read them.
+// command was written completely, and page-mode layout reads them.
 // Each holds the value the printer was sent. The character metrics and the text descent are
 // the printer's fixed font sizes.
 struct KVPrintSettings {
-    int32_t printResultCounter = 0;
     int32_t textDescent = 3;
     int32_t lineHeight = 32;
     int32_t textWidthMultiple = 0;   // 0-based: 0 is normal width

@@ -1,7 +1,5 @@
 #include "KVPrinter.h"
 
-#include <climits>
-
 bool KVPrinter::WriteCommand(const KVCommandBuffer& command) {
     return WriteWhole(command.Data(), command.Size(), commandWriteTimeoutMs_);
 }
@@ -12,7 +10,7 @@ bool KVPrinter::WriteBulk(const unsigned char* bytes, size_t size) {
 
 bool KVPrinter::WriteWhole(const unsigned char* bytes, size_t size, unsigned int timeoutMs) {
     KVIO* port = GetIO();
-    if (port == nullptr || size > INT_MAX) return false;
+    if (port == nullptr || size > kMaxWriteLength) return false;
     const int length = static_cast<int>(size);
     return port->Write(bytes, length, timeoutMs) == length;
 }

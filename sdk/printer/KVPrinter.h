@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstddef>
 
 #include "KVCommandBuffer.h"
@@ -15,6 +16,8 @@ class KVPrinter : public KVIOHolder {
   public:
     static constexpr unsigned int kCommandWriteTimeoutMs = 10000;
     static constexpr unsigned int kBulkWriteTimeoutMs = 600000;
+    // The longest command a port can take in its one write.
+    static constexpr size_t kMaxWriteLength = INT_MAX;
 
     unsigned int CommandWriteTimeout() const { return commandWriteTimeoutMs_; }
     unsigned int BulkWriteTimeout() const { return bulkWriteTimeoutMs_; }

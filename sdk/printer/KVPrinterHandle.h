@@ -1,5 +1,9 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
 #include "KVBleBaseIO_posix.h"
 #include "KVBtSppBaseIO_posix.h"
 #include "KVBtSppServerSocket_posix.h"
@@ -19,7 +23,8 @@
 // The object behind a flat-API handle: one port of every kind, of which the opening function
 // opens exactly one (the current port), the two printers, both writing to the current port, and
 // the print settings the setters remember. Owned by HandleRegistry; destroyed by its last Release
-// after the port was closed. Destroying it does not close the port.
+// after the port was closed. Destroying it does not close the port. Calls on several threads may
+// use one handle at once: the settings are read and changed only under their own lock.
 class KVPrinterHandle {
   public:
     KVPrinterHandle() = default;
@@ -46,8 +51,22 @@ class KVPrinterHandle {
     KVBleBaseIO_posix bluetoothLePort;
     KVPosPrinter posPrinter;
     KVLabelPrinter labelPrinter;
-    KVPrintSettings settings;
+
+    // A copy of the remembered settings, taken at one instant.
+    KVPrintSettings Settings() const;
+    // Applies `change` to the remembered settings under their lock.
+    template <typename Change>
+    void ChangeSettings(Change&& change) {
+        std::lock_guard<std::mutex> lock(settingsMutex_);
+        change(settings_);
+    }
+    // The next number of the handle's print-result sequence: 1, 2, 3 … (wrapping), each number
+    // given out once however many threads ask.
+    uint32_t NextPrintResultSequence() { return ++printResultCounter_; }
 
   private:
     KVIO* currentPort_ = nullptr;
+    mutable std::mutex settingsMutex_;
+    KVPrintSettings settings_;
+    std::atomic<uint32_t> printResultCounter_{0};
 };

@@ -14,26 +14,50 @@ namespace {
 
 std::optional<KVPrintSettings> SettingsOf(KVPrinterHandle* handle) {
     return CallOnHandle(handle, std::optional<KVPrintSettings>(), [](KVPrinterHandle& h) {
-        return std::optional<KVPrintSettings>(h.settings);
+        return std::optional<KVPrintSettings>(h.Settings());
     });
 }
 
 // Reads the settings once, sizes the object with them (`sizeOf`), places it, moves a placed y
 // that is not negative to where the printer wants it (`bottom`), then sends both positions and
-// the object.
+// the object. A position that does not fit the commands sends nothing.
 template <typename SizeOf, typename Bottom, typename Draw>
 int DrawPlaced(KVPrinterHandle* handle, int x, int y, SizeOf&& sizeOf, Bottom&& bottom,
                Draw&& draw) {
     const auto settings = SettingsOf(handle);
     if (!settings) return 0;
     const KVObjectSize size = sizeOf(*settings);
-    const int placedX = PlaceX(*settings, x, size.width);
-    int placedY = PlaceY(*settings, y, size.height);
-    if (placedY >= 0) placedY = bottom(*settings, placedY, size);
-    return Pos_SetHorizontalAbsolutePrintPosition(handle, placedX) &&
-                   Page_SetVerticalAbsolutePrintPosition(handle, placedY) && draw()
+    int64_t top = PlaceY(*settings, y, size.height);
+    if (top >= 0) top = bottom(*settings, top, size);
+    const auto placedX = FitsCommand(PlaceX(*settings, x, size.width));
+    const auto placedY = FitsCommand(top);
+    if (!placedX || !placedY) return 0;
+    return Pos_SetHorizontalAbsolutePrintPosition(handle, *placedX) &&
+                   Page_SetVerticalAbsolutePrintPosition(handle, *placedY) && draw()
                ? 1
                : 0;
+}
+
+// The corners of a rectangle placed on the page, when all of them fit the command.
+struct PlacedRectangle {
+    int x0, y0, x1, y1;
+};
+
+std::optional<PlacedRectangle> PlaceRectangle(const KVPrintSettings& settings, int x, int y,
+                                              int width, int height, int inset) {
+    const int64_t left = PlaceX(settings, x, width);
+    const int64_t top = PlaceY(settings, y, height);
+    const auto x0 = FitsCommand(left + inset);
+    const auto y0 = FitsCommand(top + inset);
+    const auto x1 = FitsCommand(left + width - 1 - inset);
+    const auto y1 = FitsCommand(top + height - 1 - inset);
+    if (!x0 || !y0 || !x1 || !y1) return std::nullopt;
+    return PlacedRectangle{*x0, *y0, *x1, *y1};
+}
+
+int DrawPlacedRectangle(KVPrinterHandle* handle, const PlacedRectangle& r, int colour) {
+    return OnPosPrinter(
+        handle, [&](KVPosPrinter& p) { return p.DrawRectangle(r.x0, r.y0, r.x1, r.y1, colour); });
 }
 
 template <typename Draw>
@@ -54,7 +78,7 @@ std::u16string MeasurableText(const char* text) {
     return bytes;
 }
 
-int KeepY(const KVPrintSettings&, int y, const KVObjectSize&) {
+int64_t KeepY(const KVPrintSettings&, int64_t y, const KVObjectSize&) {
     return y;
 }
 
@@ -111,28 +135,20 @@ int Page_EnterPageMode(KVPrinterHandle* handle, int horizontalUnit, int vertical
 int Page_DrawRect(KVPrinterHandle* handle, int x, int y, int width, int height, int colour) {
     const auto settings = SettingsOf(handle);
     if (!settings) return 0;
-    const int x0 = PlaceX(*settings, x, width);
-    const int y0 = PlaceY(*settings, y, height);
-    return OnPosPrinter(handle, [=](KVPosPrinter& p) {
-        return p.DrawRectangle(x0, y0, x0 + width - 1, y0 + height - 1, colour);
-    });
+    const auto rectangle = PlaceRectangle(*settings, x, y, width, height, 0);
+    return rectangle ? DrawPlacedRectangle(handle, *rectangle, colour) : 0;
 }
 
 int Page_DrawBox(KVPrinterHandle* handle, int x, int y, int width, int height, int borderWidth,
                  int colour) {
     const auto settings = SettingsOf(handle);
     if (!settings) return 0;
-    const int x0 = PlaceX(*settings, x, width);
-    const int y0 = PlaceY(*settings, y, height);
-    const int x1 = x0 + width - 1;
-    const int y1 = y0 + height - 1;
-    const int border = borderWidth & 0xFF;
-    const int inner = (colour & 0xFF) == 0 ? 1 : 0;
+    const auto outer = PlaceRectangle(*settings, x, y, width, height, 0);
+    const auto inner = PlaceRectangle(*settings, x, y, width, height, borderWidth & 0xFF);
+    if (!outer || !inner) return 0;
     // The frame is the outer rectangle with its inside painted back in the other colour.
-    OnPosPrinter(handle, [=](KVPosPrinter& p) { return p.DrawRectangle(x0, y0, x1, y1, colour); });
-    return OnPosPrinter(handle, [=](KVPosPrinter& p) {
-        return p.DrawRectangle(x0 + border, y0 + border, x1 - border, y1 - border, inner);
-    });
+    DrawPlacedRectangle(handle, *outer, colour);
+    return DrawPlacedRectangle(handle, *inner, (colour & 0xFF) == 0 ? 1 : 0);
 }
 
 int Page_DrawText(KVPrinterHandle* handle, int x, int y, const char* text) {
@@ -151,7 +167,7 @@ int Page_DrawTextInUTF8(KVPrinterHandle* handle, int x, int y, const char16_t* t
 int Page_DrawBarcode(KVPrinterHandle* handle, int x, int y, int type, const char* data) {
     return DrawPlaced(
         handle, x, y, [&](const KVPrintSettings& s) { return BarcodeSize(s, type, data); },
-        [](const KVPrintSettings& s, int top, const KVObjectSize&) {
+        [](const KVPrintSettings& s, int64_t top, const KVObjectSize&) {
             return BarcodeBottom(s, top);
         },
         [&] { return Pos_PrintBarcode(handle, type, data); });
@@ -159,7 +175,7 @@ int Page_DrawBarcode(KVPrinterHandle* handle, int x, int y, int type, const char
 
 int Page_DrawQRCode(KVPrinterHandle* handle, int x, int y, int moduleSize, int level,
                     const char* data) {
-    const int side = moduleSize * GetQRCodeModuleCount(data, level);
+    const int64_t side = int64_t{moduleSize} * GetQRCodeModuleCount(data, level);
     return DrawPlaced(
         handle, x, y,
         [=](const KVPrintSettings&) {
@@ -175,7 +191,7 @@ int Page_DrawImage(KVPrinterHandle* handle, int x, int y, const unsigned char* d
         [=](const KVPrintSettings&) {
             return KVObjectSize{width, height};
         },
-        [](const KVPrintSettings&, int top, const KVObjectSize& size) {
+        [](const KVPrintSettings&, int64_t top, const KVObjectSize& size) {
             return top + size.height - 1;
         },
         [&] {

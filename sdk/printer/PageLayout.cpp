@@ -1,6 +1,7 @@
 #include "PageLayout.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "SymbolModuleCount.h"
 
@@ -15,7 +16,7 @@ bool Rotated(int direction) {
 
 // Applies a position code against `extent`; other values, and codes in an unknown direction,
 // stay as given.
-int Place(int position, int size, int extent, bool knownDirection) {
+int64_t Place(int position, int64_t size, int64_t extent, bool knownDirection) {
     if (position == kPageStart) return 0;
     if (!knownDirection) return position;
     if (position == kPageCentre) return (extent - size) / 2;
@@ -29,39 +30,48 @@ int ReadableTextHeight(const KVPrintSettings& s) {
 
 }  // namespace
 
-int PlaceX(const KVPrintSettings& s, int x, int width) {
-    const int size = std::min(width, s.pageAreaWidth);
+int64_t PlaceX(const KVPrintSettings& s, int x, int64_t width) {
+    const int64_t size = std::min<int64_t>(width, s.pageAreaWidth);
     const int d = s.pageDrawDirection;
     return Place(x, size, Rotated(d) ? s.pageAreaHeight : s.pageAreaWidth,
                  Upright(d) || Rotated(d));
 }
 
-int PlaceY(const KVPrintSettings& s, int y, int height) {
-    const int size = std::min(height, s.pageAreaHeight);
+int64_t PlaceY(const KVPrintSettings& s, int y, int64_t height) {
+    const int64_t size = std::min<int64_t>(height, s.pageAreaHeight);
     const int d = s.pageDrawDirection;
     return Place(y, size, Rotated(d) ? s.pageAreaWidth : s.pageAreaHeight,
                  Upright(d) || Rotated(d));
 }
 
 KVObjectSize TextSize(const KVPrintSettings& s, const char16_t* text) {
-    int width = 0;
+    int64_t width = 0;
     for (const char16_t* c = text; c != nullptr && *c >= 32; ++c) {
-        width += (*c < 256 ? s.asciiCharWidth : s.kanjiCharWidth) * (s.textWidthMultiple + 1);
+        width += int64_t{*c < 256 ? s.asciiCharWidth : s.kanjiCharWidth} *
+                 (s.textWidthMultiple + 1);
     }
-    const int height = std::max(s.asciiCharHeight, s.kanjiCharHeight) * (s.textHeightMultiple + 1);
+    const int64_t height =
+        int64_t{std::max(s.asciiCharHeight, s.kanjiCharHeight)} * (s.textHeightMultiple + 1);
     return {width, height};
 }
 
 KVObjectSize BarcodeSize(const KVPrintSettings& s, int type, const char* data) {
     const int readableRows = ((s.barcodeReadableTextPosition & 3) + 1) / 2;
-    return {s.barcodeUnitWidth * GetBarcodeModuleCount(data, type),
-            s.barcodeHeight + ReadableTextHeight(s) * readableRows};
+    return {int64_t{s.barcodeUnitWidth} * GetBarcodeModuleCount(data, type),
+            int64_t{s.barcodeHeight} + ReadableTextHeight(s) * readableRows};
 }
 
-int TextBottom(const KVPrintSettings& s, int y, const KVObjectSize& size) {
+int64_t TextBottom(const KVPrintSettings& s, int64_t y, const KVObjectSize& size) {
     return y + size.height - s.textDescent;
 }
 
-int BarcodeBottom(const KVPrintSettings& s, int y) {
+int64_t BarcodeBottom(const KVPrintSettings& s, int64_t y) {
     return y + s.barcodeHeight - 1 + (s.barcodeReadableTextPosition & 1) * ReadableTextHeight(s);
+}
+
+std::optional<int> FitsCommand(int64_t value) {
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(value);
 }

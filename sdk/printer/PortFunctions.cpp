@@ -176,8 +176,7 @@ void Port_Close(KVPrinterHandle* handle) {
     HandleRegistry& registry = HandleRegistry::Instance();
     if (handle == nullptr || !registry.Acquire(handle)) return;
     handle->CurrentPort()->Close();
-    // The call's own reference, then the one the handle was created with.
-    registry.Release(handle);
+    registry.ReleaseCreationReference(handle);
     registry.Release(handle);
 }
 

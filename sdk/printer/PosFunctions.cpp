@@ -314,9 +314,7 @@ int Pos_QueryPrinterBufferEmpty(KVPrinterHandle* handle, unsigned int timeoutMs)
 int Pos_QueryPrintResult(KVPrinterHandle* handle, unsigned int timeoutMs) {
     return CallOnHandle(handle, -1, [=](KVPrinterHandle& h) {
         // Each query gets the next number of the handle's own sequence, sent modulo 10.
-        const uint32_t next = static_cast<uint32_t>(h.settings.printResultCounter) + 1;
-        h.settings.printResultCounter = static_cast<int32_t>(next);
-        return h.posPrinter.QueryPrintResult(timeoutMs, next % 10);
+        return h.posPrinter.QueryPrintResult(timeoutMs, h.NextPrintResultSequence() % 10);
     });
 }
 

@@ -9,7 +9,7 @@ template <typename Command, typename Remember>
 int OnPosPrinter(KVPrinterHandle* handle, Command&& command, Remember&& remember) {
     return CallOnHandle(handle, 0, [&](KVPrinterHandle& h) {
         if (!command(h.posPrinter)) return 0;
-        remember(h.settings);
+        h.ChangeSettings(remember);
         return 1;
     });
 }

@@ -6,6 +6,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -18,8 +19,8 @@ namespace {
 constexpr size_t kMax16 = 0xFFFF;
 constexpr size_t kRunLengthPairRowLimit = 127;
 
-int BandCount(int height, int bandRows) {
-    return (height + bandRows - 1) / bandRows;
+size_t BandCount(int height, int bandRows) {
+    return static_cast<size_t>((int64_t{height} + bandRows - 1) / bandRows);
 }
 
 bool FitsHeaders(const KVMonoBitmap& bitmap) {
@@ -69,9 +70,9 @@ void EncodeJbigBand(const KVMonoBitmap& bitmap, int first, int rows, Sink& sink)
 std::optional<KVCommandBuffer> StandardRasterForm(const KVMonoBitmap& bitmap, int bandRows) {
     if (bandRows < 1 || !FitsHeaders(bitmap)) return std::nullopt;
     const size_t rowBytes = bitmap.BytesPerRow();
-    const int bands = BandCount(bitmap.Height(), bandRows);
+    const size_t bands = BandCount(bitmap.Height(), bandRows);
     KVCommandBuffer command;
-    command.Reserve(rowBytes * bitmap.Height() + 8 * static_cast<size_t>(bands));
+    command.Reserve(rowBytes * bitmap.Height() + 8 * bands);
     for (int first = 0; first < bitmap.Height(); first += bandRows) {
         const int rows = std::min(bandRows, bitmap.Height() - first);
         command.Append(kRasterBitImage)

@@ -148,6 +148,18 @@ TEST(NetPrinterDiscovery, BroadcastsAgainAfterEachSilentSecond) {
     EXPECT_TRUE(found.printers.empty());
 }
 
+// A peer that answers every query at once with an empty or a malformed datagram is traffic, not
+// silence: the query still goes out only after a second without any datagram.
+TEST(NetPrinterDiscovery, EmptyOrMalformedAnswersDoNotRepeatTheQuery) {
+    for (const std::string& reply : {std::string(), std::string("EPS")}) {
+        Responder chatty({reply});
+        Found found;
+        DiscoverOnLoopback(chatty.Port(), 2000, nullptr, &found);
+        EXPECT_LE(chatty.Queries().size(), 4u) << reply.size();
+        EXPECT_TRUE(found.printers.empty());
+    }
+}
+
 TEST(NetPrinterDiscovery, CancelBeforehandSendsNothing) {
     Responder responder({Answer("TM-T88VI")});
     Found found;

@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "LoopbackTcpPeer.h"
 #include "kvsdk.h"
 
 namespace {
@@ -47,6 +49,30 @@ TEST(PortFunctions, MemoryHandleCollectsWholeWrites) {
     EXPECT_EQ(Port_GetMemoryLength(handle), 0);
     EXPECT_EQ(Port_Write(handle, kBytes, 8, 0), 8);
     Port_Close(handle);
+}
+
+// A NULL buffer with a positive count, or a negative count, is refused by every kind of port
+// before the transport sees it.
+TEST(PortFunctions, TransfersWithoutABufferFail) {
+    LoopbackTcpPeer peer;
+    const std::string path = testing::TempDir() + "kvsdk-null-buffer.bin";
+    const struct {
+        const char* kind;
+        KVPrinterHandle* handle;
+    } ports[] = {{"memory", Port_OpenMemory(16)},
+                 {"file", Port_OpenFile(path.c_str())},
+                 {"tcp", Port_OpenTcp("127.0.0.1", peer.Port(), 5000)}};
+    for (const auto& port : ports) {
+        ASSERT_NE(port.handle, nullptr) << port.kind;
+        unsigned char buffer[4];
+        EXPECT_EQ(Port_Write(port.handle, nullptr, 4, 100), -1) << port.kind;
+        EXPECT_EQ(Port_Write(port.handle, kBytes, -1, 100), -1) << port.kind;
+        EXPECT_EQ(Port_Read(port.handle, nullptr, 4, 100), -1) << port.kind;
+        EXPECT_EQ(Port_Read(port.handle, buffer, -1, 100), -1) << port.kind;
+        EXPECT_EQ(Port_Write(port.handle, nullptr, 0, 100), 0) << port.kind;
+        Port_Close(port.handle);
+    }
+    std::remove(path.c_str());
 }
 
 TEST(PortFunctions, FailedOpenSaysWhyOnTheCallingThreadOnly) {

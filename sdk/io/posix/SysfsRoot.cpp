@@ -31,10 +31,14 @@ std::string SysfsRoot() {
 }
 
 std::string ReadSysfsAttribute(const std::string& path) {
+    // Attributes are short; a bounded read keeps a file that never ends (a link to a character
+    // device, say) from being read for ever.
+    constexpr size_t kMaxAttributeLength = 4096;
     std::ifstream file(path);
-    std::string value;
-    std::getline(file, value);
-    return value;
+    std::string value(kMaxAttributeLength, '\0');
+    file.read(&value[0], static_cast<std::streamsize>(value.size()));
+    value.resize(static_cast<size_t>(file.gcount()));
+    return value.substr(0, value.find('\n'));
 }
 
 std::vector<std::string> ListDirectory(const std::string& path, const std::string& prefix) {
