@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake make pkg-config git clang-format
+  g++ cmake make pkg-config git clang-format clang libclang-rt-14-dev
   qtbase5-dev qtbase5-dev-tools libqt5svg5
   libzint-dev libqrencode-dev libjbig-dev libcjson-dev libcups2-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build (SDK, tool, tests, benchmarks), then the
-# SDK tests again under AddressSanitizer + UndefinedBehaviorSanitizer and under ThreadSanitizer.
-# Tests run inside a private network namespace, so nothing they send leaves this machine.
+# SDK tests again under AddressSanitizer + UndefinedBehaviorSanitizer and under ThreadSanitizer,
+# then each libFuzzer target for 20 seconds. Tests run inside a private network namespace, so
+# nothing they send leaves this machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,4 +20,7 @@ configure_and_build default
 configure_and_build asan -DKV_ENABLE_ASAN=ON -DKV_BUILD_APP=OFF -DKV_BUILD_BENCH=OFF
 configure_and_build tsan -DKV_ENABLE_TSAN=ON -DKV_BUILD_APP=OFF -DKV_BUILD_BENCH=OFF
 
-bash scripts/in-private-network.sh bash scripts/run-test-suites.sh
+status=0
+bash scripts/in-private-network.sh bash scripts/run-test-suites.sh || status=1
+bash scripts/fuzz.sh 20 || status=1
+exit $status

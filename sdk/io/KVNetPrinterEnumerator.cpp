@@ -14,8 +14,6 @@ constexpr unsigned char kQuery[KVNetPrinterEnumerator::kQueryLength] = {
 constexpr unsigned char kAnswerMark[] = {'E', 'P', 'S', 'O', 'N', 'q'};
 constexpr const char* kBroadcastAddress = "255.255.255.255";
 constexpr unsigned int kTransferTimeoutMs = 1000;
-// Answers are received into a zeroed block this large, so an unterminated name ends in zeros.
-constexpr size_t kReceiveBufferSize = 200;
 constexpr size_t kMacOffset = 14;
 constexpr size_t kNameOffset = 56;
 
@@ -84,17 +82,23 @@ void KVNetPrinterEnumerator::DiscoverFrom(const char* localAddress, uint16_t loc
         // query goes out again. Empty and foreign datagrams count as traffic, not as silence,
         // so a chatty peer cannot make the search flood the network with queries.
         while (udp_->IsOpened() && !Cancelled(cancel) && !budget.Exceeded()) {
-            unsigned char answer[kReceiveBufferSize] = {};
+            unsigned char answer[kReceiveBlockSize] = {};
             uint32_t sender = 0;
             bool arrived = false;
             const int length = udp_->RecvFrom(answer, sizeof answer, &sender, nullptr, &arrived);
             if (length < 0 || !arrived) break;
-            if (length == kAnswerLength && std::memcmp(answer, kAnswerMark, 6) == 0) {
-                ReportAnswer(answer, sizeof answer, sender, localAddress, callback, user);
-            }
+            HandleDatagram(answer, length, sender, localAddress, callback, user);
         }
     }
     udp_->Close();
+}
+
+void KVNetPrinterEnumerator::HandleDatagram(const unsigned char (&block)[kReceiveBlockSize],
+                                            int length, uint32_t sender, const char* localAddress,
+                                            KVNetPrinterCallback callback, void* user) {
+    if (length == kAnswerLength && std::memcmp(block, kAnswerMark, sizeof kAnswerMark) == 0) {
+        ReportAnswer(block, sizeof block, sender, localAddress, callback, user);
+    }
 }
 
 void KVNetPrinterEnumerator::ReportAnswer(const unsigned char* answer, size_t bufferSize,

@@ -18,6 +18,9 @@ class KVNetPrinterEnumerator : public KVEnumerator {
     static constexpr uint16_t kDiscoveryPort = 3289;
     static constexpr int kQueryLength = 14;
     static constexpr int kAnswerLength = 184;
+    // Datagrams are received into a zeroed block this large, so an unterminated name ends in
+    // zeros.
+    static constexpr size_t kReceiveBlockSize = 200;
 
     KVNetPrinterEnumerator(KVEnumerator* hostAddresses, KVUdpClientIO* udp)
         : hostAddresses_(hostAddresses), udp_(udp) {}
@@ -35,12 +38,17 @@ class KVNetPrinterEnumerator : public KVEnumerator {
                       uint16_t remotePort, unsigned int timeoutMs, const volatile int* cancel,
                       KVNetPrinterCallback callback, void* user);
 
+    // Reports one received datagram of `length` bytes, held at the start of a zeroed block of
+    // kReceiveBlockSize bytes, when it is a well-formed answer; anything else is ignored.
+    static void HandleDatagram(const unsigned char (&block)[kReceiveBlockSize], int length,
+                               uint32_t sender, const char* localAddress,
+                               KVNetPrinterCallback callback, void* user);
+
   protected:
     // Discovery lists no ports.
     std::vector<std::string> ListEntries() override { return {}; }
 
   private:
-    // Reports one received datagram when it is a well-formed answer.
     static void ReportAnswer(const unsigned char* answer, size_t bufferSize, uint32_t sender,
                              const char* localAddress, KVNetPrinterCallback callback, void* user);
 
