@@ -7,11 +7,7 @@
  *    failure; Port_GetLastErrorText() then says why. Every later call takes that handle until
  *    Port_Close(). A NULL, closed or unknown handle makes a function return its failure value:
  *    0 for functions that report success as 1, -1 for byte counts, NULL for pointers.
- *  - Byte counts are int. Negative results are the port's codes:
- *      -1 port not open, not readable/writable, or the transport failed;
- *      -2 the transport cannot write, or a request was written short;
- *      -3 the transport cannot read, or a read failed inside a request;
- *      -4 a request got no answer in time.
+ *  - Byte counts are int. Negative results are the codes of enum KVResultCode below.
  *  - Time-outs are unsigned milliseconds.
  *  - Narrow text is in the user's locale (UTF-8 on a normal Linux desktop); wide text is
  *    NUL-terminated UTF-16 in char16_t units.
@@ -42,6 +38,26 @@ extern "C" {
 #include <uchar.h>
 typedef struct KVPrinterHandle KVPrinterHandle;
 #endif
+
+/* The negative results of transfers and queries; counts and values are never negative. */
+enum KVResultCode {
+    KV_SUCCESS = 0,
+    /* Bad handle; port not open, not readable or not writable; the transport failed; the port
+     * closed during a wait. */
+    KV_ERROR_PORT = -1,
+    /* The transport cannot write, or a request was written only partly. */
+    KV_ERROR_WRITE = -2,
+    /* The transport cannot read, or a read failed inside a request. */
+    KV_ERROR_READ = -3,
+    /* A request got no complete answer in time. */
+    KV_ERROR_TIMEOUT = -4,
+    /* Print-result query: the printer reported itself off-line. */
+    KV_ERROR_PRINTER_OFFLINE = -102,
+    /* Print-result query: the printer reported the job as failed (for example, no paper). */
+    KV_ERROR_PRINT_FAILED = -103,
+    /* Identity check: no valid answer. */
+    KV_ERROR_UNKNOWN_PRINTER = -104
+};
 
 /* Bytes the port received or wrote; count > 0. */
 typedef void (*KVIOBytesCallback)(const unsigned char* bytes, int count, void* user);
@@ -288,10 +304,8 @@ KVSDK_API int Pos_PrintTextInUTF8(KVPrinterHandle* handle, const char16_t* text)
 
 /* ---- Receipt printer: queries -----------------------------------------------------------------
  * Each writes a request with `timeoutMs` and waits for the answer up to the time-out rounded up
- * to whole seconds, blocking the caller. Results: a value >= 0, or -1 (bad handle, port closed
- * or not ready, also when it closes during the wait), -2 (request written only partly), -3 (read
- * failed), -4 (no answer in time), -102 (printer off-line), -103 (job failed, for example no
- * paper), -104 (not one of our printers), or the port's own write error. */
+ * to whole seconds, blocking the caller. Results: a value >= 0, or a KVResultCode (KV_ERROR_PORT
+ * also when the port closes during the wait), or the port's own write error passed through. */
 
 /* The four real-time status bytes, the first received in the low byte: printer status, off-line
  * cause, error cause, paper sensors. -1 on any failure. */
@@ -302,7 +316,8 @@ KVSDK_API int Pos_QueryPrinterBufferEmpty(KVPrinterHandle* handle, unsigned int 
 /* 0 when the job sent before printed. Each call numbers its request with the handle's next
  * sequence number (1, 2, ... 9, 0, 1 ...); a silent printer is asked for its real-time status. */
 KVSDK_API int Pos_QueryPrintResult(KVPrinterHandle* handle, unsigned int timeoutMs);
-/* 0 when the printer proves to be one of ours, -104 when it does not. The exchange:
+/* 0 when the printer proves to be one of ours, KV_ERROR_UNKNOWN_PRINTER when it does not. The
+ * exchange:
  *   request, 20 bytes: 1F 28 49 0F 00, the ASCII text "CORVANTA-ID", four random ASCII digits
  *     d0 d1 d2 d3;
  *   answer, 8 bytes: the marks 49 44 ("ID"), then a0 a1 a2 a3 = the ASCII digits 9 - d0 ...

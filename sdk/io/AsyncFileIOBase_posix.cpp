@@ -71,7 +71,7 @@ int AsyncFileIOBase_posix::RawWrite(const unsigned char* bytes, int length,
         const int fd = fd_.load();
         if (fd < 0) {
             Report("Write exit on closed\r\n");
-            return -1;
+            return KV_ERROR_PORT;
         }
         const ssize_t n = ::write(fd, bytes + written, static_cast<size_t>(length - written));
         if (n > 0) {
@@ -80,7 +80,7 @@ int AsyncFileIOBase_posix::RawWrite(const unsigned char* bytes, int length,
         }
         if (n < 0 && !WouldBlock(errno)) {
             Report("Write failed on error %d\r\n", errno);
-            return -1;
+            return KV_ERROR_PORT;
         }
         if (Clock::now() - start > std::chrono::milliseconds(timeoutMs)) {
             Report("Write canceled on timeout %d. Writted bytes %d.\r\n",
@@ -98,13 +98,13 @@ int AsyncFileIOBase_posix::RawRead(unsigned char* buffer, int length, unsigned i
         const int fd = fd_.load();
         if (fd < 0) {
             Report("Read exit on closed\r\n");
-            return -1;
+            return KV_ERROR_PORT;
         }
         const ssize_t n = ::read(fd, buffer, static_cast<size_t>(length));
         if (n > 0) return static_cast<int>(n);
         if (n < 0 && !WouldBlock(errno)) {
             Report("Read failed on error %d\r\n", errno);
-            return -1;
+            return KV_ERROR_PORT;
         }
         if (cancel != nullptr && cancel->load()) return 0;
         // A read of 0 is an end of input that poll() would report as ready at once.

@@ -93,7 +93,7 @@ int KVComIO_posix::RawRead(unsigned char* buffer, int length, unsigned int timeo
     const bool counted = ::ioctl(NativeHandle(), FIONREAD, &waiting) == 0;
     if (!counted || (waiting == 0 && HasFailed())) {
         std::fprintf(stderr, "Read failed on error %d\r\n", counted ? EIO : errno);
-        return -1;
+        return KV_ERROR_PORT;
     }
     length = std::min(length, waiting);
     if (length == 0) return 0;

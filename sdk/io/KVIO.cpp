@@ -51,23 +51,23 @@ void KVIO::SkipAvailable() {}
 void KVIO::Flush() {}
 
 int KVIO::RawWrite(const unsigned char*, int, unsigned int) {
-    if (!IsOpened()) return -1;
-    return IsWritable() ? -2 : -1;
+    if (!IsOpened()) return KV_ERROR_PORT;
+    return IsWritable() ? KV_ERROR_WRITE : KV_ERROR_PORT;
 }
 
 int KVIO::Write(const unsigned char* bytes, int length, unsigned int timeoutMs) {
-    if (!ValidTransfer(bytes, length) || !CanWrite()) return -1;
+    if (!ValidTransfer(bytes, length) || !CanWrite()) return KV_ERROR_PORT;
     return ReportedRawWrite(bytes, length, timeoutMs);
 }
 
 int KVIO::RawRead(unsigned char*, int, unsigned int, const std::atomic<bool>*) {
-    if (!IsOpened()) return -1;
-    return IsReadable() ? -3 : -1;
+    if (!IsOpened()) return KV_ERROR_PORT;
+    return IsReadable() ? KV_ERROR_READ : KV_ERROR_PORT;
 }
 
 int KVIO::Read(unsigned char* buffer, int length, unsigned int timeoutMs,
                const std::atomic<bool>* cancel) {
-    if (!ValidTransfer(buffer, length) || !CanRead()) return -1;
+    if (!ValidTransfer(buffer, length) || !CanRead()) return KV_ERROR_PORT;
     const int result = RawRead(buffer, length, timeoutMs, cancel);
     if (result > 0) NotifyRead(buffer, result);
     return result;
@@ -83,7 +83,7 @@ int KVIO::Read(char* buffer, int length, unsigned int timeoutMs) {
 }
 
 int KVIO::ReadUntilByte(unsigned char* buffer, int max, unsigned int timeoutMs, unsigned char end) {
-    if (!CanRead()) return -1;
+    if (!CanRead()) return KV_ERROR_PORT;
     const KVTimeBudget budget(timeoutMs);
     int count = 0;
     while (IsOpened() && count != max && !budget.Exceeded()) {
@@ -96,7 +96,7 @@ int KVIO::ReadUntilByte(unsigned char* buffer, int max, unsigned int timeoutMs, 
 
 int KVIO::ReadUntilPattern(unsigned char* buffer, int max, unsigned int timeoutMs,
                            const unsigned char* pattern, int patternLength, bool* found) {
-    if (!CanRead() || pattern == nullptr || patternLength <= 0) return -1;
+    if (!CanRead() || pattern == nullptr || patternLength <= 0) return KV_ERROR_PORT;
     const KVTimeBudget budget(timeoutMs);
     int count = 0;
     int matched = 0;
@@ -116,23 +116,23 @@ int KVIO::ReadUntilPattern(unsigned char* buffer, int max, unsigned int timeoutM
 }
 
 int KVIO::ReadFully(unsigned char* buffer, int length, unsigned int timeoutMs) {
-    if (!CanRead()) return -1;
+    if (!CanRead()) return KV_ERROR_PORT;
     const KVTimeBudget budget(timeoutMs);
     int got = 0;
     while (IsOpened() && got != length && !budget.Exceeded()) {
         const int result = Read(buffer + got, length - got, timeoutMs);
-        if (result < 0) return -3;
+        if (result < 0) return KV_ERROR_READ;
         got += result;
     }
     return got;
 }
 
 int KVIO::WriteFully(const unsigned char* bytes, int length, unsigned int timeoutMs) {
-    if (!CanWrite()) return -1;
+    if (!CanWrite()) return KV_ERROR_PORT;
     const KVTimeBudget budget(timeoutMs);
     int written = 0;
     while (IsOpened() && written != length && !budget.Exceeded()) {
-        if (!CanWrite()) return -1;
+        if (!CanWrite()) return KV_ERROR_PORT;
         const int result = ReportedRawWrite(bytes + written, length - written, timeoutMs);
         if (result < 0) return result;
         written += result;
@@ -141,30 +141,30 @@ int KVIO::WriteFully(const unsigned char* bytes, int length, unsigned int timeou
 }
 
 int KVIO::WriteAndReadByte(const unsigned char* bytes, int length, unsigned int timeoutMs) {
-    if (!CanWrite() || !IsReadable()) return -1;
+    if (!CanWrite() || !IsReadable()) return KV_ERROR_PORT;
     SkipAvailable();
     const KVTimeBudget budget(timeoutMs);
     for (;;) {
-        if (!IsOpened()) return -1;
-        if (budget.Exceeded()) return -4;
-        if (!CanWrite()) return -1;
+        if (!IsOpened()) return KV_ERROR_PORT;
+        if (budget.Exceeded()) return KV_ERROR_TIMEOUT;
+        if (!CanWrite()) return KV_ERROR_PORT;
         const int written = ReportedRawWrite(bytes, length, timeoutMs);
         if (written < 0) return written;
-        if (written != length) return -2;
+        if (written != length) return KV_ERROR_WRITE;
         unsigned char answer = 0;
         const int got = Read(&answer, 1, kAnswerWaitMs);
         if (got == 1) return answer;
-        if (got != 0) return -3;
+        if (got != 0) return KV_ERROR_READ;
     }
 }
 
 int KVIO::WriteThenRead(const unsigned char* bytes, int length, unsigned char* reply,
                         int replyLength, unsigned int timeoutMs) {
-    if (!CanWrite() || !IsReadable()) return -1;
+    if (!CanWrite() || !IsReadable()) return KV_ERROR_PORT;
     SkipAvailable();
     const int written = Write(bytes, length, timeoutMs);
     if (written < 0) return written;
-    if (written != length) return -2;
+    if (written != length) return KV_ERROR_WRITE;
     return ReadFully(reply, replyLength, timeoutMs);
 }
 

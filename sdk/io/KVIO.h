@@ -11,9 +11,9 @@
 // RawRead, Sleep, SkipAvailable, Flush); the composites below them are built once here on those
 // primitives and never overridden.
 //
-// Results: a count >= 0, or -1 (not open / not readable or writable / transport failure),
-// -2 (cannot write, or a request written short), -3 (cannot read, or a read failed inside a
-// request), -4 (a request got no answer within its budget).
+// Results: a count >= 0, or one of the KVResultCode values of the public header: KV_ERROR_PORT
+// (not open, not readable or writable, transport failure), KV_ERROR_WRITE, KV_ERROR_READ,
+// KV_ERROR_TIMEOUT (a request got no answer within its budget).
 //
 // Threads: Close may be called from any thread, also concurrently; exactly one caller closes.
 // Nothing else is locked: reads and writes racing a Close fail rather than crash. Callbacks run
@@ -72,7 +72,7 @@ class KVIO {
     int ReadFully(unsigned char* buffer, int length, unsigned int timeoutMs);
     int WriteFully(const unsigned char* bytes, int length, unsigned int timeoutMs);
     // Sends the request, waits a second for a one-byte answer, and sends again until answered;
-    // returns the byte (0-255) or -4 when the budget runs out.
+    // returns the byte (0-255) or KV_ERROR_TIMEOUT when the budget runs out.
     int WriteAndReadByte(const unsigned char* bytes, int length, unsigned int timeoutMs);
     // Writes the request, then reads `replyLength` bytes within the budget.
     int WriteThenRead(const unsigned char* bytes, int length, unsigned char* reply, int replyLength,
@@ -84,7 +84,7 @@ class KVIO {
 
   protected:
     // A transfer needs a buffer for a positive count and no negative count; Read and Write give
-    // -1 otherwise, so no transport touches memory it was not given.
+    // KV_ERROR_PORT otherwise, so no transport touches memory it was not given.
     static bool ValidTransfer(const unsigned char* buffer, int length);
     void NotifyRead(const unsigned char* bytes, int count) const;
     void NotifyWritten(const unsigned char* bytes, int count) const;

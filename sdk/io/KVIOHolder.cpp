@@ -29,15 +29,15 @@ void KVIOHolder::Sleep(unsigned int ms) {
 }
 
 int KVIOHolder::RawWrite(const unsigned char* bytes, int length, unsigned int timeoutMs) {
-    return io_ != nullptr ? io_->RawWrite(bytes, length, timeoutMs) : -1;
+    return io_ != nullptr ? io_->RawWrite(bytes, length, timeoutMs) : KV_ERROR_PORT;
 }
 
 int KVIOHolder::Read(unsigned char* buffer, int length, unsigned int timeoutMs) {
-    return io_ != nullptr ? io_->Read(buffer, length, timeoutMs) : -1;
+    return io_ != nullptr ? io_->Read(buffer, length, timeoutMs) : KV_ERROR_PORT;
 }
 
 int KVIOHolder::Read(char* buffer, int length, unsigned int timeoutMs) {
-    return io_ != nullptr ? io_->Read(buffer, length, timeoutMs) : -1;
+    return io_ != nullptr ? io_->Read(buffer, length, timeoutMs) : KV_ERROR_PORT;
 }
 
 void KVIOHolder::SkipAvailable() {
@@ -45,36 +45,36 @@ void KVIOHolder::SkipAvailable() {
 }
 
 int KVIOHolder::Write(const unsigned char* bytes, int length, unsigned int timeoutMs) {
-    return io_ != nullptr ? io_->Write(bytes, length, timeoutMs) : -1;
+    return io_ != nullptr ? io_->Write(bytes, length, timeoutMs) : KV_ERROR_PORT;
 }
 
 int KVIOHolder::ReadUntilByte(unsigned char* buffer, int max, unsigned int timeoutMs,
                               unsigned char end) {
-    return io_ != nullptr ? io_->ReadUntilByte(buffer, max, timeoutMs, end) : -1;
+    return io_ != nullptr ? io_->ReadUntilByte(buffer, max, timeoutMs, end) : KV_ERROR_PORT;
 }
 
 int KVIOHolder::ReadUntilPattern(unsigned char* buffer, int max, unsigned int timeoutMs,
                                  const unsigned char* pattern, int patternLength, bool* found) {
     return io_ != nullptr
                ? io_->ReadUntilPattern(buffer, max, timeoutMs, pattern, patternLength, found)
-               : -1;
+               : KV_ERROR_PORT;
 }
 
 int KVIOHolder::ReadFully(unsigned char* buffer, int length, unsigned int timeoutMs) {
-    return io_ != nullptr ? io_->ReadFully(buffer, length, timeoutMs) : -1;
+    return io_ != nullptr ? io_->ReadFully(buffer, length, timeoutMs) : KV_ERROR_PORT;
 }
 
 int KVIOHolder::WriteFully(const unsigned char* bytes, int length, unsigned int timeoutMs) {
-    return io_ != nullptr ? io_->WriteFully(bytes, length, timeoutMs) : -1;
+    return io_ != nullptr ? io_->WriteFully(bytes, length, timeoutMs) : KV_ERROR_PORT;
 }
 
 int KVIOHolder::WriteAndReadByte(const unsigned char* bytes, int length, unsigned int timeoutMs) {
-    return io_ != nullptr ? io_->WriteAndReadByte(bytes, length, timeoutMs) : -1;
+    return io_ != nullptr ? io_->WriteAndReadByte(bytes, length, timeoutMs) : KV_ERROR_PORT;
 }
 
 int KVIOHolder::WriteThenRead(const unsigned char* bytes, int length, unsigned char* reply,
                               int replyLength, unsigned int timeoutMs) {
-    return io_ != nullptr ? io_->WriteThenRead(bytes, length, reply, replyLength, timeoutMs) : -1;
+    return io_ != nullptr ? io_->WriteThenRead(bytes, length, reply, replyLength, timeoutMs) : KV_ERROR_PORT;
 }
 
 void KVIOHolder::SetReadCallback(KVIOBytesCallback callback, void* user) {

@@ -60,9 +60,9 @@ void KVMemoryIO::DoClose() {
 
 int KVMemoryIO::RawWrite(const unsigned char* bytes, int length, unsigned int) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!buffer_ || length < 0 || (bytes == nullptr && length > 0)) return -1;
+    if (!buffer_ || length < 0 || (bytes == nullptr && length > 0)) return KV_ERROR_PORT;
     if (static_cast<unsigned long long>(length_) + static_cast<unsigned>(length) > capacity_) {
-        return -1;
+        return KV_ERROR_PORT;
     }
     if (length > 0) std::memcpy(buffer_.get() + length_, bytes, static_cast<size_t>(length));
     length_ += static_cast<unsigned>(length);

@@ -84,15 +84,15 @@ void KVPrnIO_posix::Flush() {
 }
 
 int KVPrnIO_posix::RawWrite(const unsigned char* bytes, int length, unsigned int) {
-    if (!IsOpened() || job_ == 0 || length < 0) return -1;
+    if (!IsOpened() || job_ == 0 || length < 0) return KV_ERROR_PORT;
     if (length == 0) return 0;
     const http_status_t status = cupsWriteRequestData(
         http_.load(), reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
-    if (status != HTTP_STATUS_CONTINUE) return -1;
+    if (status != HTTP_STATUS_CONTINUE) return KV_ERROR_PORT;
     jobHasBytes_ = true;
     return length;
 }
 
 int KVPrnIO_posix::RawRead(unsigned char*, int, unsigned int, const std::atomic<bool>*) {
-    return -1;
+    return KV_ERROR_PORT;
 }

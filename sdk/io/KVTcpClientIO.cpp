@@ -19,10 +19,10 @@ bool KVTcpClientIO::Open(const char16_t* localAddress, const char16_t* address, 
 }
 
 int KVTcpClientIO::Send(const unsigned char*, int) {
-    return -1;
+    return KV_ERROR_PORT;
 }
 int KVTcpClientIO::Recv(unsigned char*, int) {
-    return -1;
+    return KV_ERROR_PORT;
 }
 bool KVTcpClientIO::SetKeepAlive(bool) {
     return false;

@@ -112,7 +112,7 @@ int KVTcpClientIO_posix::Send(const unsigned char* bytes, int length) {
     const ssize_t sent =
         ::send(NativeSocket(), bytes, static_cast<size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent >= 0) return static_cast<int>(sent);
-    return TimedOut(errno) ? 0 : -1;
+    return TimedOut(errno) ? 0 : KV_ERROR_PORT;
 }
 
 int KVTcpClientIO_posix::Recv(unsigned char* buffer, int length) {
@@ -121,13 +121,13 @@ int KVTcpClientIO_posix::Recv(unsigned char* buffer, int length) {
     if (got == 0) {
         std::printf("socket recv 0. connection closed. we return -1.\r\n");
         std::fflush(stdout);
-        return -1;
+        return KV_ERROR_PORT;
     }
     const int error = errno;
     if (TimedOut(error) || error == EINTR) return 0;
     std::printf("recv failed: %d\n", error);
     std::fflush(stdout);
-    return -1;
+    return KV_ERROR_PORT;
 }
 
 bool KVTcpClientIO_posix::SetKeepAlive(bool on) {
@@ -158,9 +158,9 @@ int KVTcpClientIO_posix::RawWrite(const unsigned char* bytes, int length, unsign
     int sent = 0;
     while (sent < length) {
         const int fd = NativeSocket();
-        if (fd < 0) return -1;
+        if (fd < 0) return KV_ERROR_PORT;
         const int result = Send(bytes + sent, length - sent);
-        if (result < 0) return -1;
+        if (result < 0) return KV_ERROR_PORT;
         sent += result;
         if (sent == length || (timeoutMs != 0 && Clock::now() >= deadline)) break;
         if (result == 0) WaitWritable(fd);
@@ -170,7 +170,7 @@ int KVTcpClientIO_posix::RawWrite(const unsigned char* bytes, int length, unsign
 
 int KVTcpClientIO_posix::RawRead(unsigned char* buffer, int length, unsigned int,
                                  const std::atomic<bool>* cancel) {
-    if (!SetReceiveTimeout(kReceiveWaitMs)) return -1;
+    if (!SetReceiveTimeout(kReceiveWaitMs)) return KV_ERROR_PORT;
     if (!WaitReadable(kReceiveWaitMs, cancel)) return 0;
     return Recv(buffer, length);
 }

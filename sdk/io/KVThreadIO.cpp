@@ -62,7 +62,7 @@ void KVThreadIO::SkipAvailable() {
 
 int KVThreadIO::Read(unsigned char* buffer, int length, unsigned int timeoutMs) {
     if (!ValidTransfer(buffer, length) || !IsOpened() || !ReaderRunning() || !IsReadable()) {
-        return -1;
+        return KV_ERROR_PORT;
     }
     const KVTimeBudget budget(timeoutMs);
     int count = 0;

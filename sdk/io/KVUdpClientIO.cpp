@@ -35,11 +35,11 @@ bool KVUdpClientIO::OpenWithoutReader(const char16_t* localAddress, uint16_t loc
 }
 
 int KVUdpClientIO::SendTo(const unsigned char*, int, uint32_t, uint16_t) {
-    return -1;
+    return KV_ERROR_PORT;
 }
 int KVUdpClientIO::RecvFrom(unsigned char*, int, uint32_t*, uint16_t*, bool* arrived) {
     if (arrived != nullptr) *arrived = false;
-    return -1;
+    return KV_ERROR_PORT;
 }
 bool KVUdpClientIO::SetBroadcast(bool) {
     return false;

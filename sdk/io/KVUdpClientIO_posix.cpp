@@ -13,7 +13,7 @@ constexpr unsigned int kReceiveWaitMs = 1000;
 
 int TransferResult(ssize_t result) {
     if (result >= 0) return static_cast<int>(result);
-    return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+    return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : KV_ERROR_PORT;
 }
 }  // namespace
 
@@ -80,13 +80,13 @@ bool KVUdpClientIO_posix::SetBroadcast(bool on) {
 }
 
 int KVUdpClientIO_posix::RawWrite(const unsigned char* bytes, int length, unsigned int timeoutMs) {
-    if (!SetSendTimeout(timeoutMs)) return -1;
+    if (!SetSendTimeout(timeoutMs)) return KV_ERROR_PORT;
     return SendTo(bytes, length, remoteAddress_, remotePort_);
 }
 
 int KVUdpClientIO_posix::RawRead(unsigned char* buffer, int length, unsigned int,
                                  const std::atomic<bool>* cancel) {
-    if (!SetReceiveTimeout(kReceiveWaitMs)) return -1;
+    if (!SetReceiveTimeout(kReceiveWaitMs)) return KV_ERROR_PORT;
     if (!WaitReadable(kReceiveWaitMs, cancel)) return 0;
     return RecvFrom(buffer, length);
 }

@@ -182,13 +182,13 @@ void Port_Close(KVPrinterHandle* handle) {
 
 int Port_Write(KVPrinterHandle* handle, const unsigned char* bytes, int count,
                unsigned int timeoutMs) {
-    return CallOnHandle(handle, -1, [&](KVPrinterHandle& h) {
+    return CallOnHandle(handle, int{KV_ERROR_PORT}, [&](KVPrinterHandle& h) {
         return h.CurrentPort()->Write(bytes, count, timeoutMs);
     });
 }
 
 int Port_Read(KVPrinterHandle* handle, unsigned char* buffer, int count, unsigned int timeoutMs) {
-    return CallOnHandle(handle, -1, [&](KVPrinterHandle& h) {
+    return CallOnHandle(handle, int{KV_ERROR_PORT}, [&](KVPrinterHandle& h) {
         return h.CurrentPort()->Read(buffer, count, timeoutMs);
     });
 }

@@ -302,24 +302,24 @@ int Pos_PrintUserKanjiImage(KVPrinterHandle* handle, int c1, int c2, const unsig
 
 int Pos_QueryPrinterStatus(KVPrinterHandle* handle, unsigned int timeoutMs) {
     return CallOnHandle(
-        handle, -1, [=](KVPrinterHandle& h) { return h.posPrinter.QueryPrinterStatus(timeoutMs); });
+        handle, int{KV_ERROR_PORT}, [=](KVPrinterHandle& h) { return h.posPrinter.QueryPrinterStatus(timeoutMs); });
 }
 
 int Pos_QueryPrinterBufferEmpty(KVPrinterHandle* handle, unsigned int timeoutMs) {
-    return CallOnHandle(handle, -1, [=](KVPrinterHandle& h) {
+    return CallOnHandle(handle, int{KV_ERROR_PORT}, [=](KVPrinterHandle& h) {
         return h.posPrinter.QueryPrinterBufferEmpty(timeoutMs);
     });
 }
 
 int Pos_QueryPrintResult(KVPrinterHandle* handle, unsigned int timeoutMs) {
-    return CallOnHandle(handle, -1, [=](KVPrinterHandle& h) {
+    return CallOnHandle(handle, int{KV_ERROR_PORT}, [=](KVPrinterHandle& h) {
         // Each query gets the next number of the handle's own sequence, sent modulo 10.
         return h.posPrinter.QueryPrintResult(timeoutMs, h.NextPrintResultSequence() % 10);
     });
 }
 
 int Pos_CheckPrinter(KVPrinterHandle* handle, unsigned int timeoutMs) {
-    return CallOnHandle(handle, -1,
+    return CallOnHandle(handle, int{KV_ERROR_PORT},
                         [=](KVPrinterHandle& h) { return h.posPrinter.CheckPrinter(timeoutMs); });
 }
 

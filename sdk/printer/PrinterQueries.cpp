@@ -12,6 +12,8 @@ using namespace QueryCommand;
 namespace {
 
 constexpr unsigned int kByteWaitMs = 1000;
+// What a reply that settles nothing returns: the query goes on waiting for its answer.
+constexpr int kKeepWaiting = 1;
 
 bool Ready(KVIO* port) {
     return port != nullptr && port->IsOpened() && port->IsWritable() && port->IsReadable();
@@ -19,10 +21,10 @@ bool Ready(KVIO* port) {
 
 // Writes a request: 0 when it all went out, else the query's result code.
 int WriteRequest(KVIO* port, const KVCommandBuffer& request, unsigned int timeoutMs) {
-    if (!port->IsWritable()) return -1;
+    if (!port->IsWritable()) return KV_ERROR_PORT;
     const int written = port->Write(request.Data(), static_cast<int>(request.Size()), timeoutMs);
     if (written < 0) return written;
-    return written == static_cast<int>(request.Size()) ? 0 : -2;
+    return written == static_cast<int>(request.Size()) ? 0 : KV_ERROR_WRITE;
 }
 
 // Waits for the first byte of an answer until the budget runs out. On return, `byte` holds it
@@ -30,14 +32,14 @@ int WriteRequest(KVIO* port, const KVCommandBuffer& request, unsigned int timeou
 template <typename OnSilence>
 int WaitForByte(KVIO* port, const KVTimeBudget& budget, unsigned char* byte, OnSilence&& silence) {
     while (port->IsOpened()) {
-        if (budget.Exceeded()) return -4;
+        if (budget.Exceeded()) return KV_ERROR_TIMEOUT;
         const int got = port->Read(byte, 1, kByteWaitMs);
-        if (got < 0) return -3;
+        if (got < 0) return KV_ERROR_READ;
         if (got == 1) return 0;
         const int result = silence();
         if (result != 0) return result;
     }
-    return -1;
+    return KV_ERROR_PORT;
 }
 
 unsigned int LittleEndian32(const unsigned char* bytes) {
@@ -45,31 +47,31 @@ unsigned int LittleEndian32(const unsigned char* bytes) {
 }
 
 // Reads the rest of a print-result reply after its mark: done/failed, then the echoed number and
-// one more byte. Returns the result when the reply is for `sequence`, or 1 to keep waiting.
+// one more byte. Returns the result when the reply is for `sequence`, or kKeepWaiting.
 int ReadPrintResultReply(KVIO* port, unsigned int timeoutMs, unsigned int sequence) {
     unsigned char reply[7] = {kPrintResultMark};
-    if (port->Read(reply + 1, 1, timeoutMs) != 1) return 1;
-    if (reply[1] != kPrintResultDone && reply[1] != kPrintResultFailed) return 1;
-    if (port->ReadFully(reply + 2, 5, timeoutMs) != 5) return 1;
+    if (port->Read(reply + 1, 1, timeoutMs) != 1) return kKeepWaiting;
+    if (reply[1] != kPrintResultDone && reply[1] != kPrintResultFailed) return kKeepWaiting;
+    if (port->ReadFully(reply + 2, 5, timeoutMs) != 5) return kKeepWaiting;
     const unsigned int echoed = LittleEndian32(reply + 2);
     if (echoed != sequence) {
         std::printf("dwSendIndex:%d dwRecvIndex:%d\r\n", static_cast<int>(sequence),
                     static_cast<int>(echoed));
         std::fflush(stdout);
-        return 1;
+        return kKeepWaiting;
     }
     std::printf("Ticket Result: %02X %02X %02X %02X %02X %02X %02X\r\n", reply[0], reply[1],
                 reply[2], reply[3], reply[4], reply[5], reply[6]);
     std::fflush(stdout);
-    return reply[1] == kPrintResultDone ? 0 : -103;
+    return reply[1] == kPrintResultDone ? 0 : KV_ERROR_PRINT_FAILED;
 }
 
 // Real-time status bytes carry bits 1 and 4; bit 3 says the printer is off-line.
 int CheckRealTimeStatus(unsigned char byte) {
-    if ((byte & 0x12) != 0x12) return 1;
+    if ((byte & 0x12) != 0x12) return kKeepWaiting;
     std::printf("Printer RT Status: %02X\r\n", byte);
     std::fflush(stdout);
-    return (byte & 0x08) != 0 ? -102 : 1;
+    return (byte & 0x08) != 0 ? KV_ERROR_PRINTER_OFFLINE : kKeepWaiting;
 }
 
 unsigned char RandomDigit() {
@@ -80,23 +82,23 @@ unsigned char RandomDigit() {
 }  // namespace
 
 int QueryPrinterStatus(KVIO* port, unsigned int timeoutMs) {
-    if (!Ready(port)) return -1;
+    if (!Ready(port)) return KV_ERROR_PORT;
     unsigned char status[4];
     const int got =
         port->WriteThenRead(kAllRealTimeStatus.Data(), static_cast<int>(kAllRealTimeStatus.Size()),
                             status, 4, timeoutMs);
-    return got == 4 ? static_cast<int>(LittleEndian32(status)) : -1;
+    return got == 4 ? static_cast<int>(LittleEndian32(status)) : KV_ERROR_PORT;
 }
 
 int QueryPrinterBufferEmpty(KVIO* port, unsigned int timeoutMs) {
-    if (!Ready(port)) return -1;
+    if (!Ready(port)) return KV_ERROR_PORT;
     const int answer = port->WriteAndReadByte(
         kPaperSensorStatus.Data(), static_cast<int>(kPaperSensorStatus.Size()), timeoutMs);
     return answer >= 0 ? 0 : answer;
 }
 
 int QueryPrintResult(KVIO* port, unsigned int timeoutMs, unsigned int sequence) {
-    if (port == nullptr || !port->IsOpened()) return -1;
+    if (port == nullptr || !port->IsOpened()) return KV_ERROR_PORT;
     port->SkipAvailable();
     KVCommandBuffer request = kPrintResult;
     const int sent = WriteRequest(port, request.AppendLE32(sequence), timeoutMs);
@@ -112,7 +114,7 @@ int QueryPrintResult(KVIO* port, unsigned int timeoutMs, unsigned int sequence) 
         const int result = byte == kPrintResultMark
                                ? ReadPrintResultReply(port, timeoutMs, sequence)
                                : CheckRealTimeStatus(byte);
-        if (result != 1) return result;
+        if (result != kKeepWaiting) return result;
     }
 }
 
@@ -128,7 +130,7 @@ void IdentityAnswer(const unsigned char digits[4], unsigned char answer[6]) {
 }
 
 int CheckPrinter(KVIO* port, unsigned int timeoutMs) {
-    if (port == nullptr || !port->IsOpened()) return -1;
+    if (port == nullptr || !port->IsOpened()) return KV_ERROR_PORT;
     port->SkipAvailable();
     unsigned char digits[4];
     for (unsigned char& digit : digits) digit = RandomDigit();
@@ -144,5 +146,5 @@ int CheckPrinter(KVIO* port, unsigned int timeoutMs) {
     const bool valid = port->ReadFully(reply + 1, 7, timeoutMs) == 7 &&
                        reply[0] == kIdentityMarks[0] && reply[1] == kIdentityMarks[1] &&
                        std::equal(expected, expected + 6, reply + 2);
-    return valid ? 0 : -104;
+    return valid ? 0 : KV_ERROR_UNKNOWN_PRINTER;
 }

@@ -3,12 +3,12 @@
 #include "KVIO.h"
 
 // Requests that the printer answers, each written with the caller's time-out and answered
-// within that time-out rounded up to whole seconds. Results: a value >= 0, or -1 (no port, port
-// closed or not ready, also when it closes during the wait), -2 (request written only partly),
-// -3 (reading failed), -4 (no answer in time), -102 (printer off-line), -103 (job failed),
-// -104 (not one of our printers), or the port's own write error.
+// within that time-out rounded up to whole seconds. Results: a value >= 0, or a KVResultCode of
+// the public header (KV_ERROR_PORT also when the port closes during the wait), or the port's own
+// write error passed through.
 
-// The four real-time status bytes, the first received in the low byte; -1 on any failure.
+// The four real-time status bytes, the first received in the low byte; KV_ERROR_PORT on any
+// failure.
 int QueryPrinterStatus(KVIO* port, unsigned int timeoutMs);
 // 0 once the printer has worked through everything sent before the request.
 int QueryPrinterBufferEmpty(KVIO* port, unsigned int timeoutMs);
