@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "KVNetPrinterEnumerator.h"
+#include "lists/KVNetPrinterEnumerator.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "KVIconv.h"
-#include "KVLocalText.h"
+#include "text/KVIconv.h"
+#include "text/KVLocalText.h"
 
 std::optional<std::string> ConvertWideText(const char16_t* text, const char* targetEncoding) {
     if (text == nullptr || targetEncoding == nullptr) return std::nullopt;

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "HandleRegistry.h"
-#include "KVOpenError.h"
+#include "port/KVOpenError.h"
 #include "KVPrinterHandle.h"
 
 // Creates a handle for an opening function: builds a handle object, lets `openMember` open one

@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "KVPrinterHandle.h"
-#include "KVThreadIO.h"
+#include "port/KVThreadIO.h"
 
 HandleRegistry& HandleRegistry::Instance() {
     static HandleRegistry registry;

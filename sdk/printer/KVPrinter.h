@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "KVCommandBuffer.h"
-#include "KVIOHolder.h"
+#include "port/KVIOHolder.h"
 
 // A printer bound to a port it does not own. Commands are written with the command time-out;
 // long transfers (plain text, large images) use the bulk time-out.

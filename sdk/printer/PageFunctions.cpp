@@ -4,7 +4,7 @@
 // failure ends it with 0 (what went out before stays sent).
 #include <optional>
 
-#include "KVLocalText.h"
+#include "text/KVLocalText.h"
 #include "PageLayout.h"
 #include "PrinterCall.h"
 #include "SymbolModuleCount.h"

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "CommandBytes.h"
-#include "KVTimeBudget.h"
+#include "port/KVTimeBudget.h"
 
 using namespace QueryCommand;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KVIO.h"
+#include "port/KVIO.h"
 
 // Requests that the printer answers, each written with the caller's time-out and answered
 // within that time-out rounded up to whole seconds. Results: a value >= 0, or a KVResultCode of

@@ -11,7 +11,7 @@
 
 #include "FakeSysfs.h"
 #include "KVPrinterHandle.h"
-#include "KVUsbVidPidEnumerator_posix.h"
+#include "lists/KVUsbVidPidEnumerator_posix.h"
 #include "PseudoTerminal.h"
 #include "kvsdk.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "KVEnumerator.h"
+#include "lists/KVEnumerator.h"
 
 namespace {
 

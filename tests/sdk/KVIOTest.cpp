@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "CallbackLog.h"
-#include "KVIOHolder.h"
-#include "KVTimeBudget.h"
+#include "port/KVIOHolder.h"
+#include "port/KVTimeBudget.h"
 #include "ScriptedPort.h"
 
 namespace {

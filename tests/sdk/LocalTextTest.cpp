@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "KVLocalText.h"
+#include "text/KVLocalText.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "KVMemoryIO.h"
-#include "KVOpenError.h"
+#include "transports/local/KVMemoryIO.h"
+#include "port/KVOpenError.h"
 
 namespace {
 

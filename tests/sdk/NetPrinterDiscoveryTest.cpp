@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "KVEnumerator.h"
-#include "KVHostIPEnumerator_posix.h"
-#include "KVNetPrinterEnumerator.h"
-#include "KVUdpClientIO_posix.h"
+#include "lists/KVEnumerator.h"
+#include "lists/KVHostIPEnumerator_posix.h"
+#include "lists/KVNetPrinterEnumerator.h"
+#include "transports/network/KVUdpClientIO_posix.h"
 #include "LoopbackUdpPeer.h"
 #include "kvsdk.h"
 

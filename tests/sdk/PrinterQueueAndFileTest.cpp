@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "KVFileIO.h"
+#include "transports/local/KVFileIO.h"
 #include "PrivateCups.h"
 #include "kvsdk.h"
 

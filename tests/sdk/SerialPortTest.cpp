@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "KVComIO_posix.h"
+#include "transports/device/KVComIO_posix.h"
 #include "KVPrinterHandle.h"
 #include "PortEvents.h"
 #include "PseudoTerminal.h"

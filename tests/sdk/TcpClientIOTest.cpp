@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "KVPrinterHandle.h"
-#include "KVTcpClientIO_posix.h"
+#include "transports/network/KVTcpClientIO_posix.h"
 #include "LoopbackTcpPeer.h"
 #include "PortEvents.h"
 #include "ProcessCounts.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "KVUdpClientIO_posix.h"
+#include "transports/network/KVUdpClientIO_posix.h"
 #include "LoopbackUdpPeer.h"
 
 namespace {

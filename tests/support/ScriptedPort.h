@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "KVIO.h"
+#include "port/KVIO.h"
 
 // A port whose transfers follow a script the test writes, for driving the composites and the
 // write rule through exact sequences of results.

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "KVThreadIO.h"
+#include "port/KVThreadIO.h"
 
 // A threaded port over one end of a local socket pair; the test plays the device on the other
 // end (`peer`). Reading the peer's close as end of stream makes RawRead fail, as a dropped

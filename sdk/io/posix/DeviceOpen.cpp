@@ -10,7 +10,7 @@
 #include <cerrno>
 
 #include "ErrnoText.h"
-#include "KVOpenError.h"
+#include "port/KVOpenError.h"
 
 namespace {
 

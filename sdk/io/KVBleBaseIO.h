@@ -1,6 +1,0 @@
-#pragma once
-
-#include "KVThreadIO.h"
-
-// A Bluetooth LE port. This platform has no Bluetooth transport: Open answers false.
-class KVBleBaseIO : public virtual KVThreadIO {};

@@ -1,6 +1,0 @@
-#pragma once
-
-#include "KVBtSppServerSocket.h"
-
-// Linux offers no Bluetooth transport here; the port keeps the answers of its declaration.
-class KVBtSppServerSocket_posix : public KVBtSppServerSocket {};

@@ -1,6 +1,0 @@
-#pragma once
-
-#include "KVEnumerator.h"
-
-// Lists the serial ports to open; the platform class finds them.
-class KVComIOEnumerator : public KVEnumerator {};

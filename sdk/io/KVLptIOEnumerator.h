@@ -1,6 +1,0 @@
-#pragma once
-
-#include "KVEnumerator.h"
-
-// Lists the parallel ports to open; the platform class finds them.
-class KVLptIOEnumerator : public KVEnumerator {};

@@ -1,6 +1,0 @@
-#pragma once
-
-#include "KVEnumerator.h"
-
-// Lists the printer queues to open; the platform class finds them.
-class KVPrnIOEnumerator : public KVEnumerator {};

@@ -1,6 +1,0 @@
-#pragma once
-
-#include "KVThreadIO.h"
-
-// A USB printer device opened by its path.
-class KVUsbIO : public virtual KVThreadIO {};

@@ -1,6 +1,0 @@
-#pragma once
-
-#include "KVEnumerator.h"
-
-// Lists the USB printer device paths to open; the platform class finds them.
-class KVUsbIOEnumerator : public KVEnumerator {};

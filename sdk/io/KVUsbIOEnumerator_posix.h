@@ -1,9 +1,0 @@
-#pragma once
-
-#include "KVUsbIOEnumerator.h"
-
-// The USB printers the usblp driver serves ("/dev/usb/lp0" ...).
-class KVUsbIOEnumerator_posix : public KVUsbIOEnumerator {
-  protected:
-    std::vector<std::string> ListEntries() override;
-};

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "port/KVCallbackSlot.h"
+#include "kvsdk.h"
+
+// The abstract port. Transports override the primitives (Open, IsOpened, DoClose, RawWrite,
+// RawRead, Sleep, SkipAvailable, Flush); the composites below them are built once here on those
+// primitives and never overridden.
+//
+// Results: a count >= 0, or one of the KVResultCode values of the public header: KV_ERROR_PORT
+// (not open, not readable or writable, transport failure), KV_ERROR_WRITE, KV_ERROR_READ,
+// KV_ERROR_TIMEOUT (a request got no answer within its budget).
+//
+// Threads: Close may be called from any thread, also concurrently; exactly one caller closes.
+// Nothing else is locked: reads and writes racing a Close fail rather than crash. Callbacks run
+// on the thread that did the read, write or close. The port never owns buffers, callbacks or
+// user pointers. Destroying a port does not close it; owners close first.
+class KVIO {
+  public:
+    KVIO() = default;
+    KVIO(const KVIO&) = delete;
+    KVIO& operator=(const KVIO&) = delete;
+    virtual ~KVIO() = default;
+
+    // Opens the transport named by the text; the text's meaning is the transport's.
+    virtual bool Open(const char* name);
+    // Second narrow form: forwards to Open(const char*).
+    virtual bool Open(const std::string& name);
+    // Converts the name to the locale's encoding, then Open(const char*).
+    virtual bool Open(const char16_t* name);
+
+    virtual bool IsOpened();
+    virtual bool IsReadable();
+    virtual bool IsWritable();
+
+    // The transport's own closing work, without callbacks. Callers use Close.
+    virtual void DoClose();
+    // Closes an open port and then calls the closed callback, at most once per open. A second
+    // caller arriving while a first is inside returns at once.
+    virtual void Close();
+
+    virtual void Sleep(unsigned int ms);
+    virtual void SkipAvailable();
+    virtual void Flush();
+
+    // One write attempt; no state check, no callback. May write fewer bytes than asked.
+    virtual int RawWrite(const unsigned char* bytes, int length, unsigned int timeoutMs);
+    // RawWrite on an open, writable port; reports a positive count to the write callback.
+    virtual int Write(const unsigned char* bytes, int length, unsigned int timeoutMs);
+    // One read attempt waiting at most the time-out, returning early once *cancel is true.
+    virtual int RawRead(unsigned char* buffer, int length, unsigned int timeoutMs,
+                        const std::atomic<bool>* cancel);
+    // RawRead on an open, readable port; reports a positive count to the read callback.
+    virtual int Read(unsigned char* buffer, int length, unsigned int timeoutMs,
+                     const std::atomic<bool>* cancel);
+    virtual int Read(unsigned char* buffer, int length, unsigned int timeoutMs);
+    // Second form: forwards to the three-argument Read.
+    virtual int Read(char* buffer, int length, unsigned int timeoutMs);
+
+    // Composites, each limited by the time budget of its time-out (see KVTimeBudget).
+    // Reads until the terminator (included), `max` bytes, the budget or a failed read, whose
+    // negative code is returned.
+    int ReadUntilByte(unsigned char* buffer, int max, unsigned int timeoutMs, unsigned char end);
+    // Reads until the pattern has been seen. The matcher falls back to the pattern's first byte
+    // only, so a pattern whose prefix recurs inside it can be missed ("AAB" in "AAAB").
+    int ReadUntilPattern(unsigned char* buffer, int max, unsigned int timeoutMs,
+                         const unsigned char* pattern, int patternLength, bool* found);
+    int ReadFully(unsigned char* buffer, int length, unsigned int timeoutMs);
+    int WriteFully(const unsigned char* bytes, int length, unsigned int timeoutMs);
+    // Sends the request, waits a second for a one-byte answer, and sends again until answered;
+    // returns the byte (0-255) or KV_ERROR_TIMEOUT when the budget runs out.
+    int WriteAndReadByte(const unsigned char* bytes, int length, unsigned int timeoutMs);
+    // Writes the request, then reads `replyLength` bytes within the budget.
+    int WriteThenRead(const unsigned char* bytes, int length, unsigned char* reply, int replyLength,
+                      unsigned int timeoutMs);
+
+    virtual void SetReadCallback(KVIOBytesCallback callback, void* user);
+    virtual void SetWriteCallback(KVIOBytesCallback callback, void* user);
+    virtual void SetClosedCallback(KVIOClosedCallback callback, void* user);
+
+  protected:
+    // A transfer needs a buffer for a positive count and no negative count; Read and Write give
+    // KV_ERROR_PORT otherwise, so no transport touches memory it was not given.
+    static bool ValidTransfer(const unsigned char* buffer, int length);
+    void NotifyRead(const unsigned char* bytes, int count) const;
+    void NotifyWritten(const unsigned char* bytes, int count) const;
+
+  private:
+    bool CanRead() { return IsOpened() && IsReadable(); }
+    bool CanWrite() { return IsOpened() && IsWritable(); }
+    // RawWrite with the write callback told of a positive count.
+    int ReportedRawWrite(const unsigned char* bytes, int length, unsigned int timeoutMs);
+
+    KVCallbackSlot<KVIOBytesCallback> readCallback_;
+    KVCallbackSlot<KVIOBytesCallback> writeCallback_;
+    KVCallbackSlot<KVIOClosedCallback> closedCallback_;
+    std::atomic<int32_t> closeGuard_{0};
+};

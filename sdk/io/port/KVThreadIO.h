@@ -1,0 +1,78 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "port/KVIO.h"
+
+// Base of the ports that receive on their own. Once a transport is open it starts a reader
+// thread that calls RawRead in a loop, hands every chunk to the read callback and stores it in
+// a 16384-byte ring (16383 usable); Read takes bytes from the ring. A full ring makes the reader
+// wait: no received byte is ever dropped.
+//
+// When the reader sees the transport fail it cannot close the port itself (closing waits for
+// the reader), so it starts a short-lived close thread that runs the guarded Close, which fires
+// the closed callback. Threads are started and stopped by counting: every wait below compares
+// a "started" count with an "entered" or "ended" count, sleeping 1 ms between looks.
+//
+// Contract for transports: call StartReadThread at the end of a successful Open and
+// StopReadThread in DoClose before releasing the handle. The most derived class calls
+// WaitForThreadsToEnd first in its destructor, while its RawRead and DoClose still exist.
+// Callbacks must not close or destroy their own port.
+class KVThreadIO : public virtual KVIO {
+  public:
+    static constexpr unsigned int kRingCapacity = 16384;
+    static constexpr unsigned int kMaxReadChunk = 1024;
+
+    KVThreadIO();
+    ~KVThreadIO() override;
+
+    virtual void StartReadThread();
+    virtual void StopReadThread();
+    // Discards up to `count` received bytes; never waits.
+    virtual void Skip(unsigned int count);
+    // Most bytes the reader asks for per RawRead, kept within 1..1024.
+    virtual void SetReadChunkSize(unsigned int size);
+
+    void SkipAvailable() override;
+    // Waits up to the time budget for `length` bytes from the ring; fewer only when the budget
+    // runs out or the port closes. -1 when the port is closed or no reader runs. Does not call
+    // the read callback: the reader already did.
+    int Read(unsigned char* buffer, int length, unsigned int timeoutMs) override;
+    using KVIO::Read;
+
+    unsigned int GetReadChunkSize() const { return readChunkSize_; }
+    // True on a reader or close thread of any port: code there must not destroy an object that
+    // waits for that port's threads.
+    static bool OnPortThread();
+    // Bytes received and not yet read.
+    unsigned int Available() const;
+
+  protected:
+    // Stops the reader and waits for a running close thread; see the class comment.
+    void WaitForThreadsToEnd();
+
+  private:
+    static void ReaderLoop(KVThreadIO* port);
+    static void CloseThreadFunction(KVThreadIO* port);
+    void StartCloseThread();
+    // Stores received bytes in order, waiting for space; false when the port closed meanwhile.
+    void PutIntoRing(const unsigned char* bytes, int count);
+    bool TakeFromRing(unsigned char* byte);
+    bool ReaderRunning() const { return readersEnded_.load() != readersStarted_.load(); }
+
+    std::vector<unsigned char> ring_;
+    std::atomic<uint32_t> ringRead_{0};
+    std::atomic<uint32_t> ringWrite_{0};
+
+    std::atomic<int32_t> readersStarted_{0};
+    std::atomic<int32_t> readersEntered_{0};
+    std::atomic<int32_t> readersEnded_{0};
+    std::atomic<bool> stop_{false};
+    std::atomic<unsigned int> readChunkSize_{64};
+
+    std::atomic<int32_t> closeThreadsRequested_{0};
+    std::atomic<int32_t> closeThreadsEntered_{0};
+    std::atomic<int32_t> closeThreadsFinished_{0};
+};

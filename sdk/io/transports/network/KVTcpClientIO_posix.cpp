@@ -1,0 +1,176 @@
+#include "transports/network/KVTcpClientIO_posix.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+
+#include "port/KVOpenError.h"
+#include "posix/ErrnoText.h"
+
+namespace {
+// The reader looks at its stop flag at least this often.
+constexpr unsigned int kReceiveWaitMs = 100;
+
+using Clock = std::chrono::steady_clock;
+
+// How long a blocked write waits for room before it looks at the port's state again.
+constexpr int kWriteWaitSliceMs = 5;
+
+bool TimedOut(int error) {
+    return error == EAGAIN || error == EWOULDBLOCK;
+}
+
+void WaitWritable(int fd) {
+    pollfd p{fd, POLLOUT, 0};
+    ::poll(&p, 1, kWriteWaitSliceMs);
+}
+}  // namespace
+
+KVTcpClientIO_posix::~KVTcpClientIO_posix() {
+    WaitForThreadsToEnd();
+}
+
+bool KVTcpClientIO_posix::Open(const char* localAddress, const char* address, uint16_t port,
+                               unsigned int timeoutMs) {
+    if (IsOpened() || !CreateSocket(SOCK_STREAM)) return false;
+    const bool bound = localAddress == nullptr || *localAddress == '\0' || Bind(localAddress, 0);
+    const std::string resolved = bound ? Resolve(address) : std::string();
+    if (!bound || resolved.empty() || !Connect(resolved, port, timeoutMs)) {
+        DoClose();
+        return false;
+    }
+    SetReadChunkSize(1024);
+    StartReadThread();
+    return true;
+}
+
+std::string KVTcpClientIO_posix::Resolve(const char* address) {
+    const std::string text = address != nullptr ? address : "";
+    in_addr parsed{};
+    if (ParseAddress(text.c_str(), &parsed)) return text;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (text.empty() || ::getaddrinfo(text.c_str(), nullptr, &hints, &found) != 0) {
+        SetOpenError("Unknown host: " + text);
+        return std::string();
+    }
+    char dotted[INET_ADDRSTRLEN] = {};
+    const auto* first = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
+    ::inet_ntop(AF_INET, &first->sin_addr, dotted, sizeof dotted);
+    ::freeaddrinfo(found);
+    return dotted;
+}
+
+// Connects without blocking so that the wait can be bounded, then makes the socket blocking
+// again for the transfers, whose time-outs are socket options.
+bool KVTcpClientIO_posix::Connect(const std::string& address, uint16_t port,
+                                  unsigned int timeoutMs) {
+    const std::string peer = address + ":" + std::to_string(port);
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_port = htons(port);
+    ParseAddress(address.c_str(), &remote.sin_addr);
+    const int fd = NativeSocket();
+    const int flags = ::fcntl(fd, F_GETFL);
+    ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    int error = 0;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0) {
+        error = errno;
+        if (error == EINPROGRESS) {
+            pollfd p{fd, POLLOUT, 0};
+            const int ready = ::poll(
+                &p, 1, timeoutMs == 0 ? -1 : static_cast<int>(std::min(timeoutMs, 0x7FFFFFFFu)));
+            if (ready == 0) {
+                SetOpenError("Timed out: " + peer);
+                return false;
+            }
+            socklen_t length = sizeof error;
+            if (ready < 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) {
+                error = errno;
+            }
+        }
+    }
+    if (error != 0) {
+        SetOpenError(ErrnoText(error, peer));
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, flags);
+    return true;
+}
+
+int KVTcpClientIO_posix::Send(const unsigned char* bytes, int length) {
+    const ssize_t sent =
+        ::send(NativeSocket(), bytes, static_cast<size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent >= 0) return static_cast<int>(sent);
+    return TimedOut(errno) ? 0 : KV_ERROR_PORT;
+}
+
+int KVTcpClientIO_posix::Recv(unsigned char* buffer, int length) {
+    const ssize_t got = ::recv(NativeSocket(), buffer, static_cast<size_t>(length), MSG_NOSIGNAL);
+    if (got > 0) return static_cast<int>(got);
+    if (got == 0) {
+        std::printf("socket recv 0. connection closed. we return -1.\r\n");
+        std::fflush(stdout);
+        return KV_ERROR_PORT;
+    }
+    const int error = errno;
+    if (TimedOut(error) || error == EINTR) return 0;
+    std::printf("recv failed: %d\n", error);
+    std::fflush(stdout);
+    return KV_ERROR_PORT;
+}
+
+bool KVTcpClientIO_posix::SetKeepAlive(bool on) {
+    const int value = on ? 1 : 0;
+    return ::setsockopt(NativeSocket(), SOL_SOCKET, SO_KEEPALIVE, &value, sizeof value) == 0;
+}
+
+bool KVTcpClientIO_posix::SetKeepAliveValues(bool on, unsigned int idleMs, unsigned int intervalMs,
+                                             unsigned int probes) {
+    if (!SetKeepAlive(on)) return false;
+    if (!on) return true;
+    // Linux counts keep-alive times in whole seconds, at least one.
+    const int idle = static_cast<int>(std::max(1u, idleMs / 1000));
+    const int interval = static_cast<int>(std::max(1u, intervalMs / 1000));
+    const int count = static_cast<int>(std::max(1u, probes));
+    const int fd = NativeSocket();
+    return ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle) == 0 &&
+           ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval) == 0 &&
+           ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count) == 0;
+}
+
+// Sends in short waits rather than one blocking send, so that a close on another thread ends a
+// write to a printer that stopped reading at once (-1) instead of after the whole time-out. On
+// time-out the bytes sent so far are the result; a time-out of 0 waits as long as it takes, as a
+// socket's own send time-out of 0 does.
+int KVTcpClientIO_posix::RawWrite(const unsigned char* bytes, int length, unsigned int timeoutMs) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    int sent = 0;
+    while (sent < length) {
+        const int fd = NativeSocket();
+        if (fd < 0) return KV_ERROR_PORT;
+        const int result = Send(bytes + sent, length - sent);
+        if (result < 0) return KV_ERROR_PORT;
+        sent += result;
+        if (sent == length || (timeoutMs != 0 && Clock::now() >= deadline)) break;
+        if (result == 0) WaitWritable(fd);
+    }
+    return sent;
+}
+
+int KVTcpClientIO_posix::RawRead(unsigned char* buffer, int length, unsigned int,
+                                 const std::atomic<bool>* cancel) {
+    if (!SetReceiveTimeout(kReceiveWaitMs)) return KV_ERROR_PORT;
+    if (!WaitReadable(kReceiveWaitMs, cancel)) return 0;
+    return Recv(buffer, length);
+}
