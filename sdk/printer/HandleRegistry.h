@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <mutex>
 
-class KVPrinterHandle;
+struct KVPrinterHandle;
 
 // The process's live handles: at most 100, each with a count of the references held on it (one
 // from its creation, one for every flat call in progress). A handle is live exactly while it is

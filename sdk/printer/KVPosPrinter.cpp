@@ -8,8 +8,23 @@
 #include "KVMonoBitmap.h"
 #include "PrinterQueries.h"
 #include "RasterForms.h"
+#include "SymbolModuleCount.h"
 
 using namespace PosCommand;
+
+KVPrintSettings KVPosPrinter::Settings() const {
+    std::lock_guard<std::mutex> lock(settingsMutex_);
+    return settings_;
+}
+
+template <typename Change>
+bool KVPosPrinter::RememberIf(bool written, Change&& change) {
+    if (written) {
+        std::lock_guard<std::mutex> lock(settingsMutex_);
+        change(settings_);
+    }
+    return written;
+}
 
 bool KVPosPrinter::WriteWithBytes(const KVCommandBuffer& prefix,
                                   std::initializer_list<int> parameters) {
@@ -71,7 +86,8 @@ bool KVPosPrinter::SetHorizontalAbsolutePrintPosition(int dots) {
 }
 
 bool KVPosPrinter::SetTextLineHeight(int dots) {
-    return WriteWithBytes(kLineHeight, {dots});
+    return RememberIf(WriteWithBytes(kLineHeight, {dots}),
+                      [=](KVPrintSettings& s) { s.lineHeight = dots & 0xFF; });
 }
 
 bool KVPosPrinter::SetMotionUnit(int horizontal, int vertical) {
@@ -79,7 +95,11 @@ bool KVPosPrinter::SetMotionUnit(int horizontal, int vertical) {
 }
 
 bool KVPosPrinter::SetTextScale(int scale) {
-    return WriteWithBytes(kTextScale, {scale});
+    // The printer reads three bits of each multiple; the layout must use the same.
+    return RememberIf(WriteWithBytes(kTextScale, {scale}), [=](KVPrintSettings& s) {
+        s.textWidthMultiple = scale >> 4 & 7;
+        s.textHeightMultiple = scale & 7;
+    });
 }
 bool KVPosPrinter::SetTextBold(int bold) {
     return WriteWithBytes(kBold, {bold});
@@ -91,11 +111,16 @@ bool KVPosPrinter::SetTextUnderline(int underline) {
 }
 
 bool KVPosPrinter::SetAsciiTextCharRightSpacing(int dots) {
-    return WriteWithBytes(kAsciiCharRightSpacing, {dots});
+    return RememberIf(WriteWithBytes(kAsciiCharRightSpacing, {dots}),
+                      [=](KVPrintSettings& s) { s.asciiCharRightSpacing = dots & 0xFF; });
 }
 
 bool KVPosPrinter::SetKanjiTextCharSpacing(int leftDots, int rightDots) {
-    return WriteWithBytes(kKanjiCharSpacing, {leftDots, rightDots});
+    return RememberIf(WriteWithBytes(kKanjiCharSpacing, {leftDots, rightDots}),
+                      [=](KVPrintSettings& s) {
+                          s.kanjiCharLeftSpacing = leftDots & 0xFF;
+                          s.kanjiCharRightSpacing = rightDots & 0xFF;
+                      });
 }
 
 bool KVPosPrinter::KickOutDrawer(int pin, int onTime, int offTime) {
@@ -189,18 +214,23 @@ bool KVPosPrinter::PrintWideText(const char16_t* text, const char* encoding) {
 }
 
 bool KVPosPrinter::SetBarcodeUnitWidth(int dots) {
-    return WriteWithBytes(kBarcodeUnitWidth, {dots});
+    return RememberIf(WriteWithBytes(kBarcodeUnitWidth, {dots}),
+                      [=](KVPrintSettings& s) { s.barcodeUnitWidth = dots & 0xFF; });
 }
+
 bool KVPosPrinter::SetBarcodeHeight(int dots) {
-    return WriteWithBytes(kBarcodeHeight, {dots});
+    return RememberIf(WriteWithBytes(kBarcodeHeight, {dots}),
+                      [=](KVPrintSettings& s) { s.barcodeHeight = dots & 0xFF; });
 }
 
 bool KVPosPrinter::SetBarcodeReadableTextPosition(int position) {
-    return WriteWithBytes(kBarcodeReadablePosition, {position});
+    return RememberIf(WriteWithBytes(kBarcodeReadablePosition, {position}),
+                      [=](KVPrintSettings& s) { s.barcodeReadableTextPosition = position & 0xFF; });
 }
 
 bool KVPosPrinter::SetBarcodeReadableTextFontType(int font) {
-    return WriteWithBytes(kBarcodeReadableFont, {font});
+    return RememberIf(WriteWithBytes(kBarcodeReadableFont, {font}),
+                      [=](KVPrintSettings& s) { s.barcodeReadableTextFont = font & 0xFF; });
 }
 
 namespace {
@@ -336,11 +366,17 @@ bool KVPosPrinter::SelectPageMode() {
 bool KVPosPrinter::SetPageArea(int x, int y, int width, int height) {
     KVCommandBuffer command = PageCommand::kPageArea;
     command.AppendLE16(x).AppendLE16(y).AppendLE16(width).AppendLE16(height);
-    return WriteCommand(command);
+    return RememberIf(WriteCommand(command), [=](KVPrintSettings& s) {
+        s.pageAreaX = x & 0xFFFF;
+        s.pageAreaY = y & 0xFFFF;
+        s.pageAreaWidth = width & 0xFFFF;
+        s.pageAreaHeight = height & 0xFFFF;
+    });
 }
 
 bool KVPosPrinter::SetPageDrawDirection(int direction) {
-    return WriteWithBytes(PageCommand::kPageDrawDirection, {direction});
+    return RememberIf(WriteWithBytes(PageCommand::kPageDrawDirection, {direction}),
+                      [=](KVPrintSettings& s) { s.pageDrawDirection = direction & 0xFF; });
 }
 
 bool KVPosPrinter::SetVerticalAbsolutePrintPosition(int dots) {
@@ -358,6 +394,83 @@ bool KVPosPrinter::DrawRectangle(int x0, int y0, int x1, int y1, int colour) {
     KVCommandBuffer command = PageCommand::kRectangle;
     command.AppendBE16(x0).AppendBE16(y0).AppendBE16(x1).AppendBE16(y1);
     return WriteCommand(command.AppendByte(colour).AppendByte(1));
+}
+
+bool KVPosPrinter::EnterPageMode(int horizontalUnit, int verticalUnit, int x, int y, int width,
+                                 int height) {
+    return SetMotionUnit(horizontalUnit, verticalUnit) && SelectPageMode() &&
+           SetPageArea(x, y, width, height) && SetPageDrawDirection(0) &&
+           SetTextLineHeight(32) && SetAsciiTextCharRightSpacing(0) &&
+           SetKanjiTextCharSpacing(0, 0) && SetTextScale(0) && SetBarcodeUnitWidth(2) &&
+           SetBarcodeHeight(60) && SetBarcodeReadableTextPosition(2) &&
+           SetBarcodeReadableTextFontType(0);
+}
+
+template <typename Draw>
+bool KVPosPrinter::DrawAt(std::optional<int> x, std::optional<int> y, Draw&& draw) {
+    return x && y && SetHorizontalAbsolutePrintPosition(*x) &&
+           SetVerticalAbsolutePrintPosition(*y) && draw();
+}
+
+bool KVPosPrinter::DrawRect(int x, int y, int width, int height, int colour) {
+    const auto corners = PlaceRectangle(Settings(), x, y, width, height, 0);
+    return corners && DrawRectangle(corners->x0, corners->y0, corners->x1, corners->y1, colour);
+}
+
+bool KVPosPrinter::DrawBox(int x, int y, int width, int height, int borderWidth, int colour) {
+    const KVPrintSettings settings = Settings();
+    const auto outer = PlaceRectangle(settings, x, y, width, height, 0);
+    const auto inner = PlaceRectangle(settings, x, y, width, height, borderWidth & 0xFF);
+    if (!outer || !inner) return false;
+    DrawRectangle(outer->x0, outer->y0, outer->x1, outer->y1, colour);
+    return DrawRectangle(inner->x0, inner->y0, inner->x1, inner->y1, (colour & 0xFF) == 0 ? 1 : 0);
+}
+
+template <typename Draw>
+bool KVPosPrinter::DrawPlacedText(int x, int y, const char16_t* measured, Draw&& draw) {
+    const KVPrintSettings settings = Settings();
+    const KVObjectSize size = TextSize(settings, measured);
+    int64_t top = PlaceY(settings, y, size.height);
+    if (top >= 0) top = TextBottom(settings, top, size);
+    return DrawAt(FitsCommand(PlaceX(settings, x, size.width)), FitsCommand(top), draw);
+}
+
+bool KVPosPrinter::DrawText(int x, int y, const char* text) {
+    const std::u16string measured = MeasurableText(text);
+    return DrawPlacedText(x, y, measured.c_str(), [&] { return PrintText(text); });
+}
+
+bool KVPosPrinter::DrawTextInGBK(int x, int y, const char16_t* text) {
+    return DrawPlacedText(x, y, text, [&] { return PrintTextInGBK(text); });
+}
+
+bool KVPosPrinter::DrawTextInUTF8(int x, int y, const char16_t* text) {
+    return DrawPlacedText(x, y, text, [&] { return PrintTextInUTF8(text); });
+}
+
+bool KVPosPrinter::DrawBarcode(int x, int y, int type, const char* data) {
+    const KVPrintSettings settings = Settings();
+    const KVObjectSize size = BarcodeSize(settings, type, data);
+    int64_t top = PlaceY(settings, y, size.height);
+    if (top >= 0) top = BarcodeBottom(settings, top);
+    return DrawAt(FitsCommand(PlaceX(settings, x, size.width)), FitsCommand(top),
+                  [&] { return PrintBarcode(type, data); });
+}
+
+bool KVPosPrinter::DrawQRCode(int x, int y, int moduleSize, int level, const char* data) {
+    const KVPrintSettings settings = Settings();
+    const int64_t side = int64_t{moduleSize} * GetQRCodeModuleCount(data, level);
+    return DrawAt(FitsCommand(PlaceX(settings, x, side)), FitsCommand(PlaceY(settings, y, side)),
+                  [&] { return PrintQRCode(moduleSize, level, data); });
+}
+
+bool KVPosPrinter::DrawImage(int x, int y, const KVImageInput& image, int method) {
+    const KVPrintSettings settings = Settings();
+    int64_t top = PlaceY(settings, y, image.height);
+    // The printer puts an image on its bottom row.
+    if (top >= 0) top += int64_t{image.height} - 1;
+    return DrawAt(FitsCommand(PlaceX(settings, x, image.width)), FitsCommand(top),
+                  [&] { return PrintGraphicsImage(image, method); });
 }
 
 int KVPosPrinter::QueryPrinterStatus(unsigned int timeoutMs) {

@@ -1,17 +1,28 @@
 #pragma once
 
+#include <mutex>
 #include <optional>
 
 #include "KVImageInput.h"
+#include "KVPrintSettings.h"
 #include "KVPrinter.h"
+#include "PageLayout.h"
 
 // The receipt printer's commands. Each operation builds one command and writes it under the
 // write rule of KVPrinter, returning whether the printer's port took all of it. Parameters are
 // the command's own values; one-byte fields take the low 8 bits and two-byte fields the low
 // 16 bits, little-endian. Operations block the caller for as long as the write takes.
+//
+// The printer remembers the layout values it was sent (KVPrintSettings): the setters of line
+// height, text scale and spacing, barcode shape and the page area and direction update them
+// after a complete write, and page-mode placement reads them. They are guarded, so calls on
+// several threads always see them whole.
 class KVPosPrinter : public KVPrinter {
   public:
     ~KVPosPrinter() override = default;
+
+    // A copy of the remembered settings, taken at one instant.
+    KVPrintSettings Settings() const;
 
     // Initialisation and double-byte text.
     bool ResetPrinter();
@@ -94,7 +105,12 @@ class KVPosPrinter : public KVPrinter {
     // Stores the top-left 24 x 24 dots of the image as the user character (c1, c2).
     bool PrintUserKanjiImage(int c1, int c2, const KVImageInput& image);
 
-    // Page mode. Rectangles take inclusive corners; colour 1 black, 0 white.
+    // Page mode. Entering it sends the motion units, selects page mode, sets the area and the
+    // direction 0 and resets every text and barcode setting the layout reads (line height 32,
+    // spacings 0, scale 0, barcode unit 2, height 60, readable text below in font 0), so that
+    // layout and printer agree; it stops at the first failed write.
+    bool EnterPageMode(int horizontalUnit, int verticalUnit, int x, int y, int width, int height);
+    // Rectangles take inclusive corners; colour 1 black, 0 white.
     bool SelectPageMode();
     bool SetPageArea(int x, int y, int width, int height);
     bool SetPageDrawDirection(int direction);
@@ -102,6 +118,22 @@ class KVPosPrinter : public KVPrinter {
     bool PrintPage();
     bool ExitPageMode();
     bool DrawRectangle(int x0, int y0, int x1, int y1, int colour);
+
+    // Placed drawing: x and y are dots or KVPagePosition codes, placed against the remembered
+    // area with the object's size from the remembered settings, read once per drawing. Each
+    // sends the horizontal position, the vertical position, then the object, and stops at the
+    // first failed write; a placement that does not fit the commands sends nothing.
+    bool DrawRect(int x, int y, int width, int height, int colour);
+    // A frame: the rectangle, then its inside, `borderWidth` dots in, in the other colour.
+    bool DrawBox(int x, int y, int width, int height, int borderWidth, int colour);
+    // Byte text is measured in the characters of the user's locale.
+    bool DrawText(int x, int y, const char* text);
+    bool DrawTextInGBK(int x, int y, const char16_t* text);
+    bool DrawTextInUTF8(int x, int y, const char16_t* text);
+    bool DrawBarcode(int x, int y, int type, const char* data);
+    bool DrawQRCode(int x, int y, int moduleSize, int level, const char* data);
+    // Through the graphics buffer.
+    bool DrawImage(int x, int y, const KVImageInput& image, int method);
 
     // Queries (see PrinterQueries.h): a value, or a negative result code.
     int QueryPrinterStatus(unsigned int timeoutMs);
@@ -116,9 +148,21 @@ class KVPosPrinter : public KVPrinter {
     bool PrintTextInUTF8(const char16_t* text);
 
   private:
+    // Passes `written` on, applying `change` to the remembered settings when it is true.
+    template <typename Change>
+    bool RememberIf(bool written, Change&& change);
+    // Sends the placed positions (see DrawRect and the others), then draws.
+    template <typename Draw>
+    bool DrawAt(std::optional<int> x, std::optional<int> y, Draw&& draw);
+    template <typename Draw>
+    bool DrawPlacedText(int x, int y, const char16_t* measured, Draw&& draw);
+
     // A command: its fixed bytes, then one-byte parameters.
     bool WriteWithBytes(const KVCommandBuffer& prefix, std::initializer_list<int> parameters);
     bool WriteWithLE16(const KVCommandBuffer& prefix, int value);
     bool PrintWideText(const char16_t* text, const char* encoding);
     bool WriteOptional(const std::optional<KVCommandBuffer>& command, bool bulk);
+
+    mutable std::mutex settingsMutex_;
+    KVPrintSettings settings_;
 };

@@ -9,8 +9,3 @@ void KVPrinterHandle::UseCurrentPort(KVIO* port) {
 KVMemoryIO* KVPrinterHandle::CurrentMemoryPort() {
     return currentPort_ == static_cast<KVIO*>(&memoryPort) ? &memoryPort : nullptr;
 }
-
-KVPrintSettings KVPrinterHandle::Settings() const {
-    std::lock_guard<std::mutex> lock(settingsMutex_);
-    return settings_;
-}

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 #include "transports/bluetooth/KVBleBaseIO_posix.h"
 #include "transports/bluetooth/KVBtSppBaseIO_posix.h"
@@ -13,7 +12,6 @@
 #include "transports/device/KVLptIO_posix.h"
 #include "transports/local/KVMemoryIO.h"
 #include "KVPosPrinter.h"
-#include "KVPrintSettings.h"
 #include "transports/spooler/KVPrnIO_posix.h"
 #include "transports/network/KVTcpClientIO_posix.h"
 #include "transports/network/KVUdpClientIO_posix.h"
@@ -22,10 +20,10 @@
 
 // The object behind a flat-API handle: one port of every kind, of which the opening function
 // opens exactly one (the current port), the two printers, both writing to the current port, and
-// the print settings the setters remember. Owned by HandleRegistry; destroyed by its last Release
-// after the port was closed. Destroying it does not close the port. Calls on several threads may
-// use one handle at once: the settings are read and changed only under their own lock.
-class KVPrinterHandle {
+// the print-result sequence. Owned by HandleRegistry; destroyed by its last Release after the
+// port was closed. Destroying it does not close the port.
+// A struct because the public header declares it as the opaque `struct KVPrinterHandle`.
+struct KVPrinterHandle {
   public:
     KVPrinterHandle() = default;
     KVPrinterHandle(const KVPrinterHandle&) = delete;
@@ -52,21 +50,13 @@ class KVPrinterHandle {
     KVPosPrinter posPrinter;
     KVLabelPrinter labelPrinter;
 
-    // A copy of the remembered settings, taken at one instant.
-    KVPrintSettings Settings() const;
-    // Applies `change` to the remembered settings under their lock.
-    template <typename Change>
-    void ChangeSettings(Change&& change) {
-        std::lock_guard<std::mutex> lock(settingsMutex_);
-        change(settings_);
-    }
+    // The settings the receipt printer remembers, taken at one instant.
+    KVPrintSettings Settings() const { return posPrinter.Settings(); }
     // The next number of the handle's print-result sequence: 1, 2, 3 … (wrapping), each number
     // given out once however many threads ask.
     uint32_t NextPrintResultSequence() { return ++printResultCounter_; }
 
   private:
     KVIO* currentPort_ = nullptr;
-    mutable std::mutex settingsMutex_;
-    KVPrintSettings settings_;
     std::atomic<uint32_t> printResultCounter_{0};
 };

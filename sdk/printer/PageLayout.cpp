@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "SymbolModuleCount.h"
+#include "text/KVLocalText.h"
 
 namespace {
 
@@ -74,4 +75,26 @@ std::optional<int> FitsCommand(int64_t value) {
         return std::nullopt;
     }
     return static_cast<int>(value);
+}
+
+std::optional<KVPlacedRectangle> PlaceRectangle(const KVPrintSettings& settings, int x, int y,
+                                                int width, int height, int inset) {
+    const int64_t left = PlaceX(settings, x, width);
+    const int64_t top = PlaceY(settings, y, height);
+    const auto x0 = FitsCommand(left + inset);
+    const auto y0 = FitsCommand(top + inset);
+    const auto x1 = FitsCommand(left + width - 1 - inset);
+    const auto y1 = FitsCommand(top + height - 1 - inset);
+    if (!x0 || !y0 || !x1 || !y1) return std::nullopt;
+    return KVPlacedRectangle{*x0, *y0, *x1, *y1};
+}
+
+std::u16string MeasurableText(const char* text) {
+    if (text == nullptr) return std::u16string();
+    if (const auto wide = LocalToWide(text)) return wide.get();
+    std::u16string bytes;
+    for (const char* c = text; *c != 0; ++c) {
+        bytes += static_cast<char16_t>(static_cast<unsigned char>(*c));
+    }
+    return bytes;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "KVPrintSettings.h"
 
@@ -34,3 +35,15 @@ int64_t BarcodeBottom(const KVPrintSettings& settings, int64_t y);
 
 // The value as a command argument, or nothing when it does not fit one.
 std::optional<int> FitsCommand(int64_t value);
+
+// The inclusive corners of a rectangle placed on the page, moved `inset` dots inwards; nothing
+// when a corner does not fit a command argument.
+struct KVPlacedRectangle {
+    int x0, y0, x1, y1;
+};
+std::optional<KVPlacedRectangle> PlaceRectangle(const KVPrintSettings& settings, int x, int y,
+                                                int width, int height, int inset);
+
+// Byte text as it is measured: decoded from the user's locale; bytes that do not decode count
+// one character each.
+std::u16string MeasurableText(const char* text);

@@ -83,8 +83,7 @@ int Pos_SetHorizontalAbsolutePrintPosition(KVPrinterHandle* handle, int dots) {
 
 int Pos_SetTextLineHeight(KVPrinterHandle* handle, int dots) {
     return OnPosPrinter(
-        handle, [=](KVPosPrinter& p) { return p.SetTextLineHeight(dots); },
-        [=](KVPrintSettings& s) { s.lineHeight = dots & 0xFF; });
+        handle, [=](KVPosPrinter& p) { return p.SetTextLineHeight(dots); });
 }
 
 int Pos_SetMotionUnit(KVPrinterHandle* handle, int horizontal, int vertical) {
@@ -93,15 +92,10 @@ int Pos_SetMotionUnit(KVPrinterHandle* handle, int horizontal, int vertical) {
 }
 
 int Pos_SetTextScale(KVPrinterHandle* handle, int widthMultiple, int heightMultiple) {
-    // The printer sees only the low three bits of each multiple; layout must use the same.
-    const int width = widthMultiple & 7;
-    const int height = heightMultiple & 7;
-    return OnPosPrinter(
-        handle, [=](KVPosPrinter& p) { return p.SetTextScale(width << 4 | height); },
-        [=](KVPrintSettings& s) {
-            s.textWidthMultiple = width;
-            s.textHeightMultiple = height;
-        });
+    // The printer reads three bits of each multiple.
+    return OnPosPrinter(handle, [=](KVPosPrinter& p) {
+        return p.SetTextScale((widthMultiple & 7) << 4 | (heightMultiple & 7));
+    });
 }
 
 int Pos_SetTextBold(KVPrinterHandle* handle, int bold) {
@@ -114,17 +108,12 @@ int Pos_SetTextUnderline(KVPrinterHandle* handle, int underline) {
 
 int Pos_SetAsciiTextCharRightSpacing(KVPrinterHandle* handle, int dots) {
     return OnPosPrinter(
-        handle, [=](KVPosPrinter& p) { return p.SetAsciiTextCharRightSpacing(dots); },
-        [=](KVPrintSettings& s) { s.asciiCharRightSpacing = dots & 0xFF; });
+        handle, [=](KVPosPrinter& p) { return p.SetAsciiTextCharRightSpacing(dots); });
 }
 
 int Pos_SetKanjiTextCharSpacing(KVPrinterHandle* handle, int leftDots, int rightDots) {
     return OnPosPrinter(
-        handle, [=](KVPosPrinter& p) { return p.SetKanjiTextCharSpacing(leftDots, rightDots); },
-        [=](KVPrintSettings& s) {
-            s.kanjiCharLeftSpacing = leftDots & 0xFF;
-            s.kanjiCharRightSpacing = rightDots & 0xFF;
-        });
+        handle, [=](KVPosPrinter& p) { return p.SetKanjiTextCharSpacing(leftDots, rightDots); });
 }
 
 int Pos_KickOutDrawer(KVPrinterHandle* handle, int pin, int onTime, int offTime) {
@@ -214,26 +203,22 @@ int Pos_PrintTextInUTF8(KVPrinterHandle* handle, const char16_t* text) {
 
 int Pos_SetBarcodeUnitWidth(KVPrinterHandle* handle, int dots) {
     return OnPosPrinter(
-        handle, [=](KVPosPrinter& p) { return p.SetBarcodeUnitWidth(dots); },
-        [=](KVPrintSettings& s) { s.barcodeUnitWidth = dots & 0xFF; });
+        handle, [=](KVPosPrinter& p) { return p.SetBarcodeUnitWidth(dots); });
 }
 
 int Pos_SetBarcodeHeight(KVPrinterHandle* handle, int dots) {
     return OnPosPrinter(
-        handle, [=](KVPosPrinter& p) { return p.SetBarcodeHeight(dots); },
-        [=](KVPrintSettings& s) { s.barcodeHeight = dots & 0xFF; });
+        handle, [=](KVPosPrinter& p) { return p.SetBarcodeHeight(dots); });
 }
 
 int Pos_SetBarcodeReadableTextPosition(KVPrinterHandle* handle, int position) {
     return OnPosPrinter(
-        handle, [=](KVPosPrinter& p) { return p.SetBarcodeReadableTextPosition(position); },
-        [=](KVPrintSettings& s) { s.barcodeReadableTextPosition = position & 0xFF; });
+        handle, [=](KVPosPrinter& p) { return p.SetBarcodeReadableTextPosition(position); });
 }
 
 int Pos_SetBarcodeReadableTextFontType(KVPrinterHandle* handle, int font) {
     return OnPosPrinter(
-        handle, [=](KVPosPrinter& p) { return p.SetBarcodeReadableTextFontType(font); },
-        [=](KVPrintSettings& s) { s.barcodeReadableTextFont = font & 0xFF; });
+        handle, [=](KVPosPrinter& p) { return p.SetBarcodeReadableTextFontType(font); });
 }
 
 int Pos_PrintBarcode(KVPrinterHandle* handle, int type, const char* data) {

@@ -3,20 +3,11 @@
 #include "HandleCall.h"
 
 // The frame of the flat printing functions: run `command` on one of the handle's printers and
-// return 1 when it wrote its command completely, 0 otherwise (also for a bad handle). Setters
-// pass `remember`, which updates the handle's settings only after such a complete write.
-template <typename Command, typename Remember>
-int OnPosPrinter(KVPrinterHandle* handle, Command&& command, Remember&& remember) {
-    return CallOnHandle(handle, 0, [&](KVPrinterHandle& h) {
-        if (!command(h.posPrinter)) return 0;
-        h.ChangeSettings(remember);
-        return 1;
-    });
-}
-
+// return 1 when it wrote its command completely, 0 otherwise (also for a bad handle).
 template <typename Command>
 int OnPosPrinter(KVPrinterHandle* handle, Command&& command) {
-    return OnPosPrinter(handle, command, [](KVPrintSettings&) {});
+    return CallOnHandle(handle, 0,
+                        [&](KVPrinterHandle& h) { return command(h.posPrinter) ? 1 : 0; });
 }
 
 template <typename Command>

@@ -4,7 +4,7 @@
 
 #include "lists/KVEnumerator.h"
 #include "transports/network/KVUdpClientIO.h"
-#include "kvsdk.h"
+#include "kvsdk_types.h"
 
 // Finds network printers: from each of this machine's IPv4 addresses it broadcasts a query on
 // UDP port 3289, sends it again after every second without answers until the time budget is

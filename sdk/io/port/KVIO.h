@@ -5,7 +5,7 @@
 #include <string>
 
 #include "port/KVCallbackSlot.h"
-#include "kvsdk.h"
+#include "kvsdk_types.h"
 
 // The abstract port. Transports override the primitives (Open, IsOpened, DoClose, RawWrite,
 // RawRead, Sleep, SkipAvailable, Flush); the composites below them are built once here on those
