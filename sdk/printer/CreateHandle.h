@@ -2,17 +2,15 @@
 
 #include <memory>
 
+#include "CBoundary.h"
 #include "HandleRegistry.h"
-#include "port/KVOpenError.h"
 #include "KVPrinterHandle.h"
+#include "port/KVOpenError.h"
 
-// Creates a handle for an opening function: builds a handle object, lets `openMember` open one
-// of its ports (returning that port, or null after setting the reason with SetOpenError) and
-// registers it. Returns the live handle, or null with Port_GetLastErrorText saying why; a
-// failed open leaves no object and no registry entry behind.
+// Builds a handle object, lets `openMember` open one of its ports (returning that port, or null
+// after setting the reason with SetOpenError) and registers it.
 template <typename OpenMember>
-KVPrinterHandle* CreateHandle(OpenMember&& openMember) {
-    ClearOpenError();
+KVPrinterHandle* CreateRegisteredHandle(OpenMember& openMember) {
     auto handle = std::make_unique<KVPrinterHandle>();
     KVIO* port = openMember(*handle);
     if (port == nullptr) {
@@ -26,4 +24,20 @@ KVPrinterHandle* CreateHandle(OpenMember&& openMember) {
         return nullptr;
     }
     return handle.release();
+}
+
+// Creates a handle for an opening function. Returns the live handle, or null with
+// Port_GetLastErrorText saying why; a failed open leaves no object and no registry entry behind.
+template <typename OpenMember>
+KVPrinterHandle* CreateHandle(OpenMember&& openMember) noexcept {
+    ClearOpenError();
+    KVPrinterHandle* handle = AtCBoundary(static_cast<KVPrinterHandle*>(nullptr),
+                                          [&] { return CreateRegisteredHandle(openMember); });
+    if (handle == nullptr && GetOpenError().empty()) {
+        AtCBoundary(0, [] {
+            SetOpenError("The port could not be opened: out of memory");
+            return 0;
+        });
+    }
+    return handle;
 }

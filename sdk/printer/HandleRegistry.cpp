@@ -61,10 +61,15 @@ bool HandleRegistry::DropReference(int index) {
 }
 
 void HandleRegistry::Destroy(KVPrinterHandle* handle) {
-    if (KVThreadIO::OnPortThread()) {
-        std::thread([handle] { delete handle; }).detach();
-    } else {
+    if (!KVThreadIO::OnPortThread()) {
         delete handle;
+        return;
+    }
+    try {
+        std::thread([handle] { delete handle; }).detach();
+    } catch (...) {
+        // No thread to hand it to: the object is left behind, since destroying it here would
+        // wait for this very thread.
     }
 }
 

@@ -1,7 +1,8 @@
 // The Port_ family of the flat interface: opening, closing and raw transfers on a handle.
-#include <exception>
 #include <string>
+#include <type_traits>
 
+#include "CBoundary.h"
 #include "CreateHandle.h"
 #include "HandleCall.h"
 #include "HandleRegistry.h"
@@ -18,7 +19,12 @@
 
 namespace {
 
-constexpr const char* kNoBluetooth = "Bluetooth is not available on this platform";
+// Passes the outcome of a Bluetooth open on, saying why when it failed: this platform has no
+// Bluetooth transport.
+bool BluetoothOpened(bool opened) {
+    if (!opened) SetOpenError("Bluetooth is not available on this platform");
+    return opened;
+}
 
 // Opens one port member of a new handle with `open`, which returns whether it succeeded.
 template <typename Port, typename Open>
@@ -30,14 +36,29 @@ KVPrinterHandle* OpenHandleOn(Port KVPrinterHandle::*member, Open&& open) {
 }
 
 template <typename Enumerator>
-int EnumerateWide(char16_t* buffer, unsigned int size, unsigned int* required) {
-    try {
+int EnumerateWide(char16_t* buffer, unsigned int size, unsigned int* required) noexcept {
+    if (required != nullptr) *required = 0;
+    return AtCBoundary(0, [&] {
         Enumerator enumerator;
         return enumerator.EnumerateWide(buffer, size, required);
-    } catch (const std::exception&) {
-        if (required != nullptr) *required = 0;
+    });
+}
+
+// One search over every host address, for the narrow or the wide callback.
+template <typename Callback>
+void Discover(unsigned int timeoutMs, const volatile int* cancel, Callback callback,
+              void* user) noexcept {
+    AtCBoundary(0, [&] {
+        KVHostIPEnumerator_posix hostAddresses;
+        KVUdpClientIO_posix udp;
+        KVNetPrinterEnumerator enumerator(&hostAddresses, &udp);
+        if constexpr (std::is_same_v<Callback, KVNetPrinterCallbackW>) {
+            enumerator.DiscoverWide(timeoutMs, cancel, callback, user);
+        } else {
+            enumerator.Discover(timeoutMs, cancel, callback, user);
+        }
         return 0;
-    }
+    });
 }
 
 }  // namespace
@@ -86,30 +107,22 @@ KVPrinterHandle* Port_OpenFile(const char* path) {
 
 KVPrinterHandle* Port_OpenBtSpp(const char* address) {
     return OpenHandleOn(&KVPrinterHandle::bluetoothSerialPort, [&](KVBtSppBaseIO_posix& port) {
-        if (port.Open(address)) return true;
-        SetOpenError(kNoBluetooth);
-        return false;
+        return BluetoothOpened(port.Open(address));
     });
 }
 
 KVPrinterHandle* Port_AcceptBtSpp(unsigned int timeoutMs, char* addressOut) {
     return CreateHandle([&](KVPrinterHandle& handle) -> KVIO* {
-        KVBtSppServerSocket& listener = handle.bluetoothSerialListener;
-        if (!listener.Listen(KVBtSppBaseIO::kSerialPortServiceId)) {
-            SetOpenError(kNoBluetooth);
-            return nullptr;
-        }
-        const bool accepted = listener.Accept(timeoutMs, handle.bluetoothSerialPort, addressOut);
-        listener.Close();
-        return accepted ? &handle.bluetoothSerialPort : nullptr;
+        KVBtSppBaseIO_posix& port = handle.bluetoothSerialPort;
+        const bool accepted =
+            port.OpenByAccept(handle.bluetoothSerialListener, timeoutMs, addressOut);
+        return BluetoothOpened(accepted) ? &port : nullptr;
     });
 }
 
 KVPrinterHandle* Port_OpenBle(const char* address) {
     return OpenHandleOn(&KVPrinterHandle::bluetoothLePort, [&](KVBleBaseIO_posix& port) {
-        if (port.Open(address)) return true;
-        SetOpenError(kNoBluetooth);
-        return false;
+        return BluetoothOpened(port.Open(address));
     });
 }
 
@@ -149,23 +162,12 @@ KVPrinterHandle* Port_OpenTcpFrom(const char* address, unsigned short port,
 
 void Port_DiscoverNetPrinters(unsigned int timeoutMs, const volatile int* cancel,
                               KVNetPrinterCallback callback, void* user) {
-    try {
-        KVHostIPEnumerator_posix hostAddresses;
-        KVUdpClientIO_posix udp;
-        KVNetPrinterEnumerator(&hostAddresses, &udp).Discover(timeoutMs, cancel, callback, user);
-    } catch (const std::exception&) {
-    }
+    Discover(timeoutMs, cancel, callback, user);
 }
 
 void Port_DiscoverNetPrintersW(unsigned int timeoutMs, const volatile int* cancel,
                                KVNetPrinterCallbackW callback, void* user) {
-    try {
-        KVHostIPEnumerator_posix hostAddresses;
-        KVUdpClientIO_posix udp;
-        KVNetPrinterEnumerator(&hostAddresses, &udp)
-            .DiscoverWide(timeoutMs, cancel, callback, user);
-    } catch (const std::exception&) {
-    }
+    Discover(timeoutMs, cancel, callback, user);
 }
 
 const char* Port_GetLastErrorText(void) {
@@ -173,11 +175,10 @@ const char* Port_GetLastErrorText(void) {
 }
 
 void Port_Close(KVPrinterHandle* handle) {
-    HandleRegistry& registry = HandleRegistry::Instance();
-    if (handle == nullptr || !registry.Acquire(handle)) return;
-    handle->CurrentPort()->Close();
-    registry.ReleaseCreationReference(handle);
-    registry.Release(handle);
+    CallOnHandle(handle, [](KVPrinterHandle& h) {
+        h.CurrentPort()->Close();
+        HandleRegistry::Instance().ReleaseCreationReference(&h);
+    });
 }
 
 int Port_Write(KVPrinterHandle* handle, const unsigned char* bytes, int count,

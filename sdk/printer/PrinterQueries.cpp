@@ -21,10 +21,7 @@ bool Ready(KVIO* port) {
 
 // Writes a request: 0 when it all went out, else the query's result code.
 int WriteRequest(KVIO* port, const KVCommandBuffer& request, unsigned int timeoutMs) {
-    if (!port->IsWritable()) return KV_ERROR_PORT;
-    const int written = port->Write(request.Data(), static_cast<int>(request.Size()), timeoutMs);
-    if (written < 0) return written;
-    return written == static_cast<int>(request.Size()) ? 0 : KV_ERROR_WRITE;
+    return port->WriteRequest(request.Data(), static_cast<int>(request.Size()), timeoutMs);
 }
 
 // Waits for the first byte of an answer until the budget runs out. On return, `byte` holds it

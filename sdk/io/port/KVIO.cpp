@@ -147,10 +147,8 @@ int KVIO::WriteAndReadByte(const unsigned char* bytes, int length, unsigned int 
     for (;;) {
         if (!IsOpened()) return KV_ERROR_PORT;
         if (budget.Exceeded()) return KV_ERROR_TIMEOUT;
-        if (!CanWrite()) return KV_ERROR_PORT;
-        const int written = ReportedRawWrite(bytes, length, timeoutMs);
-        if (written < 0) return written;
-        if (written != length) return KV_ERROR_WRITE;
+        const int sent = WriteRequest(bytes, length, timeoutMs);
+        if (sent != 0) return sent;
         unsigned char answer = 0;
         const int got = Read(&answer, 1, kAnswerWaitMs);
         if (got == 1) return answer;
@@ -162,10 +160,14 @@ int KVIO::WriteThenRead(const unsigned char* bytes, int length, unsigned char* r
                         int replyLength, unsigned int timeoutMs) {
     if (!CanWrite() || !IsReadable()) return KV_ERROR_PORT;
     SkipAvailable();
+    const int sent = WriteRequest(bytes, length, timeoutMs);
+    return sent != 0 ? sent : ReadFully(reply, replyLength, timeoutMs);
+}
+
+int KVIO::WriteRequest(const unsigned char* bytes, int length, unsigned int timeoutMs) {
     const int written = Write(bytes, length, timeoutMs);
     if (written < 0) return written;
-    if (written != length) return KV_ERROR_WRITE;
-    return ReadFully(reply, replyLength, timeoutMs);
+    return written == length ? 0 : KV_ERROR_WRITE;
 }
 
 void KVIO::SetReadCallback(KVIOBytesCallback callback, void* user) {

@@ -74,6 +74,9 @@ class KVIO {
     // Sends the request, waits a second for a one-byte answer, and sends again until answered;
     // returns the byte (0-255) or KV_ERROR_TIMEOUT when the budget runs out.
     int WriteAndReadByte(const unsigned char* bytes, int length, unsigned int timeoutMs);
+    // Writes a request whole: 0 when every byte went out, KV_ERROR_WRITE when only some did,
+    // or the write's own negative result.
+    int WriteRequest(const unsigned char* bytes, int length, unsigned int timeoutMs);
     // Writes the request, then reads `replyLength` bytes within the budget.
     int WriteThenRead(const unsigned char* bytes, int length, unsigned char* reply, int replyLength,
                       unsigned int timeoutMs);

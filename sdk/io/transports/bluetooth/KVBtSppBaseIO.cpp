@@ -8,7 +8,7 @@ constexpr size_t kAddressLength = 18;
 }
 
 bool KVBtSppBaseIO::Open(const char* address) {
-    return Open(address, kSerialPortServiceId);
+    return Open(address, KVBtSppServerSocket::kSerialPortServiceId);
 }
 
 bool KVBtSppBaseIO::Open(const char*, const char*) {
@@ -27,7 +27,7 @@ bool KVBtSppBaseIO::Open(const char16_t* address, const char16_t* serviceId) {
 
 bool KVBtSppBaseIO::OpenByAccept(KVBtSppServerSocket& listener, unsigned int timeoutMs,
                                  char* addressOut) {
-    if (!listener.Listen(kSerialPortServiceId)) return false;
+    if (!listener.Listen(KVBtSppServerSocket::kSerialPortServiceId)) return false;
     const bool accepted = listener.Accept(timeoutMs, *this, addressOut);
     listener.Close();
     return accepted;

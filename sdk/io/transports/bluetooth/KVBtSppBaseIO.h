@@ -11,8 +11,6 @@ class KVBtSppServerSocket;
 // Open(address, serviceId) and the listener's Listen and Accept behind this interface.
 class KVBtSppBaseIO : public virtual KVThreadIO {
   public:
-    static constexpr const char* kSerialPortServiceId = "00001101-0000-1000-8000-00805F9B34FB";
-
     using KVIO::Open;
     // Opens the serial port service of the device at `address`.
     bool Open(const char* address) override;

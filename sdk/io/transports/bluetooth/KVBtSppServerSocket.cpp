@@ -1,10 +1,9 @@
 #include "transports/bluetooth/KVBtSppServerSocket.h"
 
-#include "transports/bluetooth/KVBtSppBaseIO.h"
 #include "text/KVLocalText.h"
 
 bool KVBtSppServerSocket::Listen() {
-    return Listen(KVBtSppBaseIO::kSerialPortServiceId);
+    return Listen(kSerialPortServiceId);
 }
 bool KVBtSppServerSocket::Listen(const char*) {
     return false;

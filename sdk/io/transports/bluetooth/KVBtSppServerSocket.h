@@ -8,6 +8,9 @@ class KVBtSppBaseIO;
 // listening and accepting answer false.
 class KVBtSppServerSocket {
   public:
+    // The Bluetooth serial port service.
+    static constexpr const char* kSerialPortServiceId = "00001101-0000-1000-8000-00805F9B34FB";
+
     virtual ~KVBtSppServerSocket() = default;
 
     // Listens on the serial port service.

@@ -32,6 +32,10 @@ void Report(const char* format, int value = 0, int second = 0) {
 
 AsyncFileIOBase_posix::~AsyncFileIOBase_posix() {
     WaitForThreadsToEnd();
+    CloseDescriptor();
+}
+
+void AsyncFileIOBase_posix::CloseDescriptor() {
     const int fd = fd_.exchange(-1);
     if (fd >= 0) ::close(fd);
 }
@@ -42,8 +46,7 @@ bool AsyncFileIOBase_posix::IsOpened() {
 
 void AsyncFileIOBase_posix::DoClose() {
     StopReadThread();
-    const int fd = fd_.exchange(-1);
-    if (fd >= 0) ::close(fd);
+    CloseDescriptor();
 }
 
 void AsyncFileIOBase_posix::Sleep(unsigned int ms) {

@@ -33,5 +33,6 @@ class AsyncFileIOBase_posix : public virtual KVThreadIO {
     bool HasFailed() const;
 
   private:
+    void CloseDescriptor();
     std::atomic<int> fd_{-1};
 };

@@ -26,8 +26,15 @@ timeval ToTimeval(unsigned int ms) {
 
 KVSocketIO_posix::~KVSocketIO_posix() {
     WaitForThreadsToEnd();
+    CloseSocket();
+}
+
+void KVSocketIO_posix::CloseSocket() {
     const int fd = socket_.exchange(-1);
-    if (fd >= 0) ::close(fd);
+    if (fd < 0) return;
+    // Wakes a transfer still waiting on the socket on another thread before it goes.
+    ::shutdown(fd, SHUT_RDWR);
+    ::close(fd);
 }
 
 template <typename Value>
@@ -81,11 +88,7 @@ bool KVSocketIO_posix::IsOpened() {
 
 void KVSocketIO_posix::DoClose() {
     StopReadThread();
-    const int fd = socket_.exchange(-1);
-    if (fd < 0) return;
-    // Wakes a transfer still waiting on the socket on another thread before it goes.
-    ::shutdown(fd, SHUT_RDWR);
-    ::close(fd);
+    CloseSocket();
 }
 
 void KVSocketIO_posix::Sleep(unsigned int ms) {

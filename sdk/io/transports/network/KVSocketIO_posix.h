@@ -40,6 +40,7 @@ class KVSocketIO_posix : public virtual KVSocketIO {
     static bool ParseAddress(const char* text, in_addr* address);
 
   private:
+    void CloseSocket();
     template <typename Value>
     bool SetOption(int level, int option, const Value& value);
 
