@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Page_DrawTextInUTF8(printer, x, y, wide.c_str());
     Page_DrawBarcode(printer, x, y, extra, text.c_str());
     Page_DrawQRCode(printer, x, y, width, extra, text.c_str());
-    Page_DrawImage(printer, x, y, pixels.data(), static_cast<int>(pixels.size()),
-                   (width & 63) + 1, (height & 63) + 1, 64, 3, extra & 3);
+    Page_DrawImage(printer, x, y, pixels.data(), static_cast<int>(pixels.size()), (width & 63) + 1,
+                   (height & 63) + 1, 64, 3, extra & 3);
     return 0;
 }

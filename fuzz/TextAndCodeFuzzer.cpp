@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ExpectAllOrNothing(Pos_PrintPDF417Code(printer, type, version, moduleSize, moduleSize, level,
                                            type, narrow.c_str()));
     ExpectAllOrNothing(Label_DrawTextInUTF8(printer, type, version, level, 0, wide.c_str()));
-    ExpectAllOrNothing(Label_DrawBarcode(printer, type, version, type, level, moduleSize, 0,
-                                         narrow.c_str()));
+    ExpectAllOrNothing(
+        Label_DrawBarcode(printer, type, version, type, level, moduleSize, 0, narrow.c_str()));
     return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <vector>
@@ -11,6 +12,10 @@ class KVCommandBuffer {
   public:
     KVCommandBuffer() = default;
     KVCommandBuffer(std::initializer_list<unsigned char> bytes) : bytes_(bytes) {}
+    // Starts from a command's fixed bytes (see CommandBytes.h).
+    template <size_t N>
+    KVCommandBuffer(const std::array<unsigned char, N>& bytes)
+        : bytes_(bytes.begin(), bytes.end()) {}
 
     // Reserves room for the whole command up front; variable-size commands call it first.
     void Reserve(size_t size) { bytes_.reserve(size); }
@@ -27,6 +32,10 @@ class KVCommandBuffer {
     KVCommandBuffer& AppendLE32(long long value);
     KVCommandBuffer& Append(const KVCommandBuffer& other) {
         return Append(other.Data(), other.Size());
+    }
+    template <size_t N>
+    KVCommandBuffer& Append(const std::array<unsigned char, N>& bytes) {
+        return Append(bytes.data(), N);
     }
 
     // Room for `count` more bytes at the end, filled by the caller (zero-initialised).

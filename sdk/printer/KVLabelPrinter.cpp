@@ -4,6 +4,7 @@
 
 #include "CommandBytes.h"
 #include "ConvertWideText.h"
+#include "KVCommandBuffer.h"
 #include "KVMonoBitmap.h"
 #include "RasterForms.h"
 

@@ -169,13 +169,13 @@ bool KVPosPrinter::SetBlackMarkPaperCutPosition(int negative, int dots) {
 }
 
 bool KVPosPrinter::PrintHorizontalLine(int x1, int x2, int count) {
-    const size_t lineBytes = kHorizontalLine.Size() + 4;
+    const size_t lineBytes = kHorizontalLine.size() + 4;
     // A port takes at most INT_MAX bytes in one write: a longer command could never go out.
     if (count < 1 || static_cast<size_t>(count) > kMaxWriteLength / lineBytes) return false;
     KVCommandBuffer command;
     command.Reserve(lineBytes * static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-        command.Append(kHorizontalLine.Data(), kHorizontalLine.Size())
+        command.Append(kHorizontalLine.data(), kHorizontalLine.size())
             .AppendLE16(x1)
             .AppendLE16(x2);
     }
@@ -399,10 +399,9 @@ bool KVPosPrinter::DrawRectangle(int x0, int y0, int x1, int y1, int colour) {
 bool KVPosPrinter::EnterPageMode(int horizontalUnit, int verticalUnit, int x, int y, int width,
                                  int height) {
     return SetMotionUnit(horizontalUnit, verticalUnit) && SelectPageMode() &&
-           SetPageArea(x, y, width, height) && SetPageDrawDirection(0) &&
-           SetTextLineHeight(32) && SetAsciiTextCharRightSpacing(0) &&
-           SetKanjiTextCharSpacing(0, 0) && SetTextScale(0) && SetBarcodeUnitWidth(2) &&
-           SetBarcodeHeight(60) && SetBarcodeReadableTextPosition(2) &&
+           SetPageArea(x, y, width, height) && SetPageDrawDirection(0) && SetTextLineHeight(32) &&
+           SetAsciiTextCharRightSpacing(0) && SetKanjiTextCharSpacing(0, 0) && SetTextScale(0) &&
+           SetBarcodeUnitWidth(2) && SetBarcodeHeight(60) && SetBarcodeReadableTextPosition(2) &&
            SetBarcodeReadableTextFontType(0);
 }
 

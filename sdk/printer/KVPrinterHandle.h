@@ -3,20 +3,20 @@
 #include <atomic>
 #include <cstdint>
 
+#include "KVLabelPrinter.h"
+#include "KVPosPrinter.h"
 #include "transports/bluetooth/KVBleBaseIO_posix.h"
 #include "transports/bluetooth/KVBtSppBaseIO_posix.h"
 #include "transports/bluetooth/KVBtSppServerSocket_posix.h"
 #include "transports/device/KVComIO_posix.h"
-#include "transports/local/KVFileIO.h"
-#include "KVLabelPrinter.h"
 #include "transports/device/KVLptIO_posix.h"
-#include "transports/local/KVMemoryIO.h"
-#include "KVPosPrinter.h"
-#include "transports/spooler/KVPrnIO_posix.h"
-#include "transports/network/KVTcpClientIO_posix.h"
-#include "transports/network/KVUdpClientIO_posix.h"
 #include "transports/device/KVUsbBaseOnVidPidIO_posix.h"
 #include "transports/device/KVUsbIO_posix.h"
+#include "transports/local/KVFileIO.h"
+#include "transports/local/KVMemoryIO.h"
+#include "transports/network/KVTcpClientIO_posix.h"
+#include "transports/network/KVUdpClientIO_posix.h"
+#include "transports/spooler/KVPrnIO_posix.h"
 
 // The object behind a flat-API handle: one port of every kind, of which the opening function
 // opens exactly one (the current port), the two printers, both writing to the current port, and

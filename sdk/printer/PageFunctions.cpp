@@ -64,9 +64,8 @@ int Page_DrawBarcode(KVPrinterHandle* handle, int x, int y, int type, const char
 
 int Page_DrawQRCode(KVPrinterHandle* handle, int x, int y, int moduleSize, int level,
                     const char* data) {
-    return OnPosPrinter(handle, [=](KVPosPrinter& p) {
-        return p.DrawQRCode(x, y, moduleSize, level, data);
-    });
+    return OnPosPrinter(
+        handle, [=](KVPosPrinter& p) { return p.DrawQRCode(x, y, moduleSize, level, data); });
 }
 
 int Page_DrawImage(KVPrinterHandle* handle, int x, int y, const unsigned char* data, int dataLength,

@@ -25,6 +25,15 @@ int64_t Place(int position, int64_t size, int64_t extent, bool knownDirection) {
     return position;
 }
 
+// The readable text position: bit 0 above the bars, bit 1 below them.
+constexpr int kReadableAbove = 1;
+constexpr int kReadableBelow = 2;
+
+int ReadableTextRows(const KVPrintSettings& s) {
+    const int position = s.barcodeReadableTextPosition;
+    return ((position & kReadableAbove) != 0 ? 1 : 0) + ((position & kReadableBelow) != 0 ? 1 : 0);
+}
+
 int ReadableTextHeight(const KVPrintSettings& s) {
     return s.barcodeReadableTextFont == 0 ? 24 : 18;
 }
@@ -48,8 +57,8 @@ int64_t PlaceY(const KVPrintSettings& s, int y, int64_t height) {
 KVObjectSize TextSize(const KVPrintSettings& s, const char16_t* text) {
     int64_t width = 0;
     for (const char16_t* c = text; c != nullptr && *c >= 32; ++c) {
-        width += int64_t{*c < 256 ? s.asciiCharWidth : s.kanjiCharWidth} *
-                 (s.textWidthMultiple + 1);
+        width +=
+            int64_t{*c < 256 ? s.asciiCharWidth : s.kanjiCharWidth} * (s.textWidthMultiple + 1);
     }
     const int64_t height =
         int64_t{std::max(s.asciiCharHeight, s.kanjiCharHeight)} * (s.textHeightMultiple + 1);
@@ -57,9 +66,8 @@ KVObjectSize TextSize(const KVPrintSettings& s, const char16_t* text) {
 }
 
 KVObjectSize BarcodeSize(const KVPrintSettings& s, int type, const char* data) {
-    const int readableRows = ((s.barcodeReadableTextPosition & 3) + 1) / 2;
     return {int64_t{s.barcodeUnitWidth} * GetBarcodeModuleCount(data, type),
-            int64_t{s.barcodeHeight} + ReadableTextHeight(s) * readableRows};
+            int64_t{s.barcodeHeight} + ReadableTextHeight(s) * ReadableTextRows(s)};
 }
 
 int64_t TextBottom(const KVPrintSettings& s, int64_t y, const KVObjectSize& size) {
@@ -67,7 +75,9 @@ int64_t TextBottom(const KVPrintSettings& s, int64_t y, const KVObjectSize& size
 }
 
 int64_t BarcodeBottom(const KVPrintSettings& s, int64_t y) {
-    return y + s.barcodeHeight - 1 + (s.barcodeReadableTextPosition & 1) * ReadableTextHeight(s);
+    // The bottom line sits below the bars and any text above them.
+    const bool textAbove = (s.barcodeReadableTextPosition & kReadableAbove) != 0;
+    return y + s.barcodeHeight - 1 + (textAbove ? ReadableTextHeight(s) : 0);
 }
 
 std::optional<int> FitsCommand(int64_t value) {

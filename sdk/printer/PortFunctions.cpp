@@ -6,16 +6,16 @@
 #include "CreateHandle.h"
 #include "HandleCall.h"
 #include "HandleRegistry.h"
+#include "kvsdk.h"
 #include "lists/KVComIOEnumerator_posix.h"
 #include "lists/KVHostIPEnumerator_posix.h"
 #include "lists/KVLptIOEnumerator_posix.h"
 #include "lists/KVNetPrinterEnumerator.h"
-#include "port/KVOpenError.h"
 #include "lists/KVPrnIOEnumerator_posix.h"
-#include "transports/network/KVUdpClientIO_posix.h"
 #include "lists/KVUsbIOEnumerator_posix.h"
 #include "lists/KVUsbVidPidEnumerator_posix.h"
-#include "kvsdk.h"
+#include "port/KVOpenError.h"
+#include "transports/network/KVUdpClientIO_posix.h"
 
 namespace {
 

@@ -82,8 +82,7 @@ int Pos_SetHorizontalAbsolutePrintPosition(KVPrinterHandle* handle, int dots) {
 }
 
 int Pos_SetTextLineHeight(KVPrinterHandle* handle, int dots) {
-    return OnPosPrinter(
-        handle, [=](KVPosPrinter& p) { return p.SetTextLineHeight(dots); });
+    return OnPosPrinter(handle, [=](KVPosPrinter& p) { return p.SetTextLineHeight(dots); });
 }
 
 int Pos_SetMotionUnit(KVPrinterHandle* handle, int horizontal, int vertical) {
@@ -107,8 +106,8 @@ int Pos_SetTextUnderline(KVPrinterHandle* handle, int underline) {
 }
 
 int Pos_SetAsciiTextCharRightSpacing(KVPrinterHandle* handle, int dots) {
-    return OnPosPrinter(
-        handle, [=](KVPosPrinter& p) { return p.SetAsciiTextCharRightSpacing(dots); });
+    return OnPosPrinter(handle,
+                        [=](KVPosPrinter& p) { return p.SetAsciiTextCharRightSpacing(dots); });
 }
 
 int Pos_SetKanjiTextCharSpacing(KVPrinterHandle* handle, int leftDots, int rightDots) {
@@ -202,13 +201,11 @@ int Pos_PrintTextInUTF8(KVPrinterHandle* handle, const char16_t* text) {
 }
 
 int Pos_SetBarcodeUnitWidth(KVPrinterHandle* handle, int dots) {
-    return OnPosPrinter(
-        handle, [=](KVPosPrinter& p) { return p.SetBarcodeUnitWidth(dots); });
+    return OnPosPrinter(handle, [=](KVPosPrinter& p) { return p.SetBarcodeUnitWidth(dots); });
 }
 
 int Pos_SetBarcodeHeight(KVPrinterHandle* handle, int dots) {
-    return OnPosPrinter(
-        handle, [=](KVPosPrinter& p) { return p.SetBarcodeHeight(dots); });
+    return OnPosPrinter(handle, [=](KVPosPrinter& p) { return p.SetBarcodeHeight(dots); });
 }
 
 int Pos_SetBarcodeReadableTextPosition(KVPrinterHandle* handle, int position) {
@@ -217,8 +214,8 @@ int Pos_SetBarcodeReadableTextPosition(KVPrinterHandle* handle, int position) {
 }
 
 int Pos_SetBarcodeReadableTextFontType(KVPrinterHandle* handle, int font) {
-    return OnPosPrinter(
-        handle, [=](KVPosPrinter& p) { return p.SetBarcodeReadableTextFontType(font); });
+    return OnPosPrinter(handle,
+                        [=](KVPosPrinter& p) { return p.SetBarcodeReadableTextFontType(font); });
 }
 
 int Pos_PrintBarcode(KVPrinterHandle* handle, int type, const char* data) {
@@ -286,8 +283,9 @@ int Pos_PrintUserKanjiImage(KVPrinterHandle* handle, int c1, int c2, const unsig
 }
 
 int Pos_QueryPrinterStatus(KVPrinterHandle* handle, unsigned int timeoutMs) {
-    return CallOnHandle(
-        handle, int{KV_ERROR_PORT}, [=](KVPrinterHandle& h) { return h.posPrinter.QueryPrinterStatus(timeoutMs); });
+    return CallOnHandle(handle, int{KV_ERROR_PORT}, [=](KVPrinterHandle& h) {
+        return h.posPrinter.QueryPrinterStatus(timeoutMs);
+    });
 }
 
 int Pos_QueryPrinterBufferEmpty(KVPrinterHandle* handle, unsigned int timeoutMs) {

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "CommandBytes.h"
+#include "KVCommandBuffer.h"
 #include "port/KVTimeBudget.h"
 
 using namespace QueryCommand;
@@ -43,14 +44,22 @@ unsigned int LittleEndian32(const unsigned char* bytes) {
     return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<unsigned int>(bytes[3]) << 24;
 }
 
-// Reads the rest of a print-result reply after its mark: done/failed, then the echoed number and
-// one more byte. Returns the result when the reply is for `sequence`, or kKeepWaiting.
+// A print-result reply: its mark, done or failed, the echoed sequence number (four bytes,
+// little-endian) and one more byte.
+constexpr int kResultIndex = 1;
+constexpr int kEchoIndex = 2;
+constexpr int kPrintResultReplyLength = 7;
+
+// Reads the rest of a print-result reply after its mark. Returns the result when the reply is
+// for `sequence`, or kKeepWaiting.
 int ReadPrintResultReply(KVIO* port, unsigned int timeoutMs, unsigned int sequence) {
-    unsigned char reply[7] = {kPrintResultMark};
-    if (port->Read(reply + 1, 1, timeoutMs) != 1) return kKeepWaiting;
-    if (reply[1] != kPrintResultDone && reply[1] != kPrintResultFailed) return kKeepWaiting;
-    if (port->ReadFully(reply + 2, 5, timeoutMs) != 5) return kKeepWaiting;
-    const unsigned int echoed = LittleEndian32(reply + 2);
+    unsigned char reply[kPrintResultReplyLength] = {kPrintResultMark};
+    unsigned char& result = reply[kResultIndex];
+    if (port->Read(&result, 1, timeoutMs) != 1) return kKeepWaiting;
+    if (result != kPrintResultDone && result != kPrintResultFailed) return kKeepWaiting;
+    const int rest = kPrintResultReplyLength - kEchoIndex;
+    if (port->ReadFully(reply + kEchoIndex, rest, timeoutMs) != rest) return kKeepWaiting;
+    const unsigned int echoed = LittleEndian32(reply + kEchoIndex);
     if (echoed != sequence) {
         std::printf("dwSendIndex:%d dwRecvIndex:%d\r\n", static_cast<int>(sequence),
                     static_cast<int>(echoed));
@@ -60,15 +69,14 @@ int ReadPrintResultReply(KVIO* port, unsigned int timeoutMs, unsigned int sequen
     std::printf("Ticket Result: %02X %02X %02X %02X %02X %02X %02X\r\n", reply[0], reply[1],
                 reply[2], reply[3], reply[4], reply[5], reply[6]);
     std::fflush(stdout);
-    return reply[1] == kPrintResultDone ? 0 : KV_ERROR_PRINT_FAILED;
+    return result == kPrintResultDone ? 0 : KV_ERROR_PRINT_FAILED;
 }
 
-// Real-time status bytes carry bits 1 and 4; bit 3 says the printer is off-line.
 int CheckRealTimeStatus(unsigned char byte) {
-    if ((byte & 0x12) != 0x12) return kKeepWaiting;
+    if ((byte & kRealTimeStatusMarkBits) != kRealTimeStatusMarkBits) return kKeepWaiting;
     std::printf("Printer RT Status: %02X\r\n", byte);
     std::fflush(stdout);
-    return (byte & 0x08) != 0 ? KV_ERROR_PRINTER_OFFLINE : kKeepWaiting;
+    return (byte & kRealTimeStatusOffline) != 0 ? KV_ERROR_PRINTER_OFFLINE : kKeepWaiting;
 }
 
 unsigned char RandomDigit() {
@@ -82,7 +90,7 @@ int QueryPrinterStatus(KVIO* port, unsigned int timeoutMs) {
     if (!Ready(port)) return KV_ERROR_PORT;
     unsigned char status[4];
     const int got =
-        port->WriteThenRead(kAllRealTimeStatus.Data(), static_cast<int>(kAllRealTimeStatus.Size()),
+        port->WriteThenRead(kAllRealTimeStatus.data(), static_cast<int>(kAllRealTimeStatus.size()),
                             status, 4, timeoutMs);
     return got == 4 ? static_cast<int>(LittleEndian32(status)) : KV_ERROR_PORT;
 }
@@ -90,7 +98,7 @@ int QueryPrinterStatus(KVIO* port, unsigned int timeoutMs) {
 int QueryPrinterBufferEmpty(KVIO* port, unsigned int timeoutMs) {
     if (!Ready(port)) return KV_ERROR_PORT;
     const int answer = port->WriteAndReadByte(
-        kPaperSensorStatus.Data(), static_cast<int>(kPaperSensorStatus.Size()), timeoutMs);
+        kPaperSensorStatus.data(), static_cast<int>(kPaperSensorStatus.size()), timeoutMs);
     return answer >= 0 ? 0 : answer;
 }
 

@@ -11,6 +11,7 @@ extern "C" {
 #include <vector>
 
 #include "CommandBytes.h"
+#include "KVCommandBuffer.h"
 
 using namespace PosCommand;
 
@@ -91,7 +92,7 @@ std::optional<KVCommandBuffer> RunLengthRasterForm(const KVMonoBitmap& bitmap) {
     for (int y = 0; y < bitmap.Height(); ++y) {
         rows.push_back(rowBytes <= kRunLengthPairRowLimit ? RunPairs(bitmap.Row(y), rowBytes)
                                                           : std::nullopt);
-        total += kRunLengthRow.Size() + 2 + 1 + (rows.back() ? rows.back()->size() : rowBytes);
+        total += kRunLengthRow.size() + 2 + 1 + (rows.back() ? rows.back()->size() : rowBytes);
     }
     KVCommandBuffer command;
     command.Reserve(total);
@@ -143,8 +144,8 @@ std::optional<KVCommandBuffer> GraphicsBufferForm(const KVMonoBitmap& bitmap) {
     if (width > kMax16 || height > kMax16) return std::nullopt;
     const size_t data = width * height / 8;
     KVCommandBuffer command;
-    command.Reserve(kGraphicsCommand.Size() + 4 + kGraphicsStoreRaster.Size() + 4 + data +
-                    kGraphicsPrint.Size());
+    command.Reserve(kGraphicsCommand.size() + 4 + kGraphicsStoreRaster.size() + 4 + data +
+                    kGraphicsPrint.size());
     command.Append(kGraphicsCommand).AppendLE32(static_cast<long long>(data + 10));
     command.Append(kGraphicsStoreRaster).AppendLE16(static_cast<long long>(width));
     command.AppendLE16(static_cast<long long>(height));
@@ -158,7 +159,7 @@ std::optional<KVCommandBuffer> LabelRasterForm(const KVMonoBitmap& bitmap, int x
     if (8 * bitmap.BytesPerRow() > kMax16 || !FitsHeaders(bitmap)) return std::nullopt;
     const size_t imageBytes = bitmap.BytesPerRow() * bitmap.Height();
     KVCommandBuffer command;
-    command.Reserve(kLabelBitmap.Size() + 10 + imageBytes);
+    command.Reserve(kLabelBitmap.size() + 10 + imageBytes);
     command.Append(kLabelBitmap).AppendLE16(x).AppendLE16(y);
     command.AppendLE16(static_cast<long long>(8 * bitmap.BytesPerRow()))
         .AppendLE16(bitmap.Height());
@@ -178,7 +179,7 @@ std::optional<KVCommandBuffer> BitImageForm(const KVMonoBitmap& bitmap) {
     const size_t columns = static_cast<size_t>(bitmap.Width());
     if (columns > kMax16) return std::nullopt;
     KVCommandBuffer command;
-    command.Reserve(kBitImage24Dot.Size() + 2 + 3 * columns);
+    command.Reserve(kBitImage24Dot.size() + 2 + 3 * columns);
     command.Append(kBitImage24Dot).AppendLE16(static_cast<long long>(columns));
     unsigned char* out = command.Extend(3 * columns);
     for (size_t x = 0; x < columns; ++x) AppendColumn24(bitmap, static_cast<int>(x), out + 3 * x);

@@ -33,8 +33,8 @@ TEST(CalendarClock, SettingTheClockBackDoesNotStretchAQuery) {
     KVPrinterHandle* handle = Port_OpenTcp("127.0.0.1", silentPrinter.Port(), 5000);
     ASSERT_NE(handle, nullptr);
     ASSERT_TRUE(silentPrinter.Accept());
-    auto query = std::async(std::launch::async,
-                            [&] { return Pos_QueryPrinterBufferEmpty(handle, 2000); });
+    auto query =
+        std::async(std::launch::async, [&] { return Pos_QueryPrinterBufferEmpty(handle, 2000); });
     std::this_thread::sleep_for(200ms);
     calendarOffsetSeconds = -3600;
     const bool ended = query.wait_for(6s) == std::future_status::ready;

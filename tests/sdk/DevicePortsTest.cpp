@@ -11,9 +11,9 @@
 
 #include "FakeSysfs.h"
 #include "KVPrinterHandle.h"
-#include "lists/KVUsbVidPidEnumerator_posix.h"
 #include "PseudoTerminal.h"
 #include "kvsdk.h"
+#include "lists/KVUsbVidPidEnumerator_posix.h"
 
 namespace {
 

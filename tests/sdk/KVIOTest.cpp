@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "CallbackLog.h"
+#include "ScriptedPort.h"
 #include "port/KVIOHolder.h"
 #include "port/KVTimeBudget.h"
-#include "ScriptedPort.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "transports/local/KVMemoryIO.h"
 #include "port/KVOpenError.h"
+#include "transports/local/KVMemoryIO.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include <thread>
 #include <vector>
 
+#include "LoopbackUdpPeer.h"
+#include "kvsdk.h"
 #include "lists/KVEnumerator.h"
 #include "lists/KVHostIPEnumerator_posix.h"
 #include "lists/KVNetPrinterEnumerator.h"
 #include "transports/network/KVUdpClientIO_posix.h"
-#include "LoopbackUdpPeer.h"
-#include "kvsdk.h"
 
 namespace {
 

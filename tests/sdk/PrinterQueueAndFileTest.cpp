@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "transports/local/KVFileIO.h"
 #include "PrivateCups.h"
 #include "kvsdk.h"
+#include "transports/local/KVFileIO.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <thread>
 
-#include "transports/device/KVComIO_posix.h"
 #include "KVPrinterHandle.h"
 #include "PortEvents.h"
 #include "PseudoTerminal.h"
 #include "kvsdk.h"
 #include "posix/SerialLineSettings.h"
+#include "transports/device/KVComIO_posix.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "KVPrinterHandle.h"
-#include "transports/network/KVTcpClientIO_posix.h"
 #include "LoopbackTcpPeer.h"
 #include "PortEvents.h"
 #include "ProcessCounts.h"
 #include "kvsdk.h"
+#include "transports/network/KVTcpClientIO_posix.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "transports/network/KVUdpClientIO_posix.h"
 #include "LoopbackUdpPeer.h"
+#include "transports/network/KVUdpClientIO_posix.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "text/KVLocalText.h"
 #include "port/KVTimeBudget.h"
+#include "text/KVLocalText.h"
 
 namespace {
 

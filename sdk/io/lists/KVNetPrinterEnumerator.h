@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "kvsdk_types.h"
 #include "lists/KVEnumerator.h"
 #include "transports/network/KVUdpClientIO.h"
-#include "kvsdk_types.h"
 
 // Finds network printers: from each of this machine's IPv4 addresses it broadcasts a query on
 // UDP port 3289, sends it again after every second without answers until the time budget is

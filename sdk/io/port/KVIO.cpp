@@ -1,8 +1,8 @@
 #include "port/KVIO.h"
 
-#include "text/KVLocalText.h"
 #include "port/KVOpenError.h"
 #include "port/KVTimeBudget.h"
+#include "text/KVLocalText.h"
 
 namespace {
 // A fixed wait for each answer byte of WriteAndReadByte, before the request is sent again.

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "port/KVCallbackSlot.h"
 #include "kvsdk_types.h"
+#include "port/KVCallbackSlot.h"
 
 // The abstract port. Transports override the primitives (Open, IsOpened, DoClose, RawWrite,
 // RawRead, Sleep, SkipAvailable, Flush); the composites below them are built once here on those

@@ -74,7 +74,8 @@ int KVIOHolder::WriteAndReadByte(const unsigned char* bytes, int length, unsigne
 
 int KVIOHolder::WriteThenRead(const unsigned char* bytes, int length, unsigned char* reply,
                               int replyLength, unsigned int timeoutMs) {
-    return io_ != nullptr ? io_->WriteThenRead(bytes, length, reply, replyLength, timeoutMs) : KV_ERROR_PORT;
+    return io_ != nullptr ? io_->WriteThenRead(bytes, length, reply, replyLength, timeoutMs)
+                          : KV_ERROR_PORT;
 }
 
 void KVIOHolder::SetReadCallback(KVIOBytesCallback callback, void* user) {

@@ -1,7 +1,7 @@
 #include "transports/bluetooth/KVBtSppBaseIO.h"
 
-#include "transports/bluetooth/KVBtSppServerSocket.h"
 #include "text/KVLocalText.h"
+#include "transports/bluetooth/KVBtSppServerSocket.h"
 
 namespace {
 constexpr size_t kAddressLength = 18;

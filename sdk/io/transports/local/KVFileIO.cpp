@@ -2,9 +2,9 @@
 
 #include <cerrno>
 
-#include "text/KVLocalText.h"
 #include "port/KVOpenError.h"
 #include "posix/ErrnoText.h"
+#include "text/KVLocalText.h"
 
 KVFileIO::~KVFileIO() {
     DoClose();
