@@ -32,21 +32,16 @@ void Report(const char* format, int value = 0, int second = 0) {
 
 AsyncFileIOBase_posix::~AsyncFileIOBase_posix() {
     WaitForThreadsToEnd();
-    CloseDescriptor();
-}
-
-void AsyncFileIOBase_posix::CloseDescriptor() {
-    const int fd = fd_.exchange(-1);
-    if (fd >= 0) ::close(fd);
+    fd_.Close();
 }
 
 bool AsyncFileIOBase_posix::IsOpened() {
-    return fd_.load() >= 0;
+    return fd_.IsOpen();
 }
 
 void AsyncFileIOBase_posix::DoClose() {
     StopReadThread();
-    CloseDescriptor();
+    fd_.Close();
 }
 
 void AsyncFileIOBase_posix::Sleep(unsigned int ms) {
@@ -57,12 +52,12 @@ bool AsyncFileIOBase_posix::OpenDevice(const std::string& path) {
     if (IsOpened()) return false;
     const int fd = OpenDeviceExclusive(path);
     if (fd < 0) return false;
-    fd_.store(fd);
+    fd_.Set(fd);
     return true;
 }
 
 bool AsyncFileIOBase_posix::HasFailed() const {
-    pollfd p{fd_.load(), POLLIN, 0};
+    pollfd p{fd_.Get(), POLLIN, 0};
     return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
@@ -71,7 +66,9 @@ int AsyncFileIOBase_posix::RawWrite(const unsigned char* bytes, int length,
     const auto start = Clock::now();
     int written = 0;
     while (written < length) {
-        const int fd = fd_.load();
+        // Held for one step at a time, so a close waits at most one slice.
+        const SharedDescriptor::Use use(fd_);
+        const int fd = use.fd();
         if (fd < 0) {
             Report("Write exit on closed\r\n");
             return KV_ERROR_PORT;
@@ -98,7 +95,8 @@ int AsyncFileIOBase_posix::RawWrite(const unsigned char* bytes, int length,
 int AsyncFileIOBase_posix::RawRead(unsigned char* buffer, int length, unsigned int,
                                    const std::atomic<bool>* cancel) {
     for (;;) {
-        const int fd = fd_.load();
+        const SharedDescriptor::Use use(fd_);
+        const int fd = use.fd();
         if (fd < 0) {
             Report("Read exit on closed\r\n");
             return KV_ERROR_PORT;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "port/KVThreadIO.h"
+#include "posix/SharedDescriptor.h"
 
 // A printer device node (serial, USB printer, parallel) driven with non-blocking reads and writes
 // that wait with poll() in slices of at most 1 ms, so that a time-out, a cancel flag or a close on
@@ -24,7 +25,7 @@ class AsyncFileIOBase_posix : public virtual KVThreadIO {
                 const std::atomic<bool>* cancel) override;
 
     // The device's descriptor, -1 when closed.
-    int NativeHandle() const { return fd_.load(); }
+    int NativeHandle() const { return fd_.Get(); }
 
   protected:
     // Opens the device for this process alone; false with the reason kept for the opener.
@@ -33,6 +34,5 @@ class AsyncFileIOBase_posix : public virtual KVThreadIO {
     bool HasFailed() const;
 
   private:
-    void CloseDescriptor();
-    std::atomic<int> fd_{-1};
+    SharedDescriptor fd_;
 };

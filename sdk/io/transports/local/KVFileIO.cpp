@@ -51,5 +51,6 @@ void KVFileIO::DoClose() {
 int KVFileIO::RawWrite(const unsigned char* bytes, int length, unsigned int) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stream_ == nullptr || length < 0) return KV_ERROR_PORT;
+    if (length == 0) return 0;
     return static_cast<int>(std::fwrite(bytes, 1, static_cast<size_t>(length), stream_));
 }

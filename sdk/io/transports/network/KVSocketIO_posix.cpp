@@ -16,6 +16,11 @@ namespace {
 // How often a waiting receive looks at the cancel flag.
 constexpr int kWaitSliceMs = 5;
 
+// Wakes a transfer still waiting on the socket on another thread, so a close is prompt.
+void ShutDown(int fd) {
+    ::shutdown(fd, SHUT_RDWR);
+}
+
 timeval ToTimeval(unsigned int ms) {
     timeval tv{};
     tv.tv_sec = static_cast<time_t>(ms / 1000);
@@ -26,20 +31,12 @@ timeval ToTimeval(unsigned int ms) {
 
 KVSocketIO_posix::~KVSocketIO_posix() {
     WaitForThreadsToEnd();
-    CloseSocket();
-}
-
-void KVSocketIO_posix::CloseSocket() {
-    const int fd = socket_.exchange(-1);
-    if (fd < 0) return;
-    // Wakes a transfer still waiting on the socket on another thread before it goes.
-    ::shutdown(fd, SHUT_RDWR);
-    ::close(fd);
+    socket_.Close(ShutDown);
 }
 
 template <typename Value>
 bool KVSocketIO_posix::SetOption(int level, int option, const Value& value) {
-    return ::setsockopt(socket_.load(), level, option, &value, sizeof value) == 0;
+    return ::setsockopt(socket_.Get(), level, option, &value, sizeof value) == 0;
 }
 
 bool KVSocketIO_posix::Bind(const char* address, uint16_t port) {
@@ -50,7 +47,7 @@ bool KVSocketIO_posix::Bind(const char* address, uint16_t port) {
         SetOpenError(std::string("Invalid local address: ") + address);
         return false;
     }
-    if (::bind(socket_.load(), reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+    if (::bind(socket_.Get(), reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
         SetOpenError(ErrnoText(errno, std::string("cannot bind to ") + (address ? address : "") +
                                           ":" + std::to_string(port)));
         return false;
@@ -83,12 +80,12 @@ bool KVSocketIO_posix::SetSendTimeout(unsigned int ms) {
 }
 
 bool KVSocketIO_posix::IsOpened() {
-    return socket_.load() >= 0;
+    return socket_.Get() >= 0;
 }
 
 void KVSocketIO_posix::DoClose() {
     StopReadThread();
-    CloseSocket();
+    socket_.Close(ShutDown);
 }
 
 void KVSocketIO_posix::Sleep(unsigned int ms) {
@@ -101,7 +98,7 @@ bool KVSocketIO_posix::CreateSocket(int type) {
         SetOpenError(ErrnoText(errno, "cannot create a socket"));
         return false;
     }
-    socket_.store(fd);
+    socket_.Set(fd);
     return true;
 }
 
@@ -109,7 +106,7 @@ bool KVSocketIO_posix::WaitReadable(unsigned int ms, const std::atomic<bool>* ca
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     do {
         if (cancel != nullptr && cancel->load()) return false;
-        pollfd p{socket_.load(), POLLIN, 0};
+        pollfd p{socket_.Get(), POLLIN, 0};
         if (::poll(&p, 1, kWaitSliceMs) > 0) return true;
     } while (std::chrono::steady_clock::now() < deadline);
     return false;

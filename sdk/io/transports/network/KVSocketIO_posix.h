@@ -5,6 +5,7 @@
 #include <atomic>
 #include <string>
 
+#include "posix/SharedDescriptor.h"
 #include "transports/network/KVSocketIO.h"
 
 // The socket options and life cycle on BSD sockets. Sends and receives on the same socket may
@@ -28,7 +29,7 @@ class KVSocketIO_posix : public virtual KVSocketIO {
     void Sleep(unsigned int ms) override;
 
     // The socket's descriptor, -1 when closed; for inspecting options.
-    int NativeSocket() const { return socket_.load(); }
+    int NativeSocket() const { return socket_.Get(); }
 
   protected:
     // Creates a new IPv4 socket of the type; false (with the reason kept) when the system refuses.
@@ -39,10 +40,12 @@ class KVSocketIO_posix : public virtual KVSocketIO {
     // Parses dotted IPv4 text; false for anything else.
     static bool ParseAddress(const char* text, in_addr* address);
 
+    // The socket, held for one transfer step (see SharedDescriptor).
+    SharedDescriptor& Socket() { return socket_; }
+
   private:
-    void CloseSocket();
     template <typename Value>
     bool SetOption(int level, int option, const Value& value);
 
-    std::atomic<int> socket_{-1};
+    SharedDescriptor socket_;
 };

@@ -20,7 +20,7 @@ class KVTcpClientIO : public virtual KVSocketIO {
                       unsigned int timeoutMs);
     virtual bool Open(const char16_t* localAddress, const char16_t* address, uint16_t port,
                       unsigned int timeoutMs);
-    // One send of all bytes: the count sent, 0 when the send time-out passed first, else -1.
+    // One send without waiting: the count the system took, 0 when it had no room, else -1.
     virtual int Send(const unsigned char* bytes, int length);
     // One receive: the count, 0 on time-out, -1 when the peer closed or on errors.
     virtual int Recv(unsigned char* buffer, int length);

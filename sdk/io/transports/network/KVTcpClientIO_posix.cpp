@@ -109,8 +109,13 @@ bool KVTcpClientIO_posix::Connect(const std::string& address, uint16_t port,
 }
 
 int KVTcpClientIO_posix::Send(const unsigned char* bytes, int length) {
+    const SharedDescriptor::Use socket(Socket());
+    return Send(socket.fd(), bytes, length);
+}
+
+int KVTcpClientIO_posix::Send(int fd, const unsigned char* bytes, int length) {
     const ssize_t sent =
-        ::send(NativeSocket(), bytes, static_cast<size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);
+        ::send(fd, bytes, static_cast<size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent >= 0) return static_cast<int>(sent);
     return TimedOut(errno) ? 0 : KV_ERROR_PORT;
 }
@@ -157,9 +162,10 @@ int KVTcpClientIO_posix::RawWrite(const unsigned char* bytes, int length, unsign
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     int sent = 0;
     while (sent < length) {
-        const int fd = NativeSocket();
+        const SharedDescriptor::Use socket(Socket());
+        const int fd = socket.fd();
         if (fd < 0) return KV_ERROR_PORT;
-        const int result = Send(bytes + sent, length - sent);
+        const int result = Send(fd, bytes + sent, length - sent);
         if (result < 0) return KV_ERROR_PORT;
         sent += result;
         if (sent == length || (timeoutMs != 0 && Clock::now() >= deadline)) break;

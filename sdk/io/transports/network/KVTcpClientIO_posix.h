@@ -28,4 +28,6 @@ class KVTcpClientIO_posix : public KVSocketIO_posix, public KVTcpClientIO {
     // The dotted address of `address`, looked up when it is a host name; empty if unknown.
     static std::string Resolve(const char* address);
     bool Connect(const std::string& address, uint16_t port, unsigned int timeoutMs);
+    // One send on a socket the caller holds, without waiting for room.
+    static int Send(int fd, const unsigned char* bytes, int length);
 };
