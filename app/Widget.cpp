@@ -5,16 +5,26 @@
 #include <QDebug>
 #include <QFileDialog>
 #include <QListView>
+#include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
 
 #include "BuildConfiguration.h"
+#include "PrintOutcome.h"
+#include "tabs/BarcodeTab.h"
+#include "tabs/ImagePreparation.h"
+#include "tabs/ImageTab.h"
+#include "tabs/QRCodeTab.h"
+#include "tabs/TextTab.h"
 #include "ui_Widget.h"
 
 namespace {
 
 constexpr const char* kComboStyle = " QAbstractItemView::item { min-height: 3em; } ";
 constexpr int kListCharacters = 4096;
+// Qt reads the patterns case by case; printers' tools often save upper-case extensions.
+constexpr const char* kImageFilter =
+    "Image File(*.bmp *.jpg *.jpeg *.png *.BMP *.JPG *.JPEG *.PNG)";
 
 QString DesktopDirectory() {
     return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
@@ -80,25 +90,11 @@ void addComboItemIfAbsent(QComboBox* comboBox, const QString& text) {
     comboBox->addItem(text);
 }
 
-Widget::Widget(QWidget* parent) : QWidget(parent), ui(new Ui::Widget) {
-    barcodeTypeNames << "UPC-A"
-                     << "UPC-E"
-                     << "EAN13"
-                     << "EAN8"
-                     << "CODE39"
-                     << "ITF"
-                     << "CODEBAR"
-                     << "CODE93"
-                     << "CODE128";
-    barcodeSamples << "12345678901"
-                   << "123456"
-                   << "123456789012"
-                   << "1234567"
-                   << "39"
-                   << "25"
-                   << "A123456A"
-                   << "93"
-                   << "NO.123456";
+Widget::Widget(QWidget* parent)
+    : QWidget(parent),
+      ui(new Ui::Widget),
+      barcodeTypeNames(::barcodeTypeNames()),
+      barcodeSamples(::barcodeSamples()) {
     ui->setupUi(this);
     setUpComboStyles();
     fillSerialParameters();
@@ -527,4 +523,117 @@ void Widget::closeEvent(QCloseEvent* event) {
     bleDeviceDiscoverThread.wait();
     btDeviceDiscoverThread.wait();
     event->accept();
+}
+
+void Widget::on_btnPrintText_clicked() {
+    TextPrintForm form;
+    form.plainText = ui->textEdit->toPlainText();
+    form.alignRight = ui->rbTextAlignmentRight->isChecked();
+    form.alignCenter = ui->rbTextAlignmentCenter->isChecked();
+    form.cutPaper = ui->checkBoxTextPrintOptionCutPaper->isChecked();
+    endPrintAction(printerHandle, printTextBlock(printerHandle, form));
+}
+
+void Widget::alignTextPreview(Qt::Alignment alignment) {
+    ui->textEdit->selectAll();
+    ui->textEdit->setAlignment(alignment);
+}
+
+void Widget::on_rbTextAlignmentLeft_clicked() {
+    alignTextPreview(Qt::AlignLeft);
+}
+
+void Widget::on_rbTextAlignmentCenter_clicked() {
+    alignTextPreview(Qt::AlignCenter);
+}
+
+void Widget::on_rbTextAlignmentRight_clicked() {
+    alignTextPreview(Qt::AlignRight);
+}
+
+void Widget::on_cbxBarcodeType_currentIndexChanged(int index) {
+    ui->lineEditBarcode->setText(barcodeSamples.value(index));
+}
+
+void Widget::on_btnPrintBarcode_clicked() {
+    endPrintAction(printerHandle, printBarcode(printerHandle, ui->cbxBarcodeType->currentIndex(),
+                                               ui->cbxBarcodeUnitWidth->currentText().toInt(),
+                                               ui->lineEditBarcode->text().toUtf8()));
+}
+
+void Widget::on_btnPrintQRCode_clicked() {
+    endPrintAction(printerHandle, printQRCode(printerHandle, ui->cbxQRCodeUnitWidth->currentIndex(),
+                                              ui->cbxQRCodeErrorCorrectionLevel->currentIndex(),
+                                              ui->plainTextEditQRCode->toPlainText().toUtf8()));
+}
+
+void Widget::on_btnSelectImageFile_clicked() {
+    const QString path = QFileDialog::getOpenFileName(this, "Select Image", "", kImageFilter);
+    if (path.isEmpty()) return;
+    ui->lineEditImageFile->setText(path);
+    const QSize size = proposedPrintSize(QImage(path).size());
+    ui->lineEditImagePrintWidth->setText(QString::number(size.width()));
+    ui->lineEditImagePrintHeight->setText(QString::number(size.height()));
+}
+
+QImage Widget::preparedImage() {
+    const QImage picture(ui->lineEditImageFile->text());
+    const int width = ui->lineEditImagePrintWidth->text().toInt();
+    const int height = ui->lineEditImagePrintHeight->text().toInt();
+    if (picture.isNull() || width <= 0 || height <= 0) return QImage();
+    const QString refusal = printSizeRefusal(width, height);
+    if (!refusal.isEmpty()) {
+        showWarning(refusal);
+        return QImage();
+    }
+    return preparedGreyImage(picture, width, height);
+}
+
+void Widget::on_btnPrintImage_clicked() {
+    const QImage grey = preparedImage();
+    if (grey.isNull()) return;
+    ImagePrintForm form;
+    form.method = ui->cbxImageBinarizationMethod->currentIndex();
+    form.commandForm = ui->cbxImageCmdConversionMethod->currentIndex();
+    form.bankHeight = ui->lineEditImagePrintBankHeight->text().toInt();
+    endPrintAction(printerHandle, printImage(printerHandle, grey, form));
+}
+
+void Widget::on_btnCaculateCompressionRatio_clicked() {
+    const QImage grey = preparedImage();
+    if (grey.isNull()) return;
+    const CompressionSizes sizes =
+        measureCompression(grey, ui->cbxImageBinarizationMethod->currentIndex(),
+                           ui->lineEditImagePrintBankHeight->text().toInt());
+    QMessageBox::information(nullptr, "", compressionRatioText(sizes), QMessageBox::Ok);
+}
+
+void Widget::on_btnSelectUserKanjiImage_clicked() {
+    const QString path = QFileDialog::getOpenFileName(this, "Select Image", "", kImageFilter);
+    if (!path.isEmpty()) ui->lineEditUserKanjiImage->setText(path);
+}
+
+std::optional<UserKanjiCode> Widget::userKanjiCode() {
+    const QString text = ui->lineEditImageKanjiCode->text();
+    const auto code = parseUserKanjiCode(text);
+    if (!code) {
+        showWarning(QString("The character code \"%1\" is not a hexadecimal number of at most "
+                            "two bytes, such as 0xFEA1.")
+                        .arg(text));
+    }
+    return code;
+}
+
+void Widget::on_btnSetUserKanjiImage_clicked() {
+    const QImage picture(ui->lineEditUserKanjiImage->text());
+    if (picture.isNull()) return;
+    const auto code = userKanjiCode();
+    if (!code) return;
+    endPrintAction(printerHandle, defineUserKanji(printerHandle, *code, userKanjiGlyph(picture)));
+}
+
+void Widget::on_btnPrintUserKanjiImage_clicked() {
+    const auto code = userKanjiCode();
+    if (!code) return;
+    endPrintAction(printerHandle, printUserKanji(printerHandle, *code));
 }

@@ -2,14 +2,17 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QImage>
 #include <QStringList>
 #include <QWidget>
+#include <optional>
 
-#include "BleDeviceDiscoverThread.h"
-#include "BtDeviceDiscoverThread.h"
 #include "Controller.h"
-#include "NetPrinterDiscoverThread.h"
+#include "discovery/BleDeviceDiscoverThread.h"
+#include "discovery/BtDeviceDiscoverThread.h"
+#include "discovery/NetPrinterDiscoverThread.h"
 #include "kvsdk.h"
+#include "tabs/UserKanjiTab.h"
 
 namespace Ui {
 class Widget;
@@ -54,6 +57,21 @@ class Widget : public QWidget {
     void doOpenPortFinished(void* handle, QString text);
     void refreshUI();
 
+    // Content tabs: each reads the form, hands it to the tab's code and ends the action.
+    void on_btnPrintText_clicked();
+    void on_rbTextAlignmentLeft_clicked();
+    void on_rbTextAlignmentCenter_clicked();
+    void on_rbTextAlignmentRight_clicked();
+    void on_cbxBarcodeType_currentIndexChanged(int index);
+    void on_btnPrintBarcode_clicked();
+    void on_btnPrintQRCode_clicked();
+    void on_btnSelectImageFile_clicked();
+    void on_btnPrintImage_clicked();
+    void on_btnCaculateCompressionRatio_clicked();
+    void on_btnSelectUserKanjiImage_clicked();
+    void on_btnSetUserKanjiImage_clicked();
+    void on_btnPrintUserKanjiImage_clicked();
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -71,6 +89,12 @@ class Widget : public QWidget {
     void refreshUsbPortList();
     void refreshUsbVidPidList();
     KVIOPortConfiguration portConfiguration() const;
+    void alignTextPreview(Qt::Alignment alignment);
+    // The Image tab's picture ready to print, or a null image when there is nothing to print
+    // (a file that does not load, a size that is not positive, or one refused with a warning).
+    QImage preparedImage();
+    // The character code of the UserKanji tab, or nothing after saying it is not one.
+    std::optional<UserKanjiCode> userKanjiCode();
 
     Ui::Widget* ui;
     QButtonGroup sendModeGroup;

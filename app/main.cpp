@@ -1,11 +1,11 @@
 #include <QApplication>
-#include <QFontDatabase>
 
+#include "EmbeddedFont.h"
 #include "Widget.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    QFontDatabase::addApplicationFont(":/fonts/songti.ttf");
+    registerEmbeddedFont();
     Widget widget;
     widget.show();
     return application.exec();

@@ -1,4 +1,4 @@
-#include "NetPrinterDiscoverThread.h"
+#include "discovery/NetPrinterDiscoverThread.h"
 
 #include "kvsdk.h"
 

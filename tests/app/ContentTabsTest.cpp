@@ -1,0 +1,415 @@
+// The content tabs driven through the real window: each print action's bytes, captured from a
+// port the window opened itself, equal the bytes of the same flat calls made directly on a
+// memory port. Message boxes and file dialogs are answered by the watcher.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+#include <functional>
+
+#include "EmbeddedFont.h"
+#include "LoopbackTcpPeer.h"
+#include "MemoryPort.h"
+#include "PrivateCupsDaemon.h"
+#include "Widget.h"
+#include "support/ModalWatcher.h"
+
+namespace {
+
+using Calls = std::function<void(KVPrinterHandle*)>;
+
+// The bytes the flat calls write: the oracle every captured print is compared with.
+QByteArray sentBy(const Calls& calls) {
+    MemoryPort memory(16 << 20);
+    calls(memory.handle());
+    return memory.bytes();
+}
+
+const char16_t* Utf16(const QString& text) {
+    return reinterpret_cast<const char16_t*>(text.utf16());
+}
+
+QImage DefaultGreyPicture() {
+    return QImage(":/RasterImage/blackwhite.png").convertToFormat(QImage::Format_Grayscale8);
+}
+
+}  // namespace
+
+class ContentTabsTest : public QObject {
+    Q_OBJECT
+
+  private:
+    QTemporaryDir configHome;
+    QTemporaryDir dir;
+    ModalWatcher* watcher = nullptr;
+
+    template <typename T>
+    static T* Child(Widget& w, const char* name) {
+        T* child = w.findChild<T*>(name);
+        if (child == nullptr) qFatal("no child %s", name);
+        return child;
+    }
+
+    static void Click(Widget& w, const char* button) { Child<QPushButton>(w, button)->click(); }
+
+    static bool WaitUntil(const std::function<bool()>& condition) {
+        for (int i = 0; i < 500 && !condition(); ++i) QTest::qWait(10);
+        return condition();
+    }
+
+    // Opens a FILE port from the window, runs the action, closes the port and returns the bytes
+    // that reached the file.
+    QByteArray printedThroughFile(Widget& w, const std::function<void()>& action) {
+        const QString path = dir.path() + "/printer.bin";
+        Child<QRadioButton>(w, "rbFile")->setChecked(true);
+        Child<QLineEdit>(w, "lineEditFileName")->setText(path);
+        Click(w, "btnOpenPort");
+        if (!WaitUntil([&] { return w.isEnabled() && w.handle() != nullptr; })) return "no port";
+        action();
+        Click(w, "btnClosePort");
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+
+    QStringList Messages() {
+        QStringList texts;
+        for (const auto& message : watcher->takeMessages()) {
+            texts << message.title + ": " + message.text;
+        }
+        return texts;
+    }
+
+    QString savePicture(const QString& name, const QImage& picture) {
+        const QString path = dir.path() + "/" + name;
+        picture.save(path);
+        return path;
+    }
+
+  private slots:
+    void initTestCase() {
+        qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+        QSettings("Orvek", "Corvanta").clear();
+        registerEmbeddedFont();
+        watcher = new ModalWatcher;
+    }
+
+    void cleanupTestCase() { delete watcher; }
+
+    void init() { watcher->takeMessages(); }
+
+    void cleanup() { QCOMPARE(Messages(), QStringList()); }
+
+    void textInEachAlignmentWithAndWithoutTheCut_data() {
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("left, three lines") << "rbTextAlignmentLeft" << 0 << false
+                                           << "Total 23.50" << "Total 23.50\n";
+        QTest::newRow("centre, cut") << "rbTextAlignmentCenter" << 1 << true << "谢谢惠顾\n"
+                                     << "谢谢惠顾\n";
+        QTest::newRow("right, three lines") << "rbTextAlignmentRight" << 2 << false
+                                            << "a\nb" << "a\nb\n";
+    }
+    void textInEachAlignmentWithAndWithoutTheCut() {
+        QFETCH(QString, radio);
+        QFETCH(int, code);
+        QFETCH(bool, cut);
+        QFETCH(QString, typed);
+        QFETCH(QString, printed);
+        Widget w;
+        Child<QRadioButton>(w, radio.toLatin1())->click();
+        Child<QCheckBox>(w, "checkBoxTextPrintOptionCutPaper")->setChecked(cut);
+        Child<QTextEdit>(w, "textEdit")->setPlainText(typed);
+        const QByteArray captured = printedThroughFile(w, [&] { Click(w, "btnPrintText"); });
+        QCOMPARE(captured, sentBy([&](KVPrinterHandle* h) {
+                     Pos_SetAlignment(h, code);
+                     Pos_SetMultiByteMode(h);
+                     Pos_SetMultiByteEncoding(h, 1);
+                     Pos_PrintTextInUTF8(h, Utf16(printed));
+                     cut ? Pos_FeedAndHalfCutPaper(h) : Pos_FeedLine(h, 3);
+                 }));
+    }
+
+    void everyBarcodeTypeWithItsSample() {
+        const QStringList samples = {"12345678901", "123456", "123456789012",
+                                     "1234567",     "39",     "25",
+                                     "A123456A",    "93",     "NO.123456"};
+        Widget w;
+        auto* types = Child<QComboBox>(w, "cbxBarcodeType");
+        auto* content = Child<QLineEdit>(w, "lineEditBarcode");
+        for (int index = 0; index < samples.size(); ++index) {
+            types->setCurrentIndex(index);
+            QCOMPARE(content->text(), samples[index]);
+            const QByteArray captured =
+                printedThroughFile(w, [&] { Click(w, "btnPrintBarcode"); });
+            QCOMPARE(captured, sentBy([&](KVPrinterHandle* h) {
+                         Pos_SetBarcodeUnitWidth(h, 2);
+                         Pos_SetBarcodeHeight(h, 60);
+                         Pos_SetBarcodeReadableTextFontType(h, 0);
+                         Pos_SetBarcodeReadableTextPosition(h, 2);
+                         Pos_PrintBarcode(h, 65 + index, samples[index].toUtf8().constData());
+                         Pos_FeedLine(h, 3);
+                     }));
+        }
+        types->setCurrentIndex(-1);
+        QCOMPARE(content->text(), QString());
+    }
+
+    void qrCodesAtTwoSizesAndLevels() {
+        Widget w;
+        const QString text = "Ωmega 测试\nhttps://example.com/r/42";
+        Child<QPlainTextEdit>(w, "plainTextEditQRCode")->setPlainText(text);
+        for (const auto& [sizeIndex, levelIndex] : {std::pair{7, 0}, std::pair{2, 3}}) {
+            Child<QComboBox>(w, "cbxQRCodeUnitWidth")->setCurrentIndex(sizeIndex);
+            Child<QComboBox>(w, "cbxQRCodeErrorCorrectionLevel")->setCurrentIndex(levelIndex);
+            const QByteArray captured =
+                printedThroughFile(w, [&] { Click(w, "btnPrintQRCode"); });
+            QCOMPARE(captured, sentBy([&](KVPrinterHandle* h) {
+                         Pos_PrintQRCode(h, sizeIndex + 1, levelIndex + 1,
+                                         text.toUtf8().constData());
+                         Pos_FeedLine(h, 3);
+                     }));
+        }
+    }
+
+    void defaultPictureInEveryFormAndMethod() {
+        const QImage grey = DefaultGreyPicture();
+        QCOMPARE(grey.size(), QSize(384, 558));
+        const int length = static_cast<int>(grey.sizeInBytes());
+        Widget w;
+        for (int form = 0; form < 4; ++form) {
+            for (int method = 0; method < 3; ++method) {
+                Child<QComboBox>(w, "cbxImageCmdConversionMethod")->setCurrentIndex(form);
+                Child<QComboBox>(w, "cbxImageBinarizationMethod")->setCurrentIndex(method);
+                const QByteArray captured =
+                    printedThroughFile(w, [&] { Click(w, "btnPrintImage"); });
+                const QByteArray expected = sentBy([&](KVPrinterHandle* h) {
+                    if (form < 3) {
+                        Pos_PrintRasterImage(h, grey.constBits(), length, 384, 558,
+                                             grey.bytesPerLine(), 24, 3, method, form);
+                        Pos_FeedLine(h, 3);
+                    } else {
+                        Label_PageBegin(h, 0, 0, 384, 558, 0);
+                        Label_DrawImage(h, 0, 0, grey.constBits(), length, 384, 558,
+                                        grey.bytesPerLine(), 3, method);
+                        Label_PageEnd(h);
+                        Label_PagePrint(h, 1);
+                    }
+                    Pos_Beep(h, 1, 300);
+                });
+                QVERIFY2(captured == expected, qPrintable(QString("form %1 method %2")
+                                                              .arg(form)
+                                                              .arg(method)));
+            }
+        }
+    }
+
+    void choosingAPictureProposesItsPrintSize() {
+        Widget w;
+        const struct {
+            QSize picture;
+            QString width;
+            QString height;
+        } cases[] = {{{800, 600}, "576", "432"}, {{384, 1000}, "384", "1000"}};
+        for (const auto& c : cases) {
+            QImage picture(c.picture, QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            const QString path = savePicture("chosen.PNG", picture);
+            watcher->queueFile(path);
+            Click(w, "btnSelectImageFile");
+            QCOMPARE(Child<QLineEdit>(w, "lineEditImageFile")->text(), path);
+            QCOMPARE(Child<QLineEdit>(w, "lineEditImagePrintWidth")->text(), c.width);
+            QCOMPARE(Child<QLineEdit>(w, "lineEditImagePrintHeight")->text(), c.height);
+        }
+        QCOMPARE(watcher->unansweredDialogs(), 0);
+    }
+
+    // Transparent areas print white: the left half of the picture is transparent black.
+    void transparentAreasPrintWhite() {
+        QImage picture(16, 8, QImage::Format_ARGB32);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 16; ++x) picture.setPixel(x, y, qRgba(0, 0, 0, x < 8 ? 0 : 255));
+        }
+        Widget w;
+        Child<QLineEdit>(w, "lineEditImageFile")->setText(savePicture("clear.png", picture));
+        Child<QLineEdit>(w, "lineEditImagePrintWidth")->setText("16");
+        Child<QLineEdit>(w, "lineEditImagePrintHeight")->setText("8");
+        Child<QComboBox>(w, "cbxImageCmdConversionMethod")->setCurrentIndex(0);
+        const QByteArray captured = printedThroughFile(w, [&] { Click(w, "btnPrintImage"); });
+        QByteArray band = QByteArray::fromHex("1D763000" "0200" "0800");
+        for (int row = 0; row < 8; ++row) band += QByteArray::fromHex("00FF");
+        QCOMPARE(captured.left(band.size()).toHex(' '), band.toHex(' '));
+    }
+
+    void printSizeNoRasterCommandCarriesIsRefused() {
+        Widget w;
+        Child<QLineEdit>(w, "lineEditImagePrintWidth")->setText("50000");
+        Child<QLineEdit>(w, "lineEditImagePrintHeight")->setText("90000");
+        const QByteArray captured = printedThroughFile(w, [&] { Click(w, "btnPrintImage"); });
+        QCOMPARE(captured, QByteArray());
+        QCOMPARE(Messages(), QStringList({"Warning: The print size 50000 x 90000 is too large: a "
+                                          "raster image can be at most 65535 x 65535 dots."}));
+    }
+
+    void userCharacterDefinitionAndPrinting() {
+        Widget w;
+        const QByteArray defined =
+            printedThroughFile(w, [&] { Click(w, "btnSetUserKanjiImage"); });
+        // Each of the 24 columns in three bytes, top row in the high bit, black set.
+        const QImage picture(":/UserKanji24x24/3.bmp");
+        QByteArray glyph(72, 0);
+        for (int x = 0; x < 24; ++x) {
+            for (int y = 0; y < 24; ++y) {
+                if (qGray(picture.pixel(x, y)) < 128) {
+                    glyph[3 * x + y / 8] = char(glyph[3 * x + y / 8] | 0x80 >> y % 8);
+                }
+            }
+        }
+        QCOMPARE(defined.toHex(' '), (QByteArray::fromHex("1C32FEA1") + glyph).toHex(' '));
+
+        const QByteArray printed =
+            printedThroughFile(w, [&] { Click(w, "btnPrintUserKanjiImage"); });
+        QCOMPARE(printed.toHex(' '), (sentBy([](KVPrinterHandle* h) {
+                                          Pos_SetMultiByteMode(h);
+                                          Pos_SetMultiByteEncoding(h, 0);
+                                          Pos_PrintTextInGBK(h, u"这是用户自定义汉字字型：");
+                                      }) + QByteArray::fromHex("FEA10D0A0D0A0D0A0D0A"))
+                                         .toHex(' '));
+    }
+
+    // A picture saved with one bit per dot and 0 as black (PNG keeps such a palette) still
+    // defines black as set bits.
+    void oneBitPictureWithItsOwnPaletteIsNotInverted() {
+        QImage picture(24, 24, QImage::Format_Mono);
+        picture.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+        picture.fill(1);
+        for (int y = 0; y < 24; ++y) {
+            for (int x = 0; x < 12; ++x) picture.setPixel(x, y, 0);
+        }
+        const QString path = savePicture("mono.png", picture);
+        const QImage loaded(path);
+        QCOMPARE(loaded.format(), QImage::Format_Mono);
+        QCOMPARE(qGray(loaded.color(0)), 0);
+        Widget w;
+        Child<QLineEdit>(w, "lineEditUserKanjiImage")->setText(path);
+        const QByteArray defined =
+            printedThroughFile(w, [&] { Click(w, "btnSetUserKanjiImage"); });
+        QCOMPARE(defined.mid(4).toHex(),
+                 (QByteArray(36, char(0xFF)) + QByteArray(36, char(0))).toHex());
+    }
+
+    void characterCodesThatAreNotTwoHexadecimalBytesAreRefused() {
+        Widget w;
+        auto* code = Child<QLineEdit>(w, "lineEditImageKanjiCode");
+        for (const QString& text : {QString("0xZZ"), QString("0x1FEA1")}) {
+            code->setText(text);
+            const QByteArray captured = printedThroughFile(w, [&] {
+                Click(w, "btnSetUserKanjiImage");
+                Click(w, "btnPrintUserKanjiImage");
+            });
+            QCOMPARE(captured, QByteArray());
+            const QString warning = "Warning: The character code \"" + text +
+                                    "\" is not a hexadecimal number of at most two bytes, such "
+                                    "as 0xFEA1.";
+            QCOMPARE(Messages(), QStringList({warning, warning}));
+        }
+    }
+
+    void compressionRatioOfTheDefaultPicture() {
+        const QImage grey = DefaultGreyPicture();
+        const auto length = [&](int compression) {
+            return sentBy([&](KVPrinterHandle* h) {
+                       Pos_PrintRasterImage(h, grey.constBits(), int(grey.sizeInBytes()), 384,
+                                            558, grey.bytesPerLine(), 24, 3, 1, compression);
+                   })
+                .size();
+        };
+        const int standard = length(0);
+        const int jbig = length(2);
+        QVERIFY(standard > 0 && jbig > 0);
+        Widget w;
+        w.on_btnCaculateCompressionRatio_clicked();
+        QCOMPARE(Messages(), QStringList({QString(": 不使用压缩算法时，指令总大小：%1\r\n"
+                                                  "使用JBIG压缩算法时，指令总大小：%2\r\n"
+                                                  "压缩比：%3%\r\n")
+                                              .arg(standard)
+                                              .arg(jbig)
+                                              .arg(jbig * 100 / standard)}));
+    }
+
+    // A picture whose standard form does not fit the 1 MiB port gets no ratio, not a made-up one.
+    void compressionRatioWhenTheStandardFormDoesNotFit() {
+        QImage picture(4000, 2100, QImage::Format_Grayscale8);
+        picture.fill(255);
+        Widget w;
+        Child<QLineEdit>(w, "lineEditImageFile")->setText(savePicture("wide.png", picture));
+        Child<QLineEdit>(w, "lineEditImagePrintWidth")->setText("4000");
+        Child<QLineEdit>(w, "lineEditImagePrintHeight")->setText("2100");
+        w.on_btnCaculateCompressionRatio_clicked();
+        const QStringList messages = Messages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains("不使用压缩算法时，指令总大小：未知"), qPrintable(messages[0]));
+        QVERIFY2(messages[0].contains("使用JBIG压缩算法时，指令总大小：") &&
+                     !messages[0].contains("使用JBIG压缩算法时，指令总大小：未知"),
+                 qPrintable(messages[0]));
+        QVERIFY(messages[0].endsWith("压缩比：无法计算\r\n"));
+    }
+
+    // The printer hung up: every call of the action fails, and the warning comes once.
+    void failedWritesWarnOnce() {
+        LoopbackTcpPeer printer;
+        Widget w;
+        Child<QRadioButton>(w, "rbTcp")->setChecked(true);
+        Child<QComboBox>(w, "cbxNetPrinterIP")->setEditText("127.0.0.1");
+        Child<QLineEdit>(w, "lineEditTcpPort")->setText(QString::number(printer.Port()));
+        Click(w, "btnOpenPort");
+        QVERIFY(WaitUntil([&] { return w.handle() != nullptr; }));
+        QVERIFY(printer.Accept());
+        printer.HangUp();
+        QVERIFY(WaitUntil([&] { return w.handle() == nullptr; }));
+        for (const char* button : {"btnPrintText", "btnPrintBarcode", "btnPrintQRCode",
+                                   "btnPrintImage", "btnPrintUserKanjiImage"}) {
+            Click(w, button);
+            QCOMPARE(Messages(), QStringList({"Warning: Write failed"}));
+        }
+    }
+
+    // On a printer queue the flush prints the job: a barcode the SDK refuses (too long) still
+    // ends with the one warning and a flush, so the settings and the feed go out as a job.
+    void refusedBarcodeWarnsAndStillFlushes() {
+        PrivateCupsDaemon cups;
+        std::string why;
+        if (!cups.Start(&why)) QSKIP(why.c_str());
+        Widget w;
+        Child<QRadioButton>(w, "rbDriver")->setChecked(true);
+        QCOMPARE(Child<QComboBox>(w, "cbxDriverPort")->currentText(), QString("q"));
+        Click(w, "btnOpenPort");
+        QVERIFY(WaitUntil([&] { return w.handle() != nullptr; }));
+        const QString tooLong(300, '7');
+        Child<QLineEdit>(w, "lineEditBarcode")->setText(tooLong);
+        Click(w, "btnPrintBarcode");
+        QCOMPARE(Messages(), QStringList({"Warning: Write failed"}));
+        const auto jobs = cups.WaitForJobs(1);
+        QCOMPARE(jobs.size(), size_t(1));
+        QCOMPARE(QByteArray::fromStdString(jobs[0].bytes), sentBy([](KVPrinterHandle* h) {
+                     Pos_SetBarcodeUnitWidth(h, 2);
+                     Pos_SetBarcodeHeight(h, 60);
+                     Pos_SetBarcodeReadableTextFontType(h, 0);
+                     Pos_SetBarcodeReadableTextPosition(h, 2);
+                     Pos_FeedLine(h, 3);
+                 }));
+        Click(w, "btnClosePort");
+    }
+};
+
+QTEST_MAIN(ContentTabsTest)
+#include "ContentTabsTest.moc"

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QPushButton>
+#include <QQueue>
+#include <QTimer>
+#include <functional>
+
+// Answers every modal window the tool opens, so that no test ever waits for a person. Message
+// boxes are recorded (title and text) and closed with their default button. Any other dialog
+// (file dialogs, input dialogs, the tool's own) takes the next queued answer, a function that
+// fills it in and accepts or rejects it; with none queued it is rejected and counted.
+class ModalWatcher : public QObject {
+  public:
+    struct Message {
+        QString title;
+        QString text;
+    };
+    using Answer = std::function<void(QDialog*)>;
+
+    ModalWatcher() {
+        connect(&timer_, &QTimer::timeout, this, &ModalWatcher::answerModal);
+        timer_.start(10);
+    }
+
+    void queue(Answer answer) { answers_.enqueue(std::move(answer)); }
+    // Chooses `path` in the next file dialog.
+    void queueFile(const QString& path) {
+        queue([path](QDialog* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            if (files == nullptr) return dialog->reject();
+            files->selectFile(path);
+            QMetaObject::invokeMethod(files, "accept");
+        });
+    }
+
+    QList<Message> takeMessages() {
+        QList<Message> taken = messages_;
+        messages_.clear();
+        return taken;
+    }
+    int unansweredDialogs() const { return unanswered_; }
+
+  private:
+    void answerModal() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            messages_.append({box->windowTitle(), box->text()});
+            QAbstractButton* button = box->defaultButton();
+            if (button == nullptr && !box->buttons().isEmpty()) button = box->buttons().first();
+            if (button != nullptr) button->click();
+            return;
+        }
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        if (dialog == nullptr) return;
+        if (answers_.isEmpty()) {
+            ++unanswered_;
+            dialog->reject();
+            return;
+        }
+        answers_.dequeue()(dialog);
+    }
+
+    QTimer timer_;
+    QQueue<Answer> answers_;
+    QList<Message> messages_;
+    int unanswered_ = 0;
+};
