@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build (SDK, tool, tests, benchmarks), then the
-# SDK tests again under AddressSanitizer + UndefinedBehaviorSanitizer and under ThreadSanitizer,
-# then each libFuzzer target for 20 seconds. Tests run inside a private network namespace, so
-# nothing they send leaves this machine.
+# SDK's and the tool's tests again under AddressSanitizer + UndefinedBehaviorSanitizer, the SDK's
+# under ThreadSanitizer, then each libFuzzer target for 20 seconds. Tests run inside a private
+# network namespace, so nothing they send leaves this machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +17,7 @@ configure_and_build() {
 }
 
 configure_and_build default
-configure_and_build asan -DKV_ENABLE_ASAN=ON -DKV_BUILD_APP=OFF -DKV_BUILD_BENCH=OFF
+configure_and_build asan -DKV_ENABLE_ASAN=ON -DKV_BUILD_APP=ON -DKV_BUILD_BENCH=OFF
 configure_and_build tsan -DKV_ENABLE_TSAN=ON -DKV_BUILD_APP=OFF -DKV_BUILD_BENCH=OFF
 
 status=0
