@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFileDialog>
 #include <QListView>
 #include <QMessageBox>
@@ -11,6 +12,8 @@
 
 #include "BuildConfiguration.h"
 #include "PrintOutcome.h"
+#include "console/FileSending.h"
+#include "console/ReceiveDisplay.h"
 #include "tabs/BarcodeTab.h"
 #include "tabs/ImagePreparation.h"
 #include "tabs/ImageTab.h"
@@ -23,11 +26,16 @@ namespace {
 constexpr const char* kComboStyle = " QAbstractItemView::item { min-height: 3em; } ";
 constexpr int kListCharacters = 4096;
 // Qt reads the patterns case by case; printers' tools often save upper-case extensions.
+constexpr unsigned int kRawWriteTimeoutMs = 60000;
+constexpr int kSaveBatchMs = 100;
+constexpr const char* kCommandFileFilter = "Cmd Files (*.bin *.prn *.txt);;All Files (*)";
 constexpr const char* kImageFilter =
     "Image File(*.bmp *.jpg *.jpeg *.png *.BMP *.JPG *.JPEG *.PNG)";
 
+// The user's desktop folder when there is one, otherwise the home folder.
 QString DesktopDirectory() {
-    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return QDir(desktop).exists() ? desktop : QDir::homePath();
 }
 
 // The entries of a packed UTF-16 list: each ends with a NUL, an empty entry ends the list.
@@ -104,6 +112,9 @@ Widget::Widget(QWidget* parent)
 
     qRegisterMetaType<KVIOPortConfiguration>("KVIOPortConfiguration");
     connect(this, &Widget::onPortClosedSignal, this, &Widget::on_btnClosePort_clicked);
+    connect(this, &Widget::signalForBytesReadedEvent, this, &Widget::onBytesReaded);
+    connect(saveFileWorkController.saveObject(), &SaveFileWorkObject::onSaveDataFinished, this,
+            &Widget::onSaveDataFinished);
     connect(&netPrinterDiscoverThread, &NetPrinterDiscoverThread::netPrinterDiscovered, this,
             &Widget::netPrinterDiscovered);
     connect(&netPrinterDiscoverThread, &QThread::finished, this,
@@ -127,9 +138,14 @@ Widget::Widget(QWidget* parent)
     applyBuildConfiguration();
     refreshUI();
     loadSettings();
+    startSaveFileTimer();
 }
 
 Widget::~Widget() {
+    // No reader thread may signal a window that is gone.
+    Port_Close(printerHandle);
+    printerHandle = nullptr;
+    handOverPendingBytes();
     delete ui;
 }
 
@@ -416,6 +432,7 @@ void Widget::doOpenPortFinished(void* handle, QString text) {
 void Widget::on_btnClosePort_clicked() {
     Port_Close(printerHandle);
     printerHandle = nullptr;
+    handOverPendingBytes();
     refreshUI();
 }
 
@@ -493,9 +510,8 @@ void Widget::loadSettings() {
     ui->checkBoxSaveRecv->setChecked(settings.value("SaveRecv", false).toBool());
     ui->lineEditRecvSavePath->setText(
         settings.value("RecvSavePath", DesktopDirectory() + "/recv.bin").toString());
-    const QList<QLineEdit*> files = {ui->lineEditFile1, ui->lineEditFile2, ui->lineEditFile3,
-                                     ui->lineEditFile4, ui->lineEditFile5};
-    for (int i = 0; i < files.size(); ++i) {
+    const auto files = fileSlotPaths();
+    for (size_t i = 0; i < files.size(); ++i) {
         files[i]->setText(settings.value(QString("lineEditFile%1").arg(i + 1), "").toString());
     }
 }
@@ -504,20 +520,22 @@ void Widget::saveSettings() {
     QSettings settings("Orvek", "Corvanta");
     settings.setValue("SaveRecv", ui->checkBoxSaveRecv->isChecked());
     settings.setValue("RecvSavePath", ui->lineEditRecvSavePath->text().trimmed());
-    const QList<QLineEdit*> files = {ui->lineEditFile1, ui->lineEditFile2, ui->lineEditFile3,
-                                     ui->lineEditFile4, ui->lineEditFile5};
-    for (int i = 0; i < files.size(); ++i) {
+    const auto files = fileSlotPaths();
+    for (size_t i = 0; i < files.size(); ++i) {
         settings.setValue(QString("lineEditFile%1").arg(i + 1), files[i]->text().trimmed());
     }
 }
 
 void Widget::closeEvent(QCloseEvent* event) {
     saveSettings();
+    stopSaveFileTimer();
     StopThread(&netPrinterDiscoverThread.stopFlag);
     StopThread(&bleDeviceDiscoverThread.stopFlag);
     StopThread(&btDeviceDiscoverThread.stopFlag);
     Port_Close(printerHandle);
     printerHandle = nullptr;
+    // Bytes received in the last moments are saved too.
+    handOverPendingBytes();
     refreshUI();
     netPrinterDiscoverThread.wait();
     bleDeviceDiscoverThread.wait();
@@ -636,4 +654,150 @@ void Widget::on_btnPrintUserKanjiImage_clicked() {
     const auto code = userKanjiCode();
     if (!code) return;
     endPrintAction(printerHandle, printUserKanji(printerHandle, *code));
+}
+
+void Widget::startSaveFileTimer() {
+    saveFileTimerConnection =
+        connect(&saveFileTimer, &QTimer::timeout, this, &Widget::onSaveFileTimerTriggered);
+    saveFileTimer.setInterval(kSaveBatchMs);
+    saveFileTimer.start();
+}
+
+void Widget::stopSaveFileTimer() {
+    disconnect(saveFileTimerConnection);
+    saveFileTimer.stop();
+}
+
+void Widget::onSaveFileTimerTriggered() {
+    if (!ui->checkBoxSaveRecv->isChecked()) return;
+    handOverPendingBytes();
+}
+
+void Widget::handOverPendingBytes() {
+    if (pendingRecvBytes.isEmpty()) return;
+    emit saveFileWorkController.doSaveData(ui->lineEditRecvSavePath->text(), pendingRecvBytes, 0);
+    pendingRecvBytes.clear();
+}
+
+void Widget::onSaveDataFinished(QString, QByteArray data, qint64, bool result) {
+    (result ? savedBytes : failedBytes) += data.size();
+    QString text = "Saved Bytes: 0x" + QString::number(savedBytes, 16);
+    if (failedBytes != 0) text += "Save Failed: 0x" + QString::number(failedBytes, 16);
+    ui->labelSaveInfo->setText(text);
+}
+
+ReceiveNotation Widget::receiveNotation() const {
+    if (ui->radioButtonHexRecv->isChecked()) return ReceiveNotation::Hex;
+    if (ui->radioButtonUtf8Recv->isChecked()) return ReceiveNotation::Utf8;
+    if (ui->radioButtonGbkRecv->isChecked()) return ReceiveNotation::Gbk;
+    return ReceiveNotation::Ascii;
+}
+
+void Widget::onBytesReaded(QByteArray bytes) {
+    receivedBytes += bytes.size();
+    const int limit =
+        ui->comboBoxDisplayCache->currentIndex() == 0 ? kNoDisplayLimit : kDisplayCacheLimit;
+    showReceivedText(ui->plainTextEditRecvCmd, receiveRenderer.render(bytes, receiveNotation()),
+                     limit);
+    if (ui->checkBoxSaveRecv->isChecked()) pendingRecvBytes += bytes;
+    // The console shows what arrives, so the port's own copy of these bytes is taken out;
+    // only what is there, without waiting.
+    if (ui->tabWidgetContent->currentWidget() == ui->tabContentCmd) {
+        Port_Skip(printerHandle, static_cast<unsigned int>(bytes.size()));
+    }
+}
+
+void Widget::on_tabWidgetContent_currentChanged(int) {
+    if (ui->tabWidgetContent->currentWidget() == ui->tabContentCmd) {
+        Port_SkipAvailable(printerHandle);
+    }
+}
+
+SendNotation Widget::sendNotation() const {
+    if (ui->radioButtonHexSend->isChecked()) return SendNotation::Hex;
+    if (ui->radioButtonDecSend->isChecked()) return SendNotation::Dec;
+    if (ui->radioButtonUtf8Send->isChecked()) return SendNotation::Utf8;
+    if (ui->radioButtonGbkSend->isChecked()) return SendNotation::Gbk;
+    return SendNotation::Ascii;
+}
+
+void Widget::sendRaw(const QByteArray& bytes, bool flush) {
+    const int written =
+        Port_Write(printerHandle, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                   bytes.size(), kRawWriteTimeoutMs);
+    PrintOutcome outcome;
+    if (written != bytes.size()) outcome.fail();
+    if (flush) {
+        endPrintAction(printerHandle, outcome);
+    } else if (!outcome.succeeded()) {
+        showWarning("Write failed");
+    }
+}
+
+void Widget::on_btnSendCmd_clicked() {
+    const SendNotation notation = sendNotation();
+    // Decimal lists go out without the flush.
+    sendRaw(commandBytes(ui->plainTextEditSendCmd->toPlainText(), notation),
+            notation != SendNotation::Dec);
+}
+
+void Widget::on_btnSelectRecvSavePath_clicked() {
+    const QString name =
+        QFileDialog::getSaveFileName(this, "", ui->lineEditRecvSavePath->text(), "");
+    if (!name.isEmpty()) ui->lineEditRecvSavePath->setText(name);
+}
+
+std::array<QLineEdit*, 5> Widget::fileSlotPaths() const {
+    return {ui->lineEditFile1, ui->lineEditFile2, ui->lineEditFile3, ui->lineEditFile4,
+            ui->lineEditFile5};
+}
+
+void Widget::selectFileForSlot(int slot) {
+    QLineEdit* path = fileSlotPaths()[static_cast<size_t>(slot)];
+    const QString name =
+        QFileDialog::getOpenFileName(this, "Select File", path->text(), kCommandFileFilter);
+    if (!name.isEmpty()) path->setText(name);
+}
+
+void Widget::sendFileOfSlot(int slot) {
+    QString reason;
+    const auto content =
+        readFileToSend(fileSlotPaths()[static_cast<size_t>(slot)]->text(), &reason);
+    if (!content) {
+        showWarning(reason);
+        Port_Flush(printerHandle);
+        return;
+    }
+    sendRaw(*content, true);
+}
+
+void Widget::on_btnSelectFile1_clicked() {
+    selectFileForSlot(0);
+}
+void Widget::on_btnSelectFile2_clicked() {
+    selectFileForSlot(1);
+}
+void Widget::on_btnSelectFile3_clicked() {
+    selectFileForSlot(2);
+}
+void Widget::on_btnSelectFile4_clicked() {
+    selectFileForSlot(3);
+}
+void Widget::on_btnSelectFile5_clicked() {
+    selectFileForSlot(4);
+}
+void Widget::on_btnSendFile1_clicked() {
+    sendFileOfSlot(0);
+}
+void Widget::on_btnSendFile2_clicked() {
+    sendFileOfSlot(1);
+}
+void Widget::on_btnSendFile3_clicked() {
+    sendFileOfSlot(2);
+}
+void Widget::on_btnSendFile4_clicked() {
+    sendFileOfSlot(3);
+}
+void Widget::on_btnSendFile5_clicked() {
+    sendFileOfSlot(4);
 }

@@ -4,10 +4,15 @@
 #include <QComboBox>
 #include <QImage>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
+#include <array>
 #include <optional>
 
 #include "Controller.h"
+#include "console/ReceiveRenderer.h"
+#include "console/SaveFileWorkController.h"
+#include "console/SendNotation.h"
 #include "discovery/BleDeviceDiscoverThread.h"
 #include "discovery/BtDeviceDiscoverThread.h"
 #include "discovery/NetPrinterDiscoverThread.h"
@@ -32,6 +37,8 @@ class Widget : public QWidget {
     ~Widget() override;
 
     KVPrinterHandle* handle() const { return printerHandle; }
+    // Bytes the receive path has taken in since the window opened.
+    qint64 receivedByteCount() const { return receivedBytes; }
     bool isSearchingNetwork() const { return netPrinterDiscoverThread.isRunning(); }
 
   signals:
@@ -72,6 +79,24 @@ class Widget : public QWidget {
     void on_btnSetUserKanjiImage_clicked();
     void on_btnPrintUserKanjiImage_clicked();
 
+    // Command console, receiving and saving, file sending.
+    void onBytesReaded(QByteArray bytes);
+    void onSaveFileTimerTriggered();
+    void onSaveDataFinished(QString fileName, QByteArray data, qint64 saveID, bool result);
+    void on_tabWidgetContent_currentChanged(int index);
+    void on_btnSendCmd_clicked();
+    void on_btnSelectRecvSavePath_clicked();
+    void on_btnSelectFile1_clicked();
+    void on_btnSelectFile2_clicked();
+    void on_btnSelectFile3_clicked();
+    void on_btnSelectFile4_clicked();
+    void on_btnSelectFile5_clicked();
+    void on_btnSendFile1_clicked();
+    void on_btnSendFile2_clicked();
+    void on_btnSendFile3_clicked();
+    void on_btnSendFile4_clicked();
+    void on_btnSendFile5_clicked();
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -95,6 +120,19 @@ class Widget : public QWidget {
     QImage preparedImage();
     // The character code of the UserKanji tab, or nothing after saying it is not one.
     std::optional<UserKanjiCode> userKanjiCode();
+    void startSaveFileTimer();
+    void stopSaveFileTimer();
+    // Hands the bytes waiting to be saved to the save thread now.
+    void handOverPendingBytes();
+    SendNotation sendNotation() const;
+    ReceiveNotation receiveNotation() const;
+    // Writes the bytes with the raw time-out; "Write failed" on a short write, then the flush
+    // when asked for.
+    void sendRaw(const QByteArray& bytes, bool flush);
+    // The File tab's five slots: each a path with its choose and send buttons.
+    std::array<QLineEdit*, 5> fileSlotPaths() const;
+    void selectFileForSlot(int slot);
+    void sendFileOfSlot(int slot);
 
     Ui::Widget* ui;
     QButtonGroup sendModeGroup;
@@ -106,4 +144,12 @@ class Widget : public QWidget {
     KVPrinterHandle* printerHandle = nullptr;
     QStringList barcodeTypeNames;
     QStringList barcodeSamples;
+    QByteArray pendingRecvBytes;
+    qint64 savedBytes = 0;
+    qint64 failedBytes = 0;
+    qint64 receivedBytes = 0;
+    QTimer saveFileTimer;
+    QMetaObject::Connection saveFileTimerConnection;
+    SaveFileWorkController saveFileWorkController;
+    ReceiveRenderer receiveRenderer;
 };

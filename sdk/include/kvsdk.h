@@ -131,6 +131,8 @@ KVSDK_API int Port_Read(KVPrinterHandle* handle, unsigned char* buffer, int coun
 
 /* Discards every received byte not yet read. */
 KVSDK_API void Port_SkipAvailable(KVPrinterHandle* handle);
+/* Discards up to `count` received bytes not yet read, oldest first; never waits. */
+KVSDK_API void Port_Skip(KVPrinterHandle* handle, unsigned int count);
 
 /* Hands output the transport holds back to the device (printer queues). */
 KVSDK_API void Port_Flush(KVPrinterHandle* handle);

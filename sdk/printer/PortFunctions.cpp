@@ -198,6 +198,10 @@ void Port_SkipAvailable(KVPrinterHandle* handle) {
     CallOnHandle(handle, [](KVPrinterHandle& h) { h.CurrentPort()->SkipAvailable(); });
 }
 
+void Port_Skip(KVPrinterHandle* handle, unsigned int count) {
+    CallOnHandle(handle, [=](KVPrinterHandle& h) { h.CurrentPort()->Skip(count); });
+}
+
 void Port_Flush(KVPrinterHandle* handle) {
     CallOnHandle(handle, [](KVPrinterHandle& h) { h.CurrentPort()->Flush(); });
 }

@@ -112,12 +112,12 @@ class ContentTabsTest : public QObject {
         QTest::addColumn<bool>("cut");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("printed");
-        QTest::newRow("left, three lines") << "rbTextAlignmentLeft" << 0 << false
-                                           << "Total 23.50" << "Total 23.50\n";
+        QTest::newRow("left, three lines") << "rbTextAlignmentLeft" << 0 << false << "Total 23.50"
+                                           << "Total 23.50\n";
         QTest::newRow("centre, cut") << "rbTextAlignmentCenter" << 1 << true << "谢谢惠顾\n"
                                      << "谢谢惠顾\n";
-        QTest::newRow("right, three lines") << "rbTextAlignmentRight" << 2 << false
-                                            << "a\nb" << "a\nb\n";
+        QTest::newRow("right, three lines") << "rbTextAlignmentRight" << 2 << false << "a\nb"
+                                            << "a\nb\n";
     }
     void textInEachAlignmentWithAndWithoutTheCut() {
         QFETCH(QString, radio);
@@ -140,17 +140,15 @@ class ContentTabsTest : public QObject {
     }
 
     void everyBarcodeTypeWithItsSample() {
-        const QStringList samples = {"12345678901", "123456", "123456789012",
-                                     "1234567",     "39",     "25",
-                                     "A123456A",    "93",     "NO.123456"};
+        const QStringList samples = {"12345678901", "123456",   "123456789012", "1234567",  "39",
+                                     "25",          "A123456A", "93",           "NO.123456"};
         Widget w;
         auto* types = Child<QComboBox>(w, "cbxBarcodeType");
         auto* content = Child<QLineEdit>(w, "lineEditBarcode");
         for (int index = 0; index < samples.size(); ++index) {
             types->setCurrentIndex(index);
             QCOMPARE(content->text(), samples[index]);
-            const QByteArray captured =
-                printedThroughFile(w, [&] { Click(w, "btnPrintBarcode"); });
+            const QByteArray captured = printedThroughFile(w, [&] { Click(w, "btnPrintBarcode"); });
             QCOMPARE(captured, sentBy([&](KVPrinterHandle* h) {
                          Pos_SetBarcodeUnitWidth(h, 2);
                          Pos_SetBarcodeHeight(h, 60);
@@ -171,8 +169,7 @@ class ContentTabsTest : public QObject {
         for (const auto& [sizeIndex, levelIndex] : {std::pair{7, 0}, std::pair{2, 3}}) {
             Child<QComboBox>(w, "cbxQRCodeUnitWidth")->setCurrentIndex(sizeIndex);
             Child<QComboBox>(w, "cbxQRCodeErrorCorrectionLevel")->setCurrentIndex(levelIndex);
-            const QByteArray captured =
-                printedThroughFile(w, [&] { Click(w, "btnPrintQRCode"); });
+            const QByteArray captured = printedThroughFile(w, [&] { Click(w, "btnPrintQRCode"); });
             QCOMPARE(captured, sentBy([&](KVPrinterHandle* h) {
                          Pos_PrintQRCode(h, sizeIndex + 1, levelIndex + 1,
                                          text.toUtf8().constData());
@@ -206,9 +203,8 @@ class ContentTabsTest : public QObject {
                     }
                     Pos_Beep(h, 1, 300);
                 });
-                QVERIFY2(captured == expected, qPrintable(QString("form %1 method %2")
-                                                              .arg(form)
-                                                              .arg(method)));
+                QVERIFY2(captured == expected,
+                         qPrintable(QString("form %1 method %2").arg(form).arg(method)));
             }
         }
     }
@@ -245,7 +241,10 @@ class ContentTabsTest : public QObject {
         Child<QLineEdit>(w, "lineEditImagePrintHeight")->setText("8");
         Child<QComboBox>(w, "cbxImageCmdConversionMethod")->setCurrentIndex(0);
         const QByteArray captured = printedThroughFile(w, [&] { Click(w, "btnPrintImage"); });
-        QByteArray band = QByteArray::fromHex("1D763000" "0200" "0800");
+        QByteArray band = QByteArray::fromHex(
+            "1D763000"
+            "0200"
+            "0800");
         for (int row = 0; row < 8; ++row) band += QByteArray::fromHex("00FF");
         QCOMPARE(captured.left(band.size()).toHex(' '), band.toHex(' '));
     }
@@ -262,8 +261,7 @@ class ContentTabsTest : public QObject {
 
     void userCharacterDefinitionAndPrinting() {
         Widget w;
-        const QByteArray defined =
-            printedThroughFile(w, [&] { Click(w, "btnSetUserKanjiImage"); });
+        const QByteArray defined = printedThroughFile(w, [&] { Click(w, "btnSetUserKanjiImage"); });
         // Each of the 24 columns in three bytes, top row in the high bit, black set.
         const QImage picture(":/UserKanji24x24/3.bmp");
         QByteArray glyph(72, 0);
@@ -282,7 +280,8 @@ class ContentTabsTest : public QObject {
                                           Pos_SetMultiByteMode(h);
                                           Pos_SetMultiByteEncoding(h, 0);
                                           Pos_PrintTextInGBK(h, u"这是用户自定义汉字字型：");
-                                      }) + QByteArray::fromHex("FEA10D0A0D0A0D0A0D0A"))
+                                      }) +
+                                      QByteArray::fromHex("FEA10D0A0D0A0D0A0D0A"))
                                          .toHex(' '));
     }
 
@@ -301,8 +300,7 @@ class ContentTabsTest : public QObject {
         QCOMPARE(qGray(loaded.color(0)), 0);
         Widget w;
         Child<QLineEdit>(w, "lineEditUserKanjiImage")->setText(path);
-        const QByteArray defined =
-            printedThroughFile(w, [&] { Click(w, "btnSetUserKanjiImage"); });
+        const QByteArray defined = printedThroughFile(w, [&] { Click(w, "btnSetUserKanjiImage"); });
         QCOMPARE(defined.mid(4).toHex(),
                  (QByteArray(36, char(0xFF)) + QByteArray(36, char(0))).toHex());
     }
@@ -328,8 +326,8 @@ class ContentTabsTest : public QObject {
         const QImage grey = DefaultGreyPicture();
         const auto length = [&](int compression) {
             return sentBy([&](KVPrinterHandle* h) {
-                       Pos_PrintRasterImage(h, grey.constBits(), int(grey.sizeInBytes()), 384,
-                                            558, grey.bytesPerLine(), 24, 3, 1, compression);
+                       Pos_PrintRasterImage(h, grey.constBits(), int(grey.sizeInBytes()), 384, 558,
+                                            grey.bytesPerLine(), 24, 3, 1, compression);
                    })
                 .size();
         };
@@ -357,7 +355,8 @@ class ContentTabsTest : public QObject {
         w.on_btnCaculateCompressionRatio_clicked();
         const QStringList messages = Messages();
         QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages[0].contains("不使用压缩算法时，指令总大小：未知"), qPrintable(messages[0]));
+        QVERIFY2(messages[0].contains("不使用压缩算法时，指令总大小：未知"),
+                 qPrintable(messages[0]));
         QVERIFY2(messages[0].contains("使用JBIG压缩算法时，指令总大小：") &&
                      !messages[0].contains("使用JBIG压缩算法时，指令总大小：未知"),
                  qPrintable(messages[0]));

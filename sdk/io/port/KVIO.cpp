@@ -48,6 +48,7 @@ void KVIO::Close() {
 
 void KVIO::Sleep(unsigned int) {}
 void KVIO::SkipAvailable() {}
+void KVIO::Skip(unsigned int) {}
 void KVIO::Flush() {}
 
 int KVIO::RawWrite(const unsigned char*, int, unsigned int) {

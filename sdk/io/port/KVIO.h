@@ -45,6 +45,9 @@ class KVIO {
 
     virtual void Sleep(unsigned int ms);
     virtual void SkipAvailable();
+    // Discards up to `count` received bytes not yet read; never waits. Ports without a receive
+    // buffer have nothing to discard.
+    virtual void Skip(unsigned int count);
     virtual void Flush();
 
     // One write attempt; no state check, no callback. May write fewer bytes than asked.

@@ -30,8 +30,7 @@ class KVThreadIO : public virtual KVIO {
 
     virtual void StartReadThread();
     virtual void StopReadThread();
-    // Discards up to `count` received bytes; never waits.
-    virtual void Skip(unsigned int count);
+    void Skip(unsigned int count) override;
     // Most bytes the reader asks for per RawRead, kept within 1..1024.
     virtual void SetReadChunkSize(unsigned int size);
 

@@ -1,0 +1,148 @@
+// The command console's pieces without a window: the send notations, the receive renderings,
+// the display limit and the save object.
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QtTest>
+
+#include "console/FileSending.h"
+#include "console/ReceiveDisplay.h"
+#include "console/ReceiveRenderer.h"
+#include "console/SaveFileWorkObject.h"
+#include "console/SendNotation.h"
+
+class ConsoleTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void hexText_data() {
+        QTest::addColumn<QByteArray>("typed");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("pairs") << QByteArray("1b40") << QByteArray::fromHex("1B40");
+        QTest::newRow("spaced") << QByteArray("1B 40") << QByteArray::fromHex("1B40");
+        QTest::newRow("odd trailing digit") << QByteArray("1b4") << QByteArray::fromHex("1B04");
+        QTest::newRow("lone digits") << QByteArray("A,B") << QByteArray::fromHex("0A0B");
+        QTest::newRow("three digits") << QByteArray("ABC") << QByteArray::fromHex("AB0C");
+        QTest::newRow("lines and prefixes")
+            << QByteArray("0x1b\n40 gg") << QByteArray::fromHex("001B40");
+        QTest::newRow("high bytes are not digits") << QByteArray(
+                                                          "\xC3"
+                                                          "A1")
+                                                   << QByteArray::fromHex("A1");
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+        QTest::newRow("one non-digit") << QByteArray("x") << QByteArray();
+    }
+    void hexText() {
+        QFETCH(QByteArray, typed);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(parseHex(typed).toHex(' '), bytes.toHex(' '));
+    }
+
+    void decimalText_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("commas") << "27,64,10" << QByteArray::fromHex("1B400A");
+        QTest::newRow("brackets") << "[27, 64]" << QByteArray::fromHex("1B40");
+        QTest::newRow("blanks") << "27 64" << QByteArray::fromHex("1B40");
+        QTest::newRow("low eight bits") << "300" << QByteArray::fromHex("2C");
+        QTest::newRow("not a number gives 0") << "27 x 64" << QByteArray::fromHex("1B0040");
+        QTest::newRow("negative") << "-1" << QByteArray::fromHex("FF");
+        QTest::newRow("a line feed does not separate") << "1\n2 3" << QByteArray::fromHex("0003");
+        QTest::newRow("empty") << "" << QByteArray();
+    }
+    void decimalText() {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(parseDecimalList(typed).toHex(' '), bytes.toHex(' '));
+    }
+
+    void textNotations() {
+        const QString text = "café ¥ 测试";
+        QCOMPARE(commandBytes(text, SendNotation::Utf8), text.toUtf8());
+        QCOMPARE(commandBytes(text, SendNotation::Gbk),
+                 QTextCodec::codecForName("GBK")->fromUnicode(text));
+        QCOMPARE(commandBytes(text, SendNotation::Ascii), QByteArray("caf\xE9 \xA5 ??"));
+        QCOMPARE(commandBytes("1b40", SendNotation::Hex), QByteArray::fromHex("1B40"));
+        QCOMPARE(commandBytes("27 64", SendNotation::Dec), QByteArray::fromHex("1B40"));
+    }
+
+    // 16 values to a line; each delivery counts from 0 again.
+    void hexRendering() {
+        ReceiveRenderer renderer;
+        QByteArray seventeen;
+        for (int i = 0; i < 17; ++i) seventeen += char(i);
+        QCOMPARE(renderer.render(seventeen, ReceiveNotation::Hex),
+                 QString("00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F\n10\n"));
+        QCOMPARE(renderer.render(QByteArray::fromHex("ABFF"), ReceiveNotation::Hex),
+                 QString("AB FF\n"));
+        QCOMPARE(renderer.render(QByteArray(), ReceiveNotation::Hex), QString());
+    }
+
+    void zeroByteEndsTheTextExceptInGbk() {
+        ReceiveRenderer renderer;
+        const QByteArray bytes("ok\0tail", 7);
+        QCOMPARE(renderer.render(bytes, ReceiveNotation::Utf8), QString("ok"));
+        QCOMPARE(renderer.render(bytes, ReceiveNotation::Ascii), QString("ok"));
+        QCOMPARE(renderer.render(bytes, ReceiveNotation::Gbk), QString::fromUtf8("ok\0tail", 7));
+        QCOMPARE(renderer.render("caf\xE9", ReceiveNotation::Ascii), QString("café"));
+    }
+
+    // A character split between two deliveries is shown whole when its last byte comes.
+    void charactersSplitBetweenDeliveries() {
+        ReceiveRenderer renderer;
+        const QByteArray utf8 = QString("¥测").toUtf8();  // C2 A5 E6 B5 8B
+        QCOMPARE(renderer.render(utf8.left(3), ReceiveNotation::Utf8), QString("¥"));
+        QCOMPARE(renderer.render(utf8.mid(3), ReceiveNotation::Utf8), QString("测"));
+        const QByteArray gbk = QTextCodec::codecForName("GBK")->fromUnicode("测试");
+        QCOMPARE(renderer.render(gbk.left(1), ReceiveNotation::Gbk), QString());
+        QCOMPARE(renderer.render(gbk.mid(1), ReceiveNotation::Gbk), QString("测试"));
+    }
+
+    void displayKeepsTheNewestCodeUnits() {
+        QCOMPARE(newestCodeUnits("abcdef", 4), QString("cdef"));
+        QCOMPARE(newestCodeUnits("ab", 4), QString("ab"));
+        const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80");  // one character, two units
+        QCOMPARE(newestCodeUnits("x" + pair + "yz", 3), QString("yz"));
+        QCOMPARE(newestCodeUnits("x" + pair + "yz", 4), pair + "yz");
+
+        QPlainTextEdit area;
+        for (int i = 0; i < 100; ++i)
+            showReceivedText(&area, QString(100, QChar('a' + i % 26)), 4096);
+        QCOMPARE(area.toPlainText().size(), 4096);
+        QVERIFY(area.toPlainText().endsWith(QString(100, QChar('a' + 99 % 26))));
+        QPlainTextEdit unlimited;
+        for (int i = 0; i < 100; ++i) showReceivedText(&unlimited, "0123456789", kNoDisplayLimit);
+        QCOMPARE(unlimited.toPlainText().size(), 1000);
+    }
+
+    void saveObjectAppendsAndReportsFailures() {
+        QTemporaryDir dir;
+        SaveFileWorkObject saver;
+        QList<bool> results;
+        connect(&saver, &SaveFileWorkObject::onSaveDataFinished, this,
+                [&](QString, QByteArray, qint64, bool result) { results << result; });
+        const QString path = dir.path() + "/recv.bin";
+        saver.doSaveData(path, "ab", 0);
+        saver.doSaveData(path, QByteArray("\0\xFF", 2), 0);
+        saver.doSaveData(dir.path() + "/missing/recv.bin", "cd", 0);
+        QCOMPARE(results, QList<bool>({true, true, false}));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("ab\0\xFF", 4));
+    }
+
+    void filesToSendAreReadWholeOrNotAtAll() {
+        QTemporaryDir dir;
+        QFile file(dir.path() + "/cmd.bin");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\x1b@\0", 3));
+        file.close();
+        QString reason;
+        QCOMPARE(readFileToSend("  " + file.fileName() + " ", &reason), QByteArray("\x1b@\0", 3));
+        QVERIFY(!readFileToSend(dir.path() + "/none.bin", &reason));
+        QVERIFY2(reason.startsWith("Cannot read the file \"" + dir.path() + "/none.bin\": "),
+                 qPrintable(reason));
+    }
+};
+
+QTEST_MAIN(ConsoleTest)
+#include "ConsoleTest.moc"
