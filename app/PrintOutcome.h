@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include "kvsdk.h"
@@ -21,9 +22,17 @@ class PrintOutcome {
     bool succeeded_ = true;
 };
 
+// The time-out of raw sends: typed commands and whole files.
+constexpr unsigned int kRawWriteTimeoutMs = 60000;
+
+// Writes the bytes in one Port_Write with the time-out; the action fails on a short write.
+PrintOutcome writeRaw(KVPrinterHandle* handle, const QByteArray& bytes, unsigned int timeoutMs);
+
 // Ends a print action the way every action ends: one "Write failed" warning when it did not
 // succeed, then Port_Flush whatever happened (it ends and restarts a printer queue's job).
 void endPrintAction(KVPrinterHandle* handle, const PrintOutcome& outcome);
+// The same for an action of one call that reports success as 1.
+void endPrintAction(KVPrinterHandle* handle, int result);
 
 // A warning as the content tabs show them: no parent, the title "Warning", the Ok button.
 void showWarning(const QString& text);

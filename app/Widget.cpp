@@ -26,7 +26,6 @@ namespace {
 constexpr const char* kComboStyle = " QAbstractItemView::item { min-height: 3em; } ";
 constexpr int kListCharacters = 4096;
 // Qt reads the patterns case by case; printers' tools often save upper-case extensions.
-constexpr unsigned int kRawWriteTimeoutMs = 60000;
 constexpr int kSaveBatchMs = 100;
 constexpr const char* kCommandFileFilter = "Cmd Files (*.bin *.prn *.txt);;All Files (*)";
 constexpr const char* kImageFilter =
@@ -102,7 +101,8 @@ Widget::Widget(QWidget* parent)
     : QWidget(parent),
       ui(new Ui::Widget),
       barcodeTypeNames(::barcodeTypeNames()),
-      barcodeSamples(::barcodeSamples()) {
+      barcodeSamples(::barcodeSamples()),
+      functionTestCategories(testCategories(functionTestCatalogue())) {
     ui->setupUi(this);
     setUpComboStyles();
     fillSerialParameters();
@@ -194,6 +194,9 @@ void Widget::fillSerialParameters() {
 }
 
 void Widget::fillContentLists() {
+    for (const TestCategory& category : functionTestCategories) {
+        ui->listWidgetFunctionTest->addItem(category.name);
+    }
     ui->cbxBarcodeType->addItems(barcodeTypeNames);
     ui->lineEditBarcode->setText(barcodeSamples.value(ui->cbxBarcodeType->currentIndex()));
     ui->cbxBarcodeUnitWidth->addItems({"1", "2", "3", "4", "5", "6"});
@@ -722,11 +725,7 @@ SendNotation Widget::sendNotation() const {
 }
 
 void Widget::sendRaw(const QByteArray& bytes, bool flush) {
-    const int written =
-        Port_Write(printerHandle, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                   bytes.size(), kRawWriteTimeoutMs);
-    PrintOutcome outcome;
-    if (written != bytes.size()) outcome.fail();
+    const PrintOutcome outcome = writeRaw(printerHandle, bytes, kRawWriteTimeoutMs);
     if (flush) {
         endPrintAction(printerHandle, outcome);
     } else if (!outcome.succeeded()) {
@@ -760,15 +759,7 @@ void Widget::selectFileForSlot(int slot) {
 }
 
 void Widget::sendFileOfSlot(int slot) {
-    QString reason;
-    const auto content =
-        readFileToSend(fileSlotPaths()[static_cast<size_t>(slot)]->text(), &reason);
-    if (!content) {
-        showWarning(reason);
-        Port_Flush(printerHandle);
-        return;
-    }
-    sendRaw(*content, true);
+    sendFileRaw(printerHandle, fileSlotPaths()[static_cast<size_t>(slot)]->text());
 }
 
 void Widget::on_btnSelectFile1_clicked() {
@@ -800,4 +791,25 @@ void Widget::on_btnSendFile4_clicked() {
 }
 void Widget::on_btnSendFile5_clicked() {
     sendFileOfSlot(4);
+}
+
+void Widget::on_listWidgetFunctionTest_itemClicked(QListWidgetItem* item) {
+    ui->listWidgetDetailTest->clear();
+    const int row = ui->listWidgetFunctionTest->row(item);
+    if (row < 0 || row >= functionTestCategories.size()) return;
+    const TestCategory& category = functionTestCategories[row];
+    if (category.items.size() == 1) {
+        category.functions.value(category.items.first())(printerHandle);
+        return;
+    }
+    ui->listWidgetDetailTest->addItems(category.items);
+}
+
+void Widget::on_listWidgetDetailTest_itemClicked(QListWidgetItem* item) {
+    const int row = ui->listWidgetFunctionTest->currentRow();
+    if (row < 0 || row >= functionTestCategories.size()) return;
+    // The current row can have moved (arrow keys) without the items being listed anew: an item
+    // that is not in that category runs nothing.
+    const TestFunction test = functionTestCategories[row].functions.value(item->text(), nullptr);
+    if (test != nullptr) test(printerHandle);
 }

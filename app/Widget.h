@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QImage>
+#include <QListWidgetItem>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -10,6 +11,7 @@
 #include <optional>
 
 #include "Controller.h"
+#include "catalogue/FunctionTestCatalogue.h"
 #include "console/ReceiveRenderer.h"
 #include "console/SaveFileWorkController.h"
 #include "console/SendNotation.h"
@@ -79,6 +81,11 @@ class Widget : public QWidget {
     void on_btnSetUserKanjiImage_clicked();
     void on_btnPrintUserKanjiImage_clicked();
 
+    // Function test catalogue: a category click lists its items (or runs its only one); an item
+    // click runs the item of the category at the left list's current row.
+    void on_listWidgetFunctionTest_itemClicked(QListWidgetItem* item);
+    void on_listWidgetDetailTest_itemClicked(QListWidgetItem* item);
+
     // Command console, receiving and saving, file sending.
     void onBytesReaded(QByteArray bytes);
     void onSaveFileTimerTriggered();
@@ -144,6 +151,7 @@ class Widget : public QWidget {
     KVPrinterHandle* printerHandle = nullptr;
     QStringList barcodeTypeNames;
     QStringList barcodeSamples;
+    QList<TestCategory> functionTestCategories;
     QByteArray pendingRecvBytes;
     qint64 savedBytes = 0;
     qint64 failedBytes = 0;

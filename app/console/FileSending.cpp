@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "PrintOutcome.h"
+
 std::optional<QByteArray> readFileToSend(const QString& path, QString* reason) {
     QFile file(path.trimmed());
     if (!file.open(QIODevice::ReadOnly)) {
@@ -16,4 +18,15 @@ std::optional<QByteArray> readFileToSend(const QString& path, QString* reason) {
         return std::nullopt;
     }
     return content;
+}
+
+void sendFileRaw(KVPrinterHandle* handle, const QString& path) {
+    QString reason;
+    const auto content = readFileToSend(path, &reason);
+    if (!content) {
+        showWarning(reason);
+        Port_Flush(handle);
+        return;
+    }
+    endPrintAction(handle, writeRaw(handle, *content, kRawWriteTimeoutMs));
 }

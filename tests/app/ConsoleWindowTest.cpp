@@ -24,6 +24,7 @@
 #include "PrivateCupsDaemon.h"
 #include "Widget.h"
 #include "support/ModalWatcher.h"
+#include "support/WindowDriver.h"
 
 class ConsoleWindowTest : public QObject {
     Q_OBJECT
@@ -32,22 +33,6 @@ class ConsoleWindowTest : public QObject {
     QTemporaryDir configHome;
     QTemporaryDir dir;
     ModalWatcher* watcher = nullptr;
-
-    template <typename T>
-    static T* Child(Widget& w, const char* name) {
-        T* child = w.findChild<T*>(name);
-        if (child == nullptr) qFatal("no child %s", name);
-        return child;
-    }
-
-    static void Click(Widget& w, const char* button) { Child<QPushButton>(w, button)->click(); }
-
-    static bool WaitUntil(const std::function<bool()>& condition, int ms = 10000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < ms) QTest::qWait(5);
-        return condition();
-    }
 
     // Opens the window's port on the loopback printer and shows the Cmd tab.
     static bool OpenOnPrinter(Widget& w, LoopbackTcpPeer& printer) {
@@ -61,13 +46,7 @@ class ConsoleWindowTest : public QObject {
         return true;
     }
 
-    QStringList Messages() {
-        QStringList texts;
-        for (const auto& message : watcher->takeMessages()) {
-            texts << message.title + ": " + message.text;
-        }
-        return texts;
-    }
+    QStringList Messages() { return ::Messages(*watcher); }
 
     static QByteArray ReadFile(const QString& path) {
         QFile file(path);

@@ -19,6 +19,7 @@
 #include "PrivateCupsDaemon.h"
 #include "Widget.h"
 #include "support/ModalWatcher.h"
+#include "support/WindowDriver.h"
 
 namespace {
 
@@ -49,42 +50,11 @@ class ContentTabsTest : public QObject {
     QTemporaryDir dir;
     ModalWatcher* watcher = nullptr;
 
-    template <typename T>
-    static T* Child(Widget& w, const char* name) {
-        T* child = w.findChild<T*>(name);
-        if (child == nullptr) qFatal("no child %s", name);
-        return child;
-    }
-
-    static void Click(Widget& w, const char* button) { Child<QPushButton>(w, button)->click(); }
-
-    static bool WaitUntil(const std::function<bool()>& condition) {
-        for (int i = 0; i < 500 && !condition(); ++i) QTest::qWait(10);
-        return condition();
-    }
-
-    // Opens a FILE port from the window, runs the action, closes the port and returns the bytes
-    // that reached the file.
     QByteArray printedThroughFile(Widget& w, const std::function<void()>& action) {
-        const QString path = dir.path() + "/printer.bin";
-        Child<QRadioButton>(w, "rbFile")->setChecked(true);
-        Child<QLineEdit>(w, "lineEditFileName")->setText(path);
-        Click(w, "btnOpenPort");
-        if (!WaitUntil([&] { return w.isEnabled() && w.handle() != nullptr; })) return "no port";
-        action();
-        Click(w, "btnClosePort");
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
+        return ::printedThroughFile(w, dir.path() + "/printer.bin", action);
     }
 
-    QStringList Messages() {
-        QStringList texts;
-        for (const auto& message : watcher->takeMessages()) {
-            texts << message.title + ": " + message.text;
-        }
-        return texts;
-    }
+    QStringList Messages() { return ::Messages(*watcher); }
 
     QString savePicture(const QString& name, const QImage& picture) {
         const QString path = dir.path() + "/" + name;

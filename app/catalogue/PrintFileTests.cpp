@@ -1,0 +1,44 @@
+#include "catalogue/PrintFileTests.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QTextCodec>
+#include <QTextStream>
+
+#include "PrintOutcome.h"
+#include "console/FileSending.h"
+
+namespace {
+
+QString chooseFile(const char* filter) {
+    return QFileDialog::getOpenFileName(nullptr, "Open File", "", filter);
+}
+
+// The file's text: a byte-order mark says which Unicode encoding it is in; without one it is
+// read in the locale's encoding (UTF-8 on Debian). An unreadable file gives an empty text.
+QString readText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QString();
+    QTextStream stream(&file);
+    stream.setCodec(QTextCodec::codecForLocale());
+    stream.setAutoDetectUnicode(true);
+    return stream.readAll();
+}
+
+}  // namespace
+
+void testPrintBinFile(KVPrinterHandle* handle) {
+    const QString path = chooseFile("Bin files (*.bin);;All Files (*)");
+    if (!path.isEmpty()) sendFileRaw(handle, path);
+}
+
+void testPrintTxtFile(KVPrinterHandle* handle) {
+    const QString path = chooseFile("Text files (*.txt);;All Files (*)");
+    if (path.isEmpty()) return;
+    const QString text = readText(path);
+    PrintOutcome outcome;
+    outcome << Pos_SetMultiByteMode(handle) << Pos_SetMultiByteEncoding(handle, 1)
+            << Pos_PrintTextInUTF8(handle, reinterpret_cast<const char16_t*>(text.utf16()))
+            << Pos_FeedLine(handle, 3) << Pos_Beep(handle, 3, 300);
+    endPrintAction(handle, outcome);
+}

@@ -1,0 +1,80 @@
+#include "catalogue/QueryTexts.h"
+
+#include <map>
+
+#include "kvsdk.h"
+
+namespace {
+
+QString textFor(int result, const std::map<int, const char*>& texts, const char* otherwise) {
+    const auto found = texts.find(result);
+    return found != texts.end() ? found->second : otherwise;
+}
+
+// The result codes every query reports the same way.
+const std::map<int, const char*> kTransferTexts = {{KV_ERROR_PORT, "Port closed"},
+                                                   {KV_ERROR_WRITE, "Write failed"},
+                                                   {KV_ERROR_READ, "Read failed"}};
+
+std::map<int, const char*> with(std::map<int, const char*> texts) {
+    texts.insert(kTransferTexts.begin(), kTransferTexts.end());
+    return texts;
+}
+
+struct StatusLine {
+    int byte;  // 0 printer, 1 off-line cause, 2 error cause, 3 paper sensors
+    int mask;
+    bool whenSet;
+    const char* text;
+};
+
+const StatusLine kStatusLines[] = {
+    {0, 0x04, false, "Drawer opened\r\n"},
+    {0, 0x08, true, "Printer offline\r\n"},
+    {1, 0x04, true, "Cover up\r\n"},
+    {1, 0x08, true, "Feed key pressed\r\n"},
+    {1, 0x20, true, "No paper\r\n"},
+    {1, 0x40, true, "Error occured\r\n"},
+    {2, 0x08, true, "Cutter error\r\n"},
+    {2, 0x20, true, "Unrecoverable error\r\n"},
+    {2, 0x40, true, "Degree or voltage overrange\r\n"},
+    {3, 0x0C, true, "Paper near end\r\n"},
+    {3, 0x04, false, "Paper not takeout\r\n"},
+};
+
+}  // namespace
+
+QString checkPrinterText(int result) {
+    return textFor(result,
+                   with({{0, "Check Success"},
+                         {KV_ERROR_TIMEOUT, "No Response"},
+                         {KV_ERROR_UNKNOWN_PRINTER, "Unknown Printer"}}),
+                   "Other Error");
+}
+
+QString bufferEmptyText(int result) {
+    return textFor(result, with({{0, "Empty"}}), "Not empty");
+}
+
+QString printResultText(int result) {
+    return textFor(result,
+                   with({{0, "Print success"},
+                         {KV_ERROR_PRINTER_OFFLINE, "Printer offline"},
+                         {KV_ERROR_PRINT_FAILED, "No paper"}}),
+                   "Print failed");
+}
+
+QString printerStatusText(int result) {
+    if (result == KV_ERROR_PORT) return "Query Failed\r\n";
+    const auto status = static_cast<unsigned int>(result);
+    int bytes[4];
+    for (int i = 0; i < 4; ++i) bytes[i] = status >> (8 * i) & 0xFF;
+    QString text = QString::asprintf("Query Success %02X %02X %02X %02X\r\n", bytes[0], bytes[1],
+                                     bytes[2], bytes[3]);
+    for (const StatusLine& line : kStatusLines) {
+        const bool set = (bytes[line.byte] & line.mask) == line.mask;
+        const bool clear = (bytes[line.byte] & line.mask) == 0;
+        if (line.whenSet ? set : clear) text += line.text;
+    }
+    return text;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// What the query tests show for a query's result (a value, or a result code of kvsdk.h).
+QString checkPrinterText(int result);
+QString bufferEmptyText(int result);
+QString printResultText(int result);
+// The four status bytes, lowest first (printer, off-line cause, error cause, paper sensors), and
+// a line for each condition they report, in a fixed order.
+QString printerStatusText(int result);

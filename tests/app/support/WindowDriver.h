@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringList>
+#include <QTest>
+#include <functional>
+
+#include "Widget.h"
+#include "support/ModalWatcher.h"
+
+// Drives the real window as an operator would.
+
+template <typename T>
+T* Child(QWidget& window, const char* name) {
+    T* child = window.findChild<T*>(name);
+    if (child == nullptr) qFatal("no child %s", name);
+    return child;
+}
+
+inline void Click(QWidget& window, const char* button) {
+    Child<QPushButton>(window, button)->click();
+}
+
+// Lets the event loop run until the condition holds or `ms` pass; the condition's last value.
+inline bool WaitUntil(const std::function<bool()>& condition, int ms = 10000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < ms) QTest::qWait(5);
+    return condition();
+}
+
+// The message boxes shown since the last call, as "title: text".
+inline QStringList Messages(ModalWatcher& watcher) {
+    QStringList texts;
+    for (const auto& message : watcher.takeMessages()) texts << message.title + ": " + message.text;
+    return texts;
+}
+
+// Opens a FILE port at `path` from the window, runs the action, closes the port and returns the
+// bytes that reached the file.
+inline QByteArray printedThroughFile(Widget& window, const QString& path,
+                                     const std::function<void()>& action) {
+    Child<QRadioButton>(window, "rbFile")->setChecked(true);
+    Child<QLineEdit>(window, "lineEditFileName")->setText(path);
+    Click(window, "btnOpenPort");
+    if (!WaitUntil([&] { return window.isEnabled() && window.handle() != nullptr; })) {
+        return "no port";
+    }
+    action();
+    Click(window, "btnClosePort");
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
