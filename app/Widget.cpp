@@ -810,6 +810,6 @@ void Widget::on_listWidgetDetailTest_itemClicked(QListWidgetItem* item) {
     if (row < 0 || row >= functionTestCategories.size()) return;
     // The current row can have moved (arrow keys) without the items being listed anew: an item
     // that is not in that category runs nothing.
-    const TestFunction test = functionTestCategories[row].functions.value(item->text(), nullptr);
-    if (test != nullptr) test(printerHandle);
+    const TestFunction test = functionTestCategories[row].functions.value(item->text());
+    if (test) test(printerHandle);
 }

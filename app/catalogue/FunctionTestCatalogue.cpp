@@ -8,12 +8,17 @@
 #include "catalogue/LabelModeTests.h"
 #include "catalogue/PrintFileTests.h"
 #include "catalogue/QueryTests.h"
+#include "samples/LabelTickets.h"
+#include "samples/PageModeTickets.h"
+#include "samples/StandardModeTickets.h"
+#include "samples/UnicodeBlockPage.h"
+#include "samples/UnicodeBlocks.h"
 
 namespace {
 
 std::vector<CatalogueEntry> buildCatalogue() {
     const QString drawer = "KickOutDrawer";
-    return {
+    std::vector<CatalogueEntry> entries = {
         {"Basic", "PrintSelfTestPage", testPrintSelfTestPage},
         {"Basic", "ResetPrinter", testResetPrinter},
         {"Basic", "FontCheck", testFontCheck},
@@ -48,13 +53,29 @@ std::vector<CatalogueEntry> buildCatalogue() {
         {"LabelMode", "CalibrateLabel", testCalibrateLabel},
         {"LabelMode", "FeedLabel", testFeedLabel},
 
-        // The sample tickets ("PrintTicket") come here, between the label mode and the files.
+        {"PrintTicket", "StandardMode_58mmSampleTicket1", printStandard58mmTicket1},
+        {"PrintTicket", "StandardMode_58mmSampleTicket2", printStandard58mmTicket2},
+        {"PrintTicket", "StandardMode_80mmSampleTicket1", printStandard80mmTicket1},
+        {"PrintTicket", "StandardMode_80mmSampleTicket2", printStandard80mmTicket2},
+        {"PrintTicket", "StandardMode_DoubleQRCode", printStandardDoubleQRCode},
+        {"PrintTicket", "StandardMode_PDF417Code", printStandardPDF417Code},
+        {"PrintTicket", "PageMode_58mmSampleTicket1", printPageMode58mmTicket1},
+        {"PrintTicket", "PageMode_58mmSampleTicket2", printPageMode58mmTicket2},
+        {"PrintTicket", "PageMode_80mmSampleTicket1", printPageMode80mmTicket1},
+        {"PrintTicket", "LabelMode_48mmx30mmSampleTicket1(UTF8)", printLabel48x30Utf8},
+        {"PrintTicket", "LabelMode_55mmx30mmSampleTicket1", printLabel55x30},
+        {"PrintTicket", "LabelMode_76mmx50mmSampleTicket1", printLabel76x50},
+        {"PrintTicket", "LabelMode_76mmx130mmSampleTicket1", printLabel76x130},
 
         {"PrintFile", "Bin File", testPrintBinFile},
         {"PrintFile", "Txt File", testPrintTxtFile},
-
-        // The Unicode block pages ("UnicodeTest") close the catalogue.
     };
+    for (const UnicodeBlock& block : unicodeBlocks()) {
+        entries.push_back({"UnicodeTest", block.item, [block](KVPrinterHandle* handle) {
+                               printUnicodeBlockPage(handle, block.first, block.last);
+                           }});
+    }
+    return entries;
 }
 
 }  // namespace

@@ -4,13 +4,14 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "kvsdk.h"
 
 // A function test: runs against the printer behind the handle and reports what it has to say
 // in message boxes.
-using TestFunction = void (*)(KVPrinterHandle* handle);
+using TestFunction = std::function<void(KVPrinterHandle* handle)>;
 
 struct CatalogueEntry {
     QString category;

@@ -46,3 +46,14 @@ QImage preparedGreyImage(const QImage& picture, int width, int height) {
     if (scaled.hasAlphaChannel()) scaled = flattenedOntoWhite(scaled);
     return scaled.convertToFormat(QImage::Format_Grayscale8);
 }
+
+QImage oneBitPicture(const QImage& picture) {
+    QImage bits = picture.convertToFormat(QImage::Format_Mono);
+    if (bits.colorCount() == 2 && qGray(bits.color(1)) > qGray(bits.color(0))) {
+        bits.invertPixels();
+        const QRgb set = bits.color(0);
+        bits.setColor(0, bits.color(1));
+        bits.setColor(1, set);
+    }
+    return bits;
+}

@@ -23,3 +23,8 @@ QImage flattenedOntoWhite(const QImage& picture);
 // proportions ignored) when its size differs, flattened onto white when it has an alpha
 // channel, in 8-bit grey. Null for a null picture or a size that is not positive.
 QImage preparedGreyImage(const QImage& picture, int width, int height);
+
+// The picture at one bit per dot (most significant bit leftmost), dithered by Qt's default
+// conversion, with a set bit black whatever palette the picture came with: a picture that was
+// one bit per dot already keeps its own palette in the conversion, often with 0 as black.
+QImage oneBitPicture(const QImage& picture);

@@ -1,5 +1,7 @@
 #include "UserKanjiTab.h"
 
+#include "ImagePreparation.h"
+
 namespace {
 constexpr int kGlyphDots = 24;
 constexpr int kOneBitPixels = 1;
@@ -14,18 +16,8 @@ std::optional<UserKanjiCode> parseUserKanjiCode(const QString& text) {
 }
 
 QImage userKanjiGlyph(const QImage& picture) {
-    QImage glyph =
-        picture.scaled(kGlyphDots, kGlyphDots, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-            .convertToFormat(QImage::Format_Mono);
-    // A picture that was one bit per dot already keeps its palette, often with 0 as black;
-    // the printer reads a set bit as black.
-    if (glyph.colorCount() == 2 && qGray(glyph.color(1)) > qGray(glyph.color(0))) {
-        glyph.invertPixels();
-        const QRgb set = glyph.color(0);
-        glyph.setColor(0, glyph.color(1));
-        glyph.setColor(1, set);
-    }
-    return glyph;
+    return oneBitPicture(
+        picture.scaled(kGlyphDots, kGlyphDots, Qt::IgnoreAspectRatio, Qt::FastTransformation));
 }
 
 PrintOutcome defineUserKanji(KVPrinterHandle* handle, UserKanjiCode code, const QImage& glyph) {

@@ -81,20 +81,6 @@ class CatalogueTest : public QObject {
         return items;
     }
 
-    // Clicks the category, then (when given) the item, as the operator does.
-    static void Run(Widget& w, const QString& category, const QString& item = QString()) {
-        auto* categories = Child<QListWidget>(w, "listWidgetFunctionTest");
-        const auto found = categories->findItems(category, Qt::MatchExactly);
-        QVERIFY(!found.isEmpty());
-        categories->setCurrentItem(found.first());
-        emit categories->itemClicked(found.first());
-        if (item.isEmpty()) return;
-        auto* items = Child<QListWidget>(w, "listWidgetDetailTest");
-        const auto entry = items->findItems(item, Qt::MatchExactly);
-        QVERIFY(!entry.isEmpty());
-        emit items->itemClicked(entry.first());
-    }
-
     QByteArray printedThroughFile(Widget& w, const std::function<void()>& action) {
         return ::printedThroughFile(w, dir.path() + "/printer.bin", action);
     }
@@ -112,7 +98,7 @@ class CatalogueTest : public QObject {
         if (!WaitUntil([&] { return w.handle() != nullptr; }) || !printer.Start()) {
             return {"no port"};
         }
-        Run(w, "Query", item);
+        RunCatalogueItem(w, "Query", item);
         printer.Stop();
         Child<QPushButton>(w, "btnClosePort")->click();
         return Messages();
@@ -175,15 +161,16 @@ class CatalogueTest : public QObject {
         Widget w;
         auto* categories = Child<QListWidget>(w, "listWidgetFunctionTest");
         auto* items = Child<QListWidget>(w, "listWidgetDetailTest");
-        QCOMPARE(Items(categories), QStringList({"Basic", "Query", "Hardware", "BlackMark",
-                                                 "LabelMode", "PrintFile"}));
-        const QList<int> counts = {3, 4, 9, 9, 4, 2};
+        QCOMPARE(Items(categories),
+                 QStringList({"Basic", "Query", "Hardware", "BlackMark", "LabelMode", "PrintTicket",
+                              "PrintFile", "UnicodeTest"}));
+        const QList<int> counts = {3, 4, 9, 9, 4, 13, 2, 160};
         for (int row = 0; row < categories->count(); ++row) {
-            Run(w, categories->item(row)->text());
+            RunCatalogueItem(w, categories->item(row)->text());
             QCOMPARE(items->count(), counts[row]);
         }
-        Run(w, "Hardware");
-        Run(w, "Hardware");
+        RunCatalogueItem(w, "Hardware");
+        RunCatalogueItem(w, "Hardware");
         QCOMPARE(Items(items),
                  QStringList({"KickOutDrawer1", "KickOutDrawer2", "Beep", "FeedAndHalfCutPaper",
                               "FullCutPaper", "HalfCutPaper", "SetPrintSpeed", "SetPrintDensity",
@@ -298,7 +285,8 @@ class CatalogueTest : public QObject {
         QFETCH(Calls, calls);
         Widget w;
         for (const auto& answer : answers) watcher->queue(answer);
-        const QByteArray captured = printedThroughFile(w, [&] { Run(w, category, item); });
+        const QByteArray captured =
+            printedThroughFile(w, [&] { RunCatalogueItem(w, category, item); });
         QCOMPARE(captured.toHex(' '), sentBy(calls).toHex(' '));
     }
 
@@ -316,29 +304,31 @@ class CatalogueTest : public QObject {
         txtFile.close();
         Widget w;
         watcher->queueFile(bin);
-        QCOMPARE(printedThroughFile(w, [&] { Run(w, "PrintFile", "Bin File"); }),
+        QCOMPARE(printedThroughFile(w, [&] { RunCatalogueItem(w, "PrintFile", "Bin File"); }),
                  QByteArray("\x1b@\0\xff", 4));
         watcher->queueFile(txt);
-        QCOMPARE(printedThroughFile(w, [&] { Run(w, "PrintFile", "Txt File"); }).toHex(' '),
-                 sentBy([](KVPrinterHandle* h) {
-                     Pos_SetMultiByteMode(h);
-                     Pos_SetMultiByteEncoding(h, 1);
-                     Pos_PrintTextInUTF8(h, u"Ünïcode 测试\n");
-                     Pos_FeedLine(h, 3);
-                     Pos_Beep(h, 3, 300);
-                 }).toHex(' '));
+        QCOMPARE(
+            printedThroughFile(w, [&] { RunCatalogueItem(w, "PrintFile", "Txt File"); }).toHex(' '),
+            sentBy([](KVPrinterHandle* h) {
+                Pos_SetMultiByteMode(h);
+                Pos_SetMultiByteEncoding(h, 1);
+                Pos_PrintTextInUTF8(h, u"Ünïcode 测试\n");
+                Pos_FeedLine(h, 3);
+                Pos_Beep(h, 3, 300);
+            }).toHex(' '));
         watcher->queue(rejectAnswer());
-        QCOMPARE(printedThroughFile(w, [&] { Run(w, "PrintFile", "Bin File"); }), QByteArray());
+        QCOMPARE(printedThroughFile(w, [&] { RunCatalogueItem(w, "PrintFile", "Bin File"); }),
+                 QByteArray());
     }
 
     // With no port open every test fails: plain tests warn, the queries show their texts for -1.
     void withoutAPortTestsSayWhy() {
         Widget w;
-        Run(w, "Basic", "ResetPrinter");
+        RunCatalogueItem(w, "Basic", "ResetPrinter");
         QCOMPARE(Messages(), QStringList({"Warning: Write failed"}));
         const QStringList queries = {"CheckPrinter", "QueryPrinterBufferEmpty",
                                      "QueryPrinterStatus", "QueryPrintResult"};
-        for (const QString& query : queries) Run(w, "Query", query);
+        for (const QString& query : queries) RunCatalogueItem(w, "Query", query);
         QCOMPARE(
             Messages(),
             QStringList({"CheckPrinter: Port closed", "QueryPrinterBufferEmpty: Port closed",
@@ -349,7 +339,7 @@ class CatalogueTest : public QObject {
     // another category runs nothing.
     void itemOutsideTheCurrentCategoryRunsNothing() {
         Widget w;
-        Run(w, "Basic");
+        RunCatalogueItem(w, "Basic");
         auto* categories = Child<QListWidget>(w, "listWidgetFunctionTest");
         categories->setCurrentRow(
             categories->row(categories->findItems("LabelMode", Qt::MatchExactly).first()));

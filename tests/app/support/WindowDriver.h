@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
@@ -55,4 +56,19 @@ inline QByteArray printedThroughFile(Widget& window, const QString& path,
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return file.readAll();
+}
+
+// Clicks the catalogue category, then (when given) its item, as the operator does.
+inline void RunCatalogueItem(QWidget& window, const QString& category,
+                             const QString& item = QString()) {
+    auto* categories = Child<QListWidget>(window, "listWidgetFunctionTest");
+    const auto found = categories->findItems(category, Qt::MatchExactly);
+    if (found.isEmpty()) qFatal("no category %s", qPrintable(category));
+    categories->setCurrentItem(found.first());
+    emit categories->itemClicked(found.first());
+    if (item.isEmpty()) return;
+    auto* items = Child<QListWidget>(window, "listWidgetDetailTest");
+    const auto entry = items->findItems(item, Qt::MatchExactly);
+    if (entry.isEmpty()) qFatal("no item %s", qPrintable(item));
+    emit items->itemClicked(entry.first());
 }
