@@ -15,6 +15,7 @@
 #include "Widget.h"
 #include "catalogue/FunctionTestCatalogue.h"
 #include "samples/CombiningBases.h"
+#include "samples/ComposedSending.h"
 #include "samples/UnicodeBlockPage.h"
 #include "samples/UnicodeBlocks.h"
 #include "support/ModalWatcher.h"
@@ -145,6 +146,28 @@ class SamplesTest : public QObject {
         const QByteArray sent = printedThroughFile(
             w, [&] { RunCatalogueItem(w, "UnicodeTest", "CJK Unified Ideographs U+4E00-U+9FFF"); });
         QVERIFY(sent == page);
+    }
+
+    // A page that cannot be composed (here: no memory port can be opened, every handle is in use)
+    // is reported, and nothing is sent.
+    void uncomposablePageSaysWriteFailedAndSendsNothing() {
+        Widget w;
+        std::vector<KVPrinterHandle*> fillers;
+        const QByteArray sent = printedThroughFile(w, [&] {
+            while (KVPrinterHandle* filler = Port_OpenMemory(16)) fillers.push_back(filler);
+            RunCatalogueItem(w, "UnicodeTest", "Basic Latin U+0000-U+007F");
+            for (KVPrinterHandle* filler : fillers) Port_Close(filler);
+        });
+        QVERIFY(!fillers.empty());
+        QCOMPARE(sent, QByteArray());
+        QCOMPARE(Messages(*watcher), QStringList({"Warning: Write failed"}));
+    }
+
+    // One write's time-out grows with its length at the slowest serial speed, 10 s at least.
+    void composedWriteTimeoutsGrowWithTheLength() {
+        QCOMPARE(composedWriteTimeoutMs(0), 10000u);
+        QCOMPARE(composedWriteTimeoutMs(1200), 10001u);
+        QVERIFY(composedWriteTimeoutMs(172000) >= 172000u * 8);
     }
 
     void unicodeItemWithoutAPortSaysWriteFailed() {
