@@ -17,6 +17,8 @@
 #include "tabs/BarcodeTab.h"
 #include "tabs/ImagePreparation.h"
 #include "tabs/ImageTab.h"
+#include "tabs/JsonSample.h"
+#include "tabs/LabelProgram.h"
 #include "tabs/QRCodeTab.h"
 #include "tabs/TextTab.h"
 #include "ui_Widget.h"
@@ -213,6 +215,10 @@ void Widget::fillContentLists() {
     ui->lineEditImagePrintHeight->setText("558");
     ui->btnCaculateCompressionRatio->hide();
     ui->lineEditUserKanjiImage->setText(":/UserKanji24x24/3.bmp");
+    ui->cbxJsonSample->setMinimumHeight(28);
+    ui->btnPrintJsonSample->setMinimumHeight(30);
+    ui->plainTextEditJsonSample->setLineWrapMode(QPlainTextEdit::NoWrap);
+    ui->plainTextEditJsonSample->setTabStopDistance(20);
     ui->cbxJsonSample->addItem("JsonSample1");
     ui->plainTextEditQRCode->setPlainText(
         "0123456789\nabcdefghijklmnopqrstuvwxyz\nABCDEFGHIJKLMNOPQRSTUVWXYZ");
@@ -812,4 +818,32 @@ void Widget::on_listWidgetDetailTest_itemClicked(QListWidgetItem* item) {
     // that is not in that category runs nothing.
     const TestFunction test = functionTestCategories[row].functions.value(item->text());
     if (test) test(printerHandle);
+}
+
+void Widget::on_cbxJsonSample_currentIndexChanged(int index) {
+    if (index != 0) return;
+    if (const auto sample = jsonSampleText()) ui->plainTextEditJsonSample->setPlainText(*sample);
+}
+
+void Widget::on_btnPrintJsonSample_clicked() {
+    endPrintAction(printerHandle,
+                   writeRaw(printerHandle, ui->plainTextEditJsonSample->toPlainText().toUtf8(),
+                            kRawWriteTimeoutMs));
+}
+
+void Widget::on_btnBarcodeLabelTabPrintBarcode_clicked() {
+    LabelProgramForm form;
+    form.paperWidth = ui->lineEditBarcodeLabelTabPaperWidth->text().toLongLong();
+    form.paperHeight = ui->lineEditBarcodeLabelTabPaperHeight->text().toLongLong();
+    form.countPerRow = ui->lineEditBarcodeLabelTabBarcodeCountPerRow->text().toLongLong();
+    form.interval = ui->lineEditBarcodeLabelTabBarcodeInterval->text().toLongLong();
+    form.content = ui->lineEditBarcodeLabelTabBarcodeContent->text().toUtf8();
+    form.rowCount = ui->lineEditBarcodeLabelTabBarcodeCount->text().toLongLong();
+    const auto program = composeLabelProgram(form);
+    if (const auto* refusal = std::get_if<QString>(&program)) {
+        showWarning(*refusal);
+        return;
+    }
+    endPrintAction(printerHandle,
+                   writeRaw(printerHandle, std::get<QByteArray>(program), kRawWriteTimeoutMs));
 }

@@ -81,6 +81,12 @@ class Widget : public QWidget {
     void on_btnSetUserKanjiImage_clicked();
     void on_btnPrintUserKanjiImage_clicked();
 
+    // Json tab: index 0 puts the sample in the editor; printing sends the editor's text as is.
+    void on_cbxJsonSample_currentIndexChanged(int index);
+    void on_btnPrintJsonSample_clicked();
+    // BarcodeLabel tab: composes the label program and writes it raw.
+    void on_btnBarcodeLabelTabPrintBarcode_clicked();
+
     // Function test catalogue: a category click lists its items (or runs its only one); an item
     // click runs the item of the category at the left list's current row.
     void on_listWidgetFunctionTest_itemClicked(QListWidgetItem* item);
