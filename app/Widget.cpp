@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 
 #include "BuildConfiguration.h"
+#include "PortChoice.h"
 #include "PrintOutcome.h"
 #include "console/FileSending.h"
 #include "console/ReceiveDisplay.h"
@@ -26,7 +27,6 @@
 namespace {
 
 constexpr const char* kComboStyle = " QAbstractItemView::item { min-height: 3em; } ";
-constexpr int kListCharacters = 4096;
 // Qt reads the patterns case by case; printers' tools often save upper-case extensions.
 constexpr int kSaveBatchMs = 100;
 constexpr const char* kCommandFileFilter = "Cmd Files (*.bin *.prn *.txt);;All Files (*)";
@@ -37,32 +37,6 @@ constexpr const char* kImageFilter =
 QString DesktopDirectory() {
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     return QDir(desktop).exists() ? desktop : QDir::homePath();
-}
-
-// The entries of a packed UTF-16 list: each ends with a NUL, an empty entry ends the list.
-QStringList UnpackList(const char16_t* list, int count) {
-    QStringList entries;
-    for (int i = 0; i < count && *list != 0; ++i) {
-        const QString entry = QString::fromUtf16(list);
-        entries << entry;
-        list += entry.size() + 1;
-    }
-    return entries;
-}
-
-template <typename Enumerate>
-QStringList Enumerated(Enumerate enumerate, int characters = kListCharacters) {
-    std::vector<char16_t> buffer(static_cast<size_t>(characters), 0);
-    const int count =
-        enumerate(buffer.data(), static_cast<unsigned int>(buffer.size() * 2), nullptr);
-    return UnpackList(buffer.data(), count);
-}
-
-// Copies `text` in the locale's encoding into a fixed field, cut to fit with its NUL.
-template <size_t N>
-void CopyText(char (&field)[N], const QString& text) {
-    const QByteArray bytes = text.toLocal8Bit();
-    qstrncpy(field, bytes.constData(), N);
 }
 
 void OnBytesRead(const unsigned char* bytes, int count, void* user) {
@@ -335,28 +309,27 @@ void Widget::refreshUI() {
 
 void Widget::refreshComPortList() {
     ui->cbxComPort->clear();
-    ui->cbxComPort->addItems(Enumerated(Port_EnumCom));
+    ui->cbxComPort->addItems(serialPortNames());
 }
 
 void Widget::refreshLptPortList() {
     ui->cbxLptPort->clear();
-    ui->cbxLptPort->addItems(Enumerated(Port_EnumLpt));
+    ui->cbxLptPort->addItems(parallelPortNames());
 }
 
 void Widget::refreshPrnPortList() {
     ui->cbxDriverPort->clear();
-    ui->cbxDriverPort->addItems(Enumerated(Port_EnumPrn));
+    ui->cbxDriverPort->addItems(printerQueueNames());
 }
 
 void Widget::refreshUsbPortList() {
     ui->cbxUsbPort->clear();
-    ui->cbxUsbPort->addItems(Enumerated(Port_EnumUsbVidPid));
-    ui->cbxUsbPort->addItems(Enumerated(Port_EnumUsb));
+    ui->cbxUsbPort->addItems(usbPrinterNames());
 }
 
 void Widget::refreshUsbVidPidList() {
     ui->cbxUsbVidPid->clear();
-    ui->cbxUsbVidPid->addItems(Enumerated(Port_EnumUsbVidPid, 100));
+    ui->cbxUsbVidPid->addItems(usbPrinterIds());
 }
 
 void Widget::on_btnEnumPort_clicked() {
@@ -381,50 +354,8 @@ bool Widget::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-KVIOPortConfiguration Widget::portConfiguration() const {
-    KVIOPortConfiguration port{};
-    if (ui->rbCom->isChecked()) {
-        port.portType = KVIOPortConfiguration::kCom;
-        CopyText(port.comName, ui->cbxComPort->currentText());
-        port.baudRate = ui->cbxComBaudrate->currentText().toUInt();
-        port.dataBits = ui->cbxComDatabits->currentText().toUInt();
-        port.parity = static_cast<uint32_t>(ui->cbxComParity->currentIndex());
-        port.stopBits = static_cast<uint32_t>(ui->cbxComStopbits->currentIndex());
-        port.flowControl = static_cast<uint32_t>(ui->cbxComFlowControl->currentIndex());
-    } else if (ui->rbUsb->isChecked()) {
-        port.portType = KVIOPortConfiguration::kUsb;
-        CopyText(port.usbPath, ui->cbxUsbPort->currentText());
-    } else if (ui->rbLpt->isChecked()) {
-        port.portType = KVIOPortConfiguration::kLpt;
-        CopyText(port.lptName, ui->cbxLptPort->currentText());
-    } else if (ui->rbFile->isChecked()) {
-        port.portType = KVIOPortConfiguration::kFile;
-        CopyText(port.filePath, ui->lineEditFileName->text());
-    } else if (ui->rbTcp->isChecked()) {
-        port.portType = KVIOPortConfiguration::kTcp;
-        CopyText(port.tcpAddress, ui->cbxNetPrinterIP->currentText());
-        port.tcpPort = ui->lineEditTcpPort->text().toUShort();
-    } else if (ui->rbDriver->isChecked()) {
-        port.portType = KVIOPortConfiguration::kPrn;
-        CopyText(port.prnName, ui->cbxDriverPort->currentText());
-    } else if (ui->rbBt2->isChecked()) {
-        port.portType = KVIOPortConfiguration::kBt2;
-        CopyText(port.bt2Address, ui->cbxBt2Address->currentText());
-    } else if (ui->rbListenBt2->isChecked()) {
-        port.portType = KVIOPortConfiguration::kListenBt2;
-        port.bt2ListenTimeout = 30000;
-    } else if (ui->rbBt4->isChecked()) {
-        port.portType = KVIOPortConfiguration::kBt4;
-        CopyText(port.bleAddress, ui->cbxBt4Address->currentText());
-    } else if (ui->rbUsbVidPid->isChecked()) {
-        port.portType = KVIOPortConfiguration::kUsbVidPid;
-        CopyText(port.usbVidPid, ui->cbxUsbVidPid->currentText());
-    }
-    return port;
-}
-
 void Widget::on_btnOpenPort_clicked() {
-    const KVIOPortConfiguration port = portConfiguration();
+    const KVIOPortConfiguration port = portConfigurationOf(*ui);
     setEnabled(false);
     emit controller.doOpenPort(port);
 }

@@ -126,7 +126,6 @@ class Widget : public QWidget {
     void refreshPrnPortList();
     void refreshUsbPortList();
     void refreshUsbVidPidList();
-    KVIOPortConfiguration portConfiguration() const;
     void alignTextPreview(Qt::Alignment alignment);
     // The Image tab's picture ready to print, or a null image when there is nothing to print
     // (a file that does not load, a size that is not positive, or one refused with a warning).

@@ -4,12 +4,15 @@
 
 namespace {
 
+// Written straight into one buffer: this runs for every delivery while a printer streams.
 QString HexLines(const QByteArray& bytes) {
-    QByteArray text;
-    text.reserve(bytes.size() * 3);
+    static const char kDigits[] = "0123456789ABCDEF";
+    QByteArray text(bytes.size() * 3, Qt::Uninitialized);
     for (int i = 0; i < bytes.size(); ++i) {
-        text += bytes.mid(i, 1).toHex().toUpper();
-        text += (i % 16 == 15 || i == bytes.size() - 1) ? '\n' : ' ';
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        text[3 * i] = kDigits[byte >> 4];
+        text[3 * i + 1] = kDigits[byte & 0x0F];
+        text[3 * i + 2] = (i % 16 == 15 || i == bytes.size() - 1) ? '\n' : ' ';
     }
     return QString::fromLatin1(text);
 }

@@ -7,30 +7,20 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 
-#include "EmbeddedFont.h"
-#include "MemoryPort.h"
 #include "Widget.h"
 #include "catalogue/DSInputDialog.h"
 #include "catalogue/FontCheckBlock.h"
 #include "catalogue/QueryTexts.h"
+#include "support/MemoryOracle.h"
 #include "support/ModalWatcher.h"
 #include "support/ScriptedPrinter.h"
 #include "support/WindowDriver.h"
+#include "support/WindowSuite.h"
 
 namespace {
-
-using Calls = std::function<void(KVPrinterHandle*)>;
-
-QByteArray sentBy(const Calls& calls) {
-    MemoryPort memory(1 << 20);
-    calls(memory.handle());
-    return memory.bytes();
-}
 
 ModalWatcher::Answer integerAnswer(int value) {
     return [value](QDialog* dialog) {
@@ -65,27 +55,15 @@ ModalWatcher::Answer rejectAnswer() {
 }  // namespace
 
 Q_DECLARE_METATYPE(QList<ModalWatcher::Answer>)
-Q_DECLARE_METATYPE(Calls)
-
-class CatalogueTest : public QObject {
+class CatalogueTest : public WindowSuite {
     Q_OBJECT
 
   private:
-    QTemporaryDir configHome;
-    QTemporaryDir dir;
-    ModalWatcher* watcher = nullptr;
-
     static QStringList Items(QListWidget* list) {
         QStringList items;
         for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
         return items;
     }
-
-    QByteArray printedThroughFile(Widget& w, const std::function<void()>& action) {
-        return ::printedThroughFile(w, dir.path() + "/printer.bin", action);
-    }
-
-    QStringList Messages() { return ::Messages(*watcher); }
 
     // Runs the query item against a printer answering with the script; the message it shows.
     QStringList Query(const QString& item, ScriptedPrinter::Script script) {
@@ -105,18 +83,7 @@ class CatalogueTest : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
-        registerEmbeddedFont();
-        watcher = new ModalWatcher;
-    }
-
-    void cleanupTestCase() { delete watcher; }
-
-    void init() {
-        QSettings("Orvek", "Corvanta").clear();
-        watcher->takeMessages();
-    }
+    void init() { startTest(); }
 
     void cleanup() {
         QCOMPARE(Messages(), QStringList());

@@ -10,30 +10,25 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTextCodec>
 #include <QtTest>
 #include <atomic>
 #include <functional>
 #include <thread>
 
-#include "EmbeddedFont.h"
 #include "LoopbackTcpPeer.h"
 #include "PrivateCupsDaemon.h"
 #include "Widget.h"
+#include "support/MemoryOracle.h"
 #include "support/ModalWatcher.h"
 #include "support/WindowDriver.h"
+#include "support/WindowSuite.h"
 
-class ConsoleWindowTest : public QObject {
+class ConsoleWindowTest : public WindowSuite {
     Q_OBJECT
 
   private:
-    QTemporaryDir configHome;
-    QTemporaryDir dir;
-    ModalWatcher* watcher = nullptr;
-
     // Opens the window's port on the loopback printer and shows the Cmd tab.
     static bool OpenOnPrinter(Widget& w, LoopbackTcpPeer& printer) {
         Child<QRadioButton>(w, "rbTcp")->setChecked(true);
@@ -46,8 +41,6 @@ class ConsoleWindowTest : public QObject {
         return true;
     }
 
-    QStringList Messages() { return ::Messages(*watcher); }
-
     static QByteArray ReadFile(const QString& path) {
         QFile file(path);
         file.open(QIODevice::ReadOnly);
@@ -55,19 +48,7 @@ class ConsoleWindowTest : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
-        QSettings("Orvek", "Corvanta").clear();
-        registerEmbeddedFont();
-        watcher = new ModalWatcher;
-    }
-
-    void cleanupTestCase() { delete watcher; }
-
-    void init() {
-        QSettings("Orvek", "Corvanta").clear();
-        watcher->takeMessages();
-    }
+    void init() { startTest(); }
 
     void cleanup() { QCOMPARE(Messages(), QStringList()); }
 

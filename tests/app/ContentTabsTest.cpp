@@ -7,30 +7,19 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
 #include <functional>
 
-#include "EmbeddedFont.h"
 #include "LoopbackTcpPeer.h"
-#include "MemoryPort.h"
 #include "PrivateCupsDaemon.h"
 #include "Widget.h"
+#include "support/MemoryOracle.h"
 #include "support/ModalWatcher.h"
 #include "support/WindowDriver.h"
+#include "support/WindowSuite.h"
 
 namespace {
-
-using Calls = std::function<void(KVPrinterHandle*)>;
-
-// The bytes the flat calls write: the oracle every captured print is compared with.
-QByteArray sentBy(const Calls& calls) {
-    MemoryPort memory(16 << 20);
-    calls(memory.handle());
-    return memory.bytes();
-}
 
 const char16_t* Utf16(const QString& text) {
     return reinterpret_cast<const char16_t*>(text.utf16());
@@ -42,20 +31,10 @@ QImage DefaultGreyPicture() {
 
 }  // namespace
 
-class ContentTabsTest : public QObject {
+class ContentTabsTest : public WindowSuite {
     Q_OBJECT
 
   private:
-    QTemporaryDir configHome;
-    QTemporaryDir dir;
-    ModalWatcher* watcher = nullptr;
-
-    QByteArray printedThroughFile(Widget& w, const std::function<void()>& action) {
-        return ::printedThroughFile(w, dir.path() + "/printer.bin", action);
-    }
-
-    QStringList Messages() { return ::Messages(*watcher); }
-
     QString savePicture(const QString& name, const QImage& picture) {
         const QString path = dir.path() + "/" + name;
         picture.save(path);
@@ -63,16 +42,7 @@ class ContentTabsTest : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
-        QSettings("Orvek", "Corvanta").clear();
-        registerEmbeddedFont();
-        watcher = new ModalWatcher;
-    }
-
-    void cleanupTestCase() { delete watcher; }
-
-    void init() { watcher->takeMessages(); }
+    void init() { startTest(); }
 
     void cleanup() { QCOMPARE(Messages(), QStringList()); }
 

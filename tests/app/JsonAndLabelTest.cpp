@@ -3,16 +3,15 @@
 #include <cjson/cJSON.h>
 
 #include <QPlainTextEdit>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTextCodec>
 #include <QtTest>
 #include <memory>
 
-#include "EmbeddedFont.h"
 #include "Widget.h"
+#include "support/MemoryOracle.h"
 #include "support/ModalWatcher.h"
 #include "support/WindowDriver.h"
+#include "support/WindowSuite.h"
 #include "tabs/Code128Width.h"
 #include "tabs/JsonSample.h"
 #include "tabs/LabelProgram.h"
@@ -41,33 +40,14 @@ LabelProgramForm workedExample() {
 
 Q_DECLARE_METATYPE(LabelProgramForm)
 
-class JsonAndLabelTest : public QObject {
+class JsonAndLabelTest : public WindowSuite {
     Q_OBJECT
 
   private:
-    QTemporaryDir configHome;
-    QTemporaryDir dir;
-    ModalWatcher* watcher = nullptr;
-
-    QByteArray printedThroughFile(Widget& w, const std::function<void()>& action) {
-        return ::printedThroughFile(w, dir.path() + "/printer.bin", action);
-    }
-
   private slots:
-    void initTestCase() {
-        qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
-        registerEmbeddedFont();
-        watcher = new ModalWatcher;
-    }
+    void init() { startTest(); }
 
-    void cleanupTestCase() { delete watcher; }
-
-    void init() {
-        QSettings("Orvek", "Corvanta").clear();
-        watcher->takeMessages();
-    }
-
-    void cleanup() { QCOMPARE(Messages(*watcher), QStringList()); }
+    void cleanup() { QCOMPARE(Messages(), QStringList()); }
 
     void code128Widths_data() {
         QTest::addColumn<QByteArray>("content");
@@ -225,7 +205,7 @@ class JsonAndLabelTest : public QObject {
         Child<QLineEdit>(w, "lineEditBarcodeLabelTabBarcodeContent")->setText("12\"34");
         QCOMPARE(printedThroughFile(w, [&] { Click(w, "btnBarcodeLabelTabPrintBarcode"); }),
                  QByteArray());
-        QCOMPARE(Messages(*watcher),
+        QCOMPARE(Messages(),
                  QStringList({"Warning: The barcode content cannot contain a double quote or a "
                               "line end."}));
     }
@@ -234,9 +214,9 @@ class JsonAndLabelTest : public QObject {
     void shortWritesWarnOnce() {
         Widget w;
         Click(w, "btnPrintJsonSample");
-        QCOMPARE(Messages(*watcher), QStringList({"Warning: Write failed"}));
+        QCOMPARE(Messages(), QStringList({"Warning: Write failed"}));
         Click(w, "btnBarcodeLabelTabPrintBarcode");
-        QCOMPARE(Messages(*watcher), QStringList({"Warning: Write failed"}));
+        QCOMPARE(Messages(), QStringList({"Warning: Write failed"}));
     }
 };
 

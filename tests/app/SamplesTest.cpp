@@ -5,31 +5,21 @@
 #include <QInputDialog>
 #include <QListWidget>
 #include <QRegularExpression>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 
-#include "EmbeddedFont.h"
-#include "MemoryPort.h"
 #include "Widget.h"
 #include "catalogue/FunctionTestCatalogue.h"
 #include "samples/CombiningBases.h"
 #include "samples/ComposedSending.h"
 #include "samples/UnicodeBlockPage.h"
 #include "samples/UnicodeBlocks.h"
+#include "support/MemoryOracle.h"
 #include "support/ModalWatcher.h"
 #include "support/WindowDriver.h"
+#include "support/WindowSuite.h"
 
 namespace {
-
-using Calls = std::function<void(KVPrinterHandle*)>;
-
-QByteArray sentBy(const Calls& calls) {
-    MemoryPort memory(4 << 20);
-    calls(memory.handle());
-    return memory.bytes();
-}
 
 // The catalogue's function for an item, run against any handle.
 TestFunction itemFunction(const QString& item) {
@@ -39,12 +29,12 @@ TestFunction itemFunction(const QString& item) {
     qFatal("no item %s", qPrintable(item));
 }
 
-// The page of a block as the flat calls compose it.
 // The bytes as Latin-1 text, all of them (Qt's QByteArray overload stops at a zero byte).
 QString latin1(const QByteArray& bytes) {
     return QString::fromLatin1(bytes.constData(), bytes.size());
 }
 
+// The page of a block as the flat calls compose it.
 QByteArray blockPageBy(char32_t first, char32_t last) {
     return sentBy([&](KVPrinterHandle* h) {
         Pos_PrintText(h, QString::asprintf("[0x%04X-0x%04X]", unsigned(first), unsigned(last))
@@ -64,36 +54,15 @@ QByteArray blockPageBy(char32_t first, char32_t last) {
 
 }  // namespace
 
-Q_DECLARE_METATYPE(Calls)
-
-class SamplesTest : public QObject {
+class SamplesTest : public WindowSuite {
     Q_OBJECT
 
   private:
-    QTemporaryDir configHome;
-    QTemporaryDir dir;
-    ModalWatcher* watcher = nullptr;
-
-    QByteArray printedThroughFile(Widget& w, const std::function<void()>& action) {
-        return ::printedThroughFile(w, dir.path() + "/printer.bin", action);
-    }
-
   private slots:
-    void initTestCase() {
-        qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
-        registerEmbeddedFont();
-        watcher = new ModalWatcher;
-    }
-
-    void cleanupTestCase() { delete watcher; }
-
-    void init() {
-        QSettings("Orvek", "Corvanta").clear();
-        watcher->takeMessages();
-    }
+    void init() { startTest(); }
 
     void cleanup() {
-        QCOMPARE(Messages(*watcher), QStringList());
+        QCOMPARE(Messages(), QStringList());
         QCOMPARE(watcher->unansweredDialogs(), 0);
     }
 
@@ -160,7 +129,7 @@ class SamplesTest : public QObject {
         });
         QVERIFY(!fillers.empty());
         QCOMPARE(sent, QByteArray());
-        QCOMPARE(Messages(*watcher), QStringList({"Warning: Write failed"}));
+        QCOMPARE(Messages(), QStringList({"Warning: Write failed"}));
     }
 
     // One write's time-out grows with its length at the slowest serial speed, 10 s at least.
@@ -173,7 +142,7 @@ class SamplesTest : public QObject {
     void unicodeItemWithoutAPortSaysWriteFailed() {
         Widget w;
         RunCatalogueItem(w, "UnicodeTest", "Basic Latin U+0000-U+007F");
-        QCOMPARE(Messages(*watcher), QStringList({"Warning: Write failed"}));
+        QCOMPARE(Messages(), QStringList({"Warning: Write failed"}));
     }
 
     // The standard receipts reach the port exactly as composed; the 58 mm receipt's amounts end
@@ -328,7 +297,7 @@ class SamplesTest : public QObject {
         for (const char* item : {"StandardMode_58mmSampleTicket1", "PageMode_58mmSampleTicket1",
                                  "LabelMode_55mmx30mmSampleTicket1", "StandardMode_DoubleQRCode"}) {
             RunCatalogueItem(w, "PrintTicket", item);
-            QCOMPARE(Messages(*watcher), QStringList({"Warning: Write failed"}));
+            QCOMPARE(Messages(), QStringList({"Warning: Write failed"}));
         }
     }
 };
