@@ -9,7 +9,7 @@ packages=(
   libzint-dev libqrencode-dev libjbig-dev libcjson-dev libcups2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   cups-daemon cups-client iproute2 util-linux
-  fonts-droid-fallback
+  fonts-droid-fallback fonts-wqy-zenhei libfreetype-dev libpng-dev zbar-tools zxing-cpp-tools
 )
 
 sudo_if_needed() {

@@ -1,0 +1,71 @@
+#include "JobFiles.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstring>
+
+JobFiles::JobFiles(std::string folder, Finished finished)
+    : folder_(std::move(folder)), finished_(std::move(finished)) {}
+
+JobFiles::~JobFiles() {
+    if (log_) std::fclose(log_);
+}
+
+bool JobFiles::MakeFolder(const std::string& folder, std::string* error) {
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (!part.empty() && mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+            *error = std::string(std::strerror(errno)) + ": " + part;
+            return false;
+        }
+        if (slash == std::string::npos) break;
+    }
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        *error = "Not a folder: " + folder;
+        return false;
+    }
+    return true;
+}
+
+std::string JobFiles::PathOf(int number, const char* extension) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "/job-%04d.%s", number, extension);
+    return folder_ + name;
+}
+
+void JobFiles::OpenLog() {
+    struct stat info {};
+    do {
+        ++number_;
+    } while (stat(PathOf(number_, "png").c_str(), &info) == 0 ||
+             stat(PathOf(number_, "log").c_str(), &info) == 0);
+    log_ = std::fopen(PathOf(number_, "log").c_str(), "w");
+    if (log_ == nullptr) {
+        std::fprintf(stderr, "Cannot write the job log %s: %s\n", PathOf(number_, "log").c_str(),
+                     std::strerror(errno));
+    }
+}
+
+void JobFiles::Log(uint64_t offset, const std::string& line) {
+    if (log_ == nullptr) OpenLog();
+    if (log_) std::fprintf(log_, "%08" PRIX64 "  %s\n", offset, line.c_str());
+}
+
+void JobFiles::JobFinished(const MonoCanvas& paper) {
+    if (log_ == nullptr) OpenLog();
+    if (log_) {
+        std::fclose(log_);
+        log_ = nullptr;
+    }
+    const std::string png = PathOf(number_, "png");
+    std::string error;
+    if (!paper.WritePng(png, kPaperBorder, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return;
+    }
+    ++jobsWritten_;
+    if (finished_) finished_(png, paper);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "JobSink.h"
+
+// Writes each job to a folder as job-NNNN.png (the paper, with a white border for the paper's
+// unprintable edge) beside job-NNNN.log (the decoded commands, one per line, with the byte
+// offset of each in its stream). Numbers continue after the files already there, so nothing is
+// overwritten. The log is written as commands are decoded, so a job of any length costs no
+// memory for it.
+class JobFiles : public JobSink {
+  public:
+    static constexpr int kPaperBorder = 16;
+    using Finished = std::function<void(const std::string& pngPath, const MonoCanvas& paper)>;
+
+    JobFiles(std::string folder, Finished finished = nullptr);
+    ~JobFiles() override;
+
+    // Creates the folder (and its parents) when missing; false with a reason otherwise.
+    static bool MakeFolder(const std::string& folder, std::string* error);
+
+    void Log(uint64_t offset, const std::string& line) override;
+    void JobFinished(const MonoCanvas& paper) override;
+    int JobsWritten() const { return jobsWritten_; }
+
+  private:
+    std::string PathOf(int number, const char* extension) const;
+    void OpenLog();
+
+    std::string folder_;
+    Finished finished_;
+    int number_ = 0;
+    int jobsWritten_ = 0;
+    FILE* log_ = nullptr;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "MonoCanvas.h"
+
+// Where a virtual printer's work goes: the decoded-command log as it is decoded, and each
+// finished job's paper. Called on the printer's thread.
+class JobSink {
+  public:
+    virtual ~JobSink() = default;
+    // One decoded command (or note) of the current job, at its stream offset.
+    virtual void Log(uint64_t offset, const std::string& line) = 0;
+    // The job ended (a cut, the end of the stream, or the paper length limit).
+    virtual void JobFinished(const MonoCanvas& paper) = 0;
+};

@@ -1,0 +1,101 @@
+#include "MonoCanvas.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+void MonoCanvas::FillRect(int x0, int y0, int x1, int y1, bool black) {
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, width_ - 1);
+    y1 = std::min(y1, height_ - 1);
+    for (int y = y0; y <= y1; ++y) {
+        if (x0 > x1) break;
+        std::fill(dots_.begin() + Index(x0, y), dots_.begin() + Index(x1, y) + 1, black ? 1 : 0);
+    }
+}
+
+void MonoCanvas::Draw(const MonoCanvas& source, int x, int y) {
+    const int firstColumn = std::max(0, -x);
+    const int lastColumn = std::min(source.width_, width_ - x);
+    if (firstColumn >= lastColumn) return;
+    for (int row = std::max(0, -y); row < source.height_ && y + row < height_; ++row) {
+        const uint8_t* from = &source.dots_[source.Index(firstColumn, row)];
+        uint8_t* to = &dots_[Index(x + firstColumn, y + row)];
+        for (int column = firstColumn; column < lastColumn; ++column) *to++ |= *from++;
+    }
+}
+
+void MonoCanvas::GrowTo(int height) {
+    if (height <= height_) return;
+    height_ = height;
+    dots_.resize(Size(width_, height_), 0);
+}
+
+MonoCanvas MonoCanvas::Rows(int y, int rows) const {
+    MonoCanvas part(width_, rows);
+    for (int row = 0; row < rows; ++row) {
+        if (y + row < 0 || y + row >= height_) continue;
+        std::copy_n(&dots_[Index(0, y + row)], width_, &part.dots_[part.Index(0, row)]);
+    }
+    return part;
+}
+
+long MonoCanvas::BlackDots() const {
+    return std::count(dots_.begin(), dots_.end(), 1);
+}
+
+namespace {
+
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+bool MonoCanvas::WritePng(const std::string& path, int border, std::string* error) const {
+    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    if (!file) {
+        if (error) *error = std::string(std::strerror(errno)) + ": " + path;
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        if (error) *error = "Cannot encode the PNG: " + path;
+        return false;
+    }
+    const int outWidth = std::max(1, width_ + 2 * border);
+    const int outHeight = std::max(1, height_ + 2 * border);
+    png_init_io(png, file.get());
+    png_set_IHDR(png, info, outWidth, outHeight, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    // PNG grey 1-bit: 1 is white, so a blank row is all ones.
+    std::vector<png_byte> row((outWidth + 7) / 8);
+    for (int y = 0; y < outHeight; ++y) {
+        std::fill(row.begin(), row.end(), 0xFF);
+        const int sourceRow = y - border;
+        if (sourceRow >= 0 && sourceRow < height_) {
+            const uint8_t* dots = &dots_[Index(0, sourceRow)];
+            for (int x = 0; x < width_; ++x) {
+                if (dots[x]) row[(x + border) >> 3] &= png_byte(~(0x80 >> ((x + border) & 7)));
+            }
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    if (std::fflush(file.get()) != 0) {
+        if (error) *error = std::string(std::strerror(errno)) + ": " + path;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,92 @@
+#include "TextDecoder.h"
+
+namespace {
+
+constexpr char32_t kReplacement = U'\uFFFD';
+
+bool Wide(char32_t code) {
+    return code >= 0x100;
+}
+
+}  // namespace
+
+TextDecoder::TextDecoder() : gbk_(iconv_open("UTF-32LE", "GBK")) {}
+
+TextDecoder::~TextDecoder() {
+    if (gbk_ != iconv_t(-1)) iconv_close(gbk_);
+}
+
+void TextDecoder::SetMode(Mode mode) {
+    if (mode != mode_) held_.clear();
+    mode_ = mode;
+}
+
+void TextDecoder::Decode(const uint8_t* bytes, size_t length, std::vector<TextCharacter>* out) {
+    for (size_t i = 0; i < length; ++i) {
+        switch (mode_) {
+            case Mode::SingleByte:
+                out->push_back({bytes[i], false, 0});
+                break;
+            case Mode::Gbk:
+                DecodeGbk(bytes[i], out);
+                break;
+            case Mode::Utf8:
+                DecodeUtf8(bytes[i], out);
+                break;
+        }
+    }
+}
+
+void TextDecoder::DecodeGbk(uint8_t byte, std::vector<TextCharacter>* out) {
+    if (held_.empty()) {
+        if (byte >= 0x81 && byte <= 0xFE) {
+            held_.push_back(byte);
+        } else {
+            out->push_back({byte < 0x80 ? char32_t(byte) : kReplacement, false, 0});
+        }
+        return;
+    }
+    const uint8_t first = held_[0];
+    held_.clear();
+    out->push_back({GbkToUnicode(first, byte), true, uint16_t(first << 8 | byte)});
+}
+
+char32_t TextDecoder::GbkToUnicode(uint8_t first, uint8_t second) {
+    if (gbk_ == iconv_t(-1)) return kReplacement;
+    char in[2] = {char(first), char(second)};
+    char32_t code = 0;
+    char* inPointer = in;
+    size_t inLeft = 2;
+    char* outPointer = reinterpret_cast<char*>(&code);
+    size_t outLeft = sizeof code;
+    iconv(gbk_, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(gbk_, &inPointer, &inLeft, &outPointer, &outLeft) == size_t(-1)) return kReplacement;
+    return code;
+}
+
+void TextDecoder::DecodeUtf8(uint8_t byte, std::vector<TextCharacter>* out) {
+    if (held_.empty()) {
+        if (byte < 0x80) {
+            out->push_back({byte, false, 0});
+        } else if (byte >= 0xC2 && byte <= 0xF4) {
+            held_.push_back(byte);
+        } else {
+            out->push_back({kReplacement, true, 0});
+        }
+        return;
+    }
+    if ((byte & 0xC0) != 0x80) {
+        held_.clear();
+        out->push_back({kReplacement, true, 0});
+        DecodeUtf8(byte, out);
+        return;
+    }
+    held_.push_back(byte);
+    const uint8_t lead = held_[0];
+    const size_t needed = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (held_.size() < needed) return;
+    char32_t code = lead & (0x7F >> needed);
+    for (size_t i = 1; i < needed; ++i) code = code << 6 | (held_[i] & 0x3F);
+    held_.clear();
+    out->push_back({code, Wide(code), 0});
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <iconv.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// One printed character: its Unicode code point, whether it takes a double-byte (24-dot wide)
+// cell, and, for a double-byte code of the GBK mode, its two bytes (so a user-defined character
+// stored under them can be printed instead).
+struct TextCharacter {
+    char32_t code;
+    bool wide;
+    uint16_t gbkCode;
+};
+
+// Decodes printed bytes in the printer's current text mode: single-byte (Latin-1), GBK or
+// UTF-8. Keeps an incomplete character between calls, since text may arrive in pieces.
+class TextDecoder {
+  public:
+    enum class Mode { SingleByte, Gbk, Utf8 };
+
+    TextDecoder();
+    ~TextDecoder();
+    TextDecoder(const TextDecoder&) = delete;
+    TextDecoder& operator=(const TextDecoder&) = delete;
+
+    void SetMode(Mode mode);
+    Mode CurrentMode() const { return mode_; }
+    void Decode(const uint8_t* bytes, size_t length, std::vector<TextCharacter>* out);
+    // Drops a character left incomplete (a command came between its bytes).
+    void Reset() { held_.clear(); }
+
+  private:
+    void DecodeGbk(uint8_t byte, std::vector<TextCharacter>* out);
+    void DecodeUtf8(uint8_t byte, std::vector<TextCharacter>* out);
+    char32_t GbkToUnicode(uint8_t first, uint8_t second);
+
+    Mode mode_ = Mode::Gbk;
+    std::vector<uint8_t> held_;
+    iconv_t gbk_;
+};

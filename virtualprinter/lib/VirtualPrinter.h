@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CommandParser.h"
+#include "GlyphFont.h"
+#include "JobSink.h"
+#include "LineBuffer.h"
+#include "MonoCanvas.h"
+#include "PageSurface.h"
+#include "PrinterConditions.h"
+#include "TextDecoder.h"
+
+// A receipt and label printer that prints onto a 1-bit canvas: it takes the byte stream a
+// printer would receive, renders text, codes, images, page-mode pages and label pages, logs
+// every command it decodes, answers status, print-result and identity queries through `reply`,
+// and hands each finished job (ended by a cut or by the end of the stream) to the sink.
+// Used from one thread; the conditions may be changed from any thread.
+class VirtualPrinter {
+  public:
+    using Reply = std::function<void(const uint8_t* bytes, size_t length)>;
+    // A job longer than this many dot rows (2.5 m of paper) is handed over and continued as a
+    // new job, so a stream of any length prints in bounded memory.
+    static constexpr int kMaxJobRows = 20000;
+
+    VirtualPrinter(int paperWidth, JobSink* sink, const PrinterConditions* conditions, Reply reply,
+                   GlyphFont* font);
+
+    void Feed(const uint8_t* bytes, size_t length);
+    // The connection or file ended: a job in progress is finished, the printer keeps its
+    // settings for the next connection as a real one would, apart from a half-received command.
+    void EndOfStream();
+    int PaperWidth() const { return paperWidth_; }
+    // Where answers to queries go from now on (the current connection); null drops them.
+    void SetReply(Reply reply) { reply_ = std::move(reply); }
+
+  private:
+    struct Style {
+        int widthMultiple = 1;
+        int heightMultiple = 1;
+        bool bold = false;
+        int underline = 0;
+        int asciiRightSpacing = 0;
+        int kanjiLeftSpacing = 0;
+        int kanjiRightSpacing = 0;
+    };
+    struct BarcodeSettings {
+        int unit = 2;
+        int height = 60;
+        int textPosition = 2;
+        int textFont = 0;
+    };
+    struct SymbolSettings {
+        int qrModule = 3;
+        int qrLevel = 0;
+        std::string qrData;
+        int pdfColumns = 0, pdfRows = 0, pdfModuleWidth = 3, pdfRowHeight = 3, pdfLevel = 1;
+        std::string pdfData;
+    };
+
+    void Handle(const Command& command);
+    void Log(const Command& command, const std::string& detail);
+    void Note(const Command& command, const std::string& text);
+    bool HandleText(const Command& command);
+    bool HandleLayout(const Command& command);
+    bool HandleStyle(const Command& command);
+    bool HandleCodes(const Command& command);
+    bool HandleImages(const Command& command);
+    bool HandlePageMode(const Command& command);
+    bool HandleLabel(const Command& command);
+    bool HandleQueries(const Command& command);
+    bool HandleMachine(const Command& command);
+    void HandleSymbolFunction(const Command& command);
+    void HandleGraphics(const Command& command, size_t header);
+    void PrintPageOnPaper();
+
+    // Text
+    void PrintCharacters(const std::vector<TextCharacter>& characters);
+    MonoCanvas CharacterCell(const TextCharacter& character, int cellWidth, int cellHeight);
+    MonoCanvas StyledCell(const TextCharacter& character);
+    void PlaceInLine(const MonoCanvas& item, int spacing);
+    void DrawTextRun(MonoCanvas* target, int x, int y, const std::string& utf8, int cellHeight);
+
+    // Paper
+    void PrintLine(bool feedEmptyLine);
+    void PrintBlock(const MonoCanvas& block);
+    void Feed(int dots);
+    void FinishJob(const Command* command, const char* reason);
+    int AlignedX(int left, int width) const;
+
+    // Objects that go either on the paper or on the page
+    // On the paper (aligned), or on the page with its row `rowAtY` at the page position.
+    void PlaceObject(const MonoCanvas& object, int rowAtY);
+    void PrintBarcode(int type, const std::string& data, const Command& command);
+    void PrintQr(const std::string& data, int version, int level, const Command& command);
+    void Answer(std::initializer_list<uint8_t> bytes);
+    uint8_t StatusByte(int which) const;
+    void ResetSettings();
+
+    int paperWidth_;
+    JobSink* sink_;
+    const PrinterConditions* conditions_;
+    VirtualPrinter::Reply reply_;
+    GlyphFont* font_;
+    CommandParser parser_;
+    TextDecoder decoder_;
+
+    MonoCanvas paper_;
+    int paperY_ = 0;
+    bool jobUsed_ = false;
+    LineBuffer line_;
+    Style style_;
+    BarcodeSettings barcode_;
+    SymbolSettings symbols_;
+    int alignment_ = 0;
+    int leftMargin_ = 0;
+    int lineHeight_ = 32;
+    bool multiByte_ = true;
+    int multiByteEncoding_ = 0;
+    std::map<uint16_t, MonoCanvas> userCharacters_;
+    MonoCanvas storedGraphics_;
+
+    bool pageMode_ = false;
+    PageSurface page_;
+    int pageAreaX_ = 0;
+    int pageX_ = 0;
+    int pageY_ = 0;
+
+    bool labelOpen_ = false;
+    MonoCanvas label_;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "VirtualPrinter.h"
+
+// Serves a VirtualPrinter over TCP like a network receipt printer: one connection at a time
+// (others wait in the listen queue), every byte received goes to the printer, its answers go
+// back on the same connection, and a closed connection ends the job. It also answers network
+// printer discovery on UDP with its name. Everything runs on one thread of its own, which waits
+// on the sockets and a stop pipe together, so an idle server uses no CPU and stops at once.
+class VirtualPrinterServer {
+  public:
+    struct Options {
+        std::string address = "127.0.0.1";
+        uint16_t port = 9100;  // 0: any free port (see Port())
+        bool answerDiscovery = true;
+        uint16_t discoveryPort = 3289;
+        std::string name = "Corvanta Virtual Printer";
+    };
+
+    VirtualPrinterServer(VirtualPrinter* printer, Options options);
+    ~VirtualPrinterServer();
+    VirtualPrinterServer(const VirtualPrinterServer&) = delete;
+    VirtualPrinterServer& operator=(const VirtualPrinterServer&) = delete;
+
+    // Binds the sockets and starts serving; false with a reason when a socket cannot be bound.
+    bool Start(std::string* error);
+    // Ends the connection in progress (its job is finished) and the thread; safe to call twice.
+    void Stop();
+    uint16_t Port() const { return boundPort_; }
+    // Connections served to their end; lets tests wait for a job without sleeping blindly.
+    int ConnectionsServed() const { return connectionsServed_; }
+
+    // The discovery answer this server sends for a query datagram, or "" when the datagram is
+    // not a discovery query. Exposed for tests.
+    static std::string DiscoveryAnswer(const uint8_t* datagram, size_t length,
+                                       const std::string& name);
+
+  private:
+    void Run();
+    void Serve(int connection);
+    void AnswerDiscovery();
+    bool Bind(std::string* error);
+
+    VirtualPrinter* printer_;
+    Options options_;
+    int listener_ = -1;
+    int discovery_ = -1;
+    int stopPipe_[2] = {-1, -1};
+    uint16_t boundPort_ = 0;
+    std::atomic<int> connectionsServed_{0};
+    std::thread thread_;
+};

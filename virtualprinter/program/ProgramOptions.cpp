@@ -1,0 +1,98 @@
+#include "ProgramOptions.h"
+
+#include <cstdlib>
+
+namespace {
+
+bool Number(const std::string& text, long low, long high, long* value) {
+    char* end = nullptr;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || parsed < low || parsed > high) return false;
+    *value = parsed;
+    return true;
+}
+
+}  // namespace
+
+std::string ProgramOptions::Usage() {
+    return "Usage: corvanta-virtual-printer [options]\n"
+           "A receipt and label printer that prints to PNG files.\n"
+           "  --address A        listen on IPv4 address A (default 127.0.0.1)\n"
+           "  --port N           TCP port (default 9100; 0 picks a free one)\n"
+           "  --width 384|576    paper width in dots: 58 mm or 80 mm paper (default 576)\n"
+           "  --out DIR          write job-NNNN.png and job-NNNN.log into DIR\n"
+           "  --replay FILE      render a captured byte stream and exit\n"
+           "  --headless         no window\n"
+           "  --no-discovery     do not answer network printer discovery\n"
+           "  --discovery-port N UDP port for discovery (default 3289)\n"
+           "  --name TEXT        name given in discovery answers\n"
+           "  --font FILE        font file for text (default WenQuanYi Zen Hei Mono)\n"
+           "  --paper-out, --cover-open, --offline, --fail-jobs\n"
+           "                     start with that condition set (the window can change it)\n";
+}
+
+std::string ProgramOptions::DefaultOutFolder() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && *data) return std::string(data) + "/corvanta-virtual-printer";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/corvanta-virtual-printer";
+}
+
+bool ProgramOptions::Parse(int argc, char** argv, std::string* error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        const bool hasValue = i + 1 < argc;
+        const std::string value = hasValue ? argv[i + 1] : "";
+        long number = 0;
+        auto needsValue = [&]() {
+            if (!hasValue) *error = option + " needs a value";
+            return hasValue;
+        };
+        if (option == "--help" || option == "-h") {
+            help = true;
+        } else if (option == "--headless") {
+            headless = true;
+        } else if (option == "--no-discovery") {
+            server.answerDiscovery = false;
+        } else if (option == "--paper-out") {
+            paperOut = true;
+        } else if (option == "--cover-open") {
+            coverOpen = true;
+        } else if (option == "--offline") {
+            offline = true;
+        } else if (option == "--fail-jobs") {
+            failJobs = true;
+        } else if (option == "--address" || option == "--out" || option == "--replay" ||
+                   option == "--name" || option == "--font") {
+            if (!needsValue()) return false;
+            if (option == "--address") server.address = value;
+            if (option == "--out") outFolder = value;
+            if (option == "--replay") replayFile = value;
+            if (option == "--name") server.name = value;
+            if (option == "--font") fontFile = value;
+            ++i;
+        } else if (option == "--port" || option == "--discovery-port") {
+            if (!needsValue()) return false;
+            if (!Number(value, option == "--port" ? 0 : 1, 65535, &number)) {
+                *error = option + " takes a port number, not \"" + value + "\"";
+                return false;
+            }
+            (option == "--port" ? server.port : server.discoveryPort) = uint16_t(number);
+            ++i;
+        } else if (option == "--width") {
+            if (!needsValue()) return false;
+            if (value != "384" && value != "576") {
+                *error =
+                    "--width takes 384 (58 mm paper) or 576 (80 mm paper), not \"" + value + "\"";
+                return false;
+            }
+            paperWidth = value == "384" ? 384 : 576;
+            ++i;
+        } else {
+            *error = "Unknown option \"" + option + "\"";
+            return false;
+        }
+    }
+    if (outFolder.empty()) outFolder = DefaultOutFolder();
+    return true;
+}

@@ -1,0 +1,140 @@
+// corvanta-virtual-printer: a receipt and label printer on TCP (or replaying a captured file)
+// that prints each job to a PNG and logs every command it decodes.
+#include <QApplication>
+#include <QImage>
+#include <QMetaObject>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "JobFiles.h"
+#include "PaperRollWindow.h"
+#include "ProgramOptions.h"
+#include "VirtualPrinterServer.h"
+
+namespace {
+
+QImage ToImage(const MonoCanvas& paper) {
+    const int border = JobFiles::kPaperBorder;
+    QImage image(paper.Width() + 2 * border, paper.Height() + 2 * border,
+                 QImage::Format_Grayscale8);
+    image.fill(255);
+    for (int y = 0; y < paper.Height(); ++y) {
+        uchar* row = image.scanLine(y + border) + border;
+        for (int x = 0; x < paper.Width(); ++x) row[x] = paper.Dot(x, y) ? 0 : 255;
+    }
+    return image;
+}
+
+int Replay(const ProgramOptions& options, PrinterConditions* conditions, GlyphFont* font) {
+    std::ifstream file(options.replayFile, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "Cannot read %s\n", options.replayFile.c_str());
+        return 1;
+    }
+    JobFiles jobs(options.outFolder);
+    VirtualPrinter printer(options.paperWidth, &jobs, conditions, nullptr, font);
+    std::vector<char> chunk(64 * 1024);
+    while (file.read(chunk.data(), std::streamsize(chunk.size())) || file.gcount() > 0) {
+        printer.Feed(reinterpret_cast<const uint8_t*>(chunk.data()), size_t(file.gcount()));
+    }
+    printer.EndOfStream();
+    std::printf("Rendered %d job(s) from %s into %s\n", jobs.JobsWritten(),
+                options.replayFile.c_str(), options.outFolder.c_str());
+    return 0;
+}
+
+std::string Where(const ProgramOptions& options, uint16_t port) {
+    return "Listening on " + options.server.address + ":" + std::to_string(port) +
+           (options.server.answerDiscovery
+                ? ", answering discovery on UDP " + std::to_string(options.server.discoveryPort)
+                : "") +
+           "; jobs go to " + options.outFolder;
+}
+
+int ServeHeadless(const ProgramOptions& options, PrinterConditions* conditions, GlyphFont* font) {
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    JobFiles jobs(options.outFolder, [](const std::string& path, const MonoCanvas&) {
+        std::printf("Printed %s\n", path.c_str());
+        std::fflush(stdout);
+    });
+    VirtualPrinter printer(options.paperWidth, &jobs, conditions, nullptr, font);
+    VirtualPrinterServer server(&printer, options.server);
+    std::string error;
+    if (!server.Start(&error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%s\n", Where(options, server.Port()).c_str());
+    std::fflush(stdout);
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    server.Stop();
+    return 0;
+}
+
+int ServeWithWindow(int argc, char** argv, const ProgramOptions& options,
+                    PrinterConditions* conditions, GlyphFont* font) {
+    QApplication application(argc, argv);
+    PaperRollWindow* window = nullptr;
+    JobFiles jobs(options.outFolder, [&window](const std::string& path, const MonoCanvas& paper) {
+        QMetaObject::invokeMethod(window, "AddJob", Qt::QueuedConnection,
+                                  Q_ARG(QImage, ToImage(paper)),
+                                  Q_ARG(QString, QString::fromStdString(path)));
+    });
+    VirtualPrinter printer(options.paperWidth, &jobs, conditions, nullptr, font);
+    VirtualPrinterServer server(&printer, options.server);
+    std::string error;
+    if (!server.Start(&error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    const std::string where = Where(options, server.Port());
+    std::printf("%s\n", where.c_str());
+    std::fflush(stdout);
+    PaperRollWindow shown(conditions, QString::fromStdString(where));
+    window = &shown;
+    shown.show();
+    const int result = application.exec();
+    server.Stop();
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ProgramOptions options;
+    std::string error;
+    if (!options.Parse(argc, argv, &error)) {
+        std::fprintf(stderr, "%s\n%s", error.c_str(), ProgramOptions::Usage().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::printf("%s", ProgramOptions::Usage().c_str());
+        return 0;
+    }
+    if (!JobFiles::MakeFolder(options.outFolder, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    GlyphFont font(options.fontFile);
+    if (!font.Loaded()) {
+        std::fprintf(stderr, "Cannot load the font %s: text prints as boxes\n",
+                     options.fontFile.c_str());
+    }
+    PrinterConditions conditions;
+    conditions.paperOut = options.paperOut;
+    conditions.coverOpen = options.coverOpen;
+    conditions.offline = options.offline;
+    conditions.failJobs = options.failJobs;
+    if (!options.replayFile.empty()) return Replay(options, &conditions, &font);
+    const bool display =
+        std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
+    if (options.headless || !display) return ServeHeadless(options, &conditions, &font);
+    return ServeWithWindow(argc, argv, options, &conditions, &font);
+}
