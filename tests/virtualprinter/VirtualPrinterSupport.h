@@ -1,0 +1,134 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "JobSink.h"
+#include "MonoCanvas.h"
+#include "VirtualPrinter.h"
+#include "kvsdk.h"
+
+// Keeps every finished job's paper and every log line in memory.
+class CollectedJobs : public JobSink {
+  public:
+    void Log(uint64_t offset, const std::string& line) override {
+        log.push_back(std::to_string(offset) + " " + line);
+    }
+    void JobFinished(const MonoCanvas& paper) override { pages.push_back(paper); }
+
+    std::vector<std::string> log;
+    std::vector<MonoCanvas> pages;
+};
+
+// A printer of the given width rendering into memory, with the answers it sends collected.
+struct MemoryPrinter {
+    explicit MemoryPrinter(int width = 576)
+        : printer(
+              width, &jobs, &conditions,
+              [this](const uint8_t* bytes, size_t length) {
+                  answers.append(reinterpret_cast<const char*>(bytes), length);
+              },
+              &font) {}
+
+    void Print(const std::string& bytes) {
+        printer.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    }
+    // Renders `bytes` as one whole connection and returns its only page.
+    MonoCanvas Render(const std::string& bytes) {
+        Print(bytes);
+        printer.EndOfStream();
+        EXPECT_EQ(jobs.pages.size(), 1u);
+        return jobs.pages.empty() ? MonoCanvas() : jobs.pages.back();
+    }
+    bool Logged(const std::string& part) const {
+        for (const std::string& line : jobs.log) {
+            if (line.find(part) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    GlyphFont font;
+    PrinterConditions conditions;
+    CollectedJobs jobs;
+    std::string answers;
+    VirtualPrinter printer;
+};
+
+// What a run of SDK calls sends: the calls are made on a memory port and its bytes returned.
+template <typename Calls>
+std::string SdkBytes(Calls calls) {
+    KVPrinterHandle* handle = Port_OpenMemory(64u << 20);
+    calls(handle);
+    const std::string bytes(reinterpret_cast<const char*>(Port_GetMemoryData(handle)),
+                            size_t(Port_GetMemoryLength(handle)));
+    Port_Close(handle);
+    return bytes;
+}
+
+// A temporary folder, removed with everything in it at the end of the test.
+class TemporaryFolder {
+  public:
+    TemporaryFolder() {
+        char pattern[] = "/tmp/kvvirtual-XXXXXX";
+        path_ = ::mkdtemp(pattern) ? pattern : "";
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+// The bounding box of the black dots; all -1 when there are none.
+struct Box {
+    int left = -1, top = -1, right = -1, bottom = -1;
+};
+inline Box BlackBox(const MonoCanvas& canvas) {
+    Box box;
+    for (int y = 0; y < canvas.Height(); ++y) {
+        for (int x = 0; x < canvas.Width(); ++x) {
+            if (!canvas.Dot(x, y)) continue;
+            if (box.left < 0 || x < box.left) box.left = x;
+            if (box.top < 0) box.top = y;
+            box.right = std::max(box.right, x);
+            box.bottom = y;
+        }
+    }
+    return box;
+}
+
+// Reads a 1-bit or 8-bit grey PNG (black = dot); an empty canvas when it cannot.
+inline MonoCanvas ReadPng(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_GRAY;
+    std::vector<png_byte> grey(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) return {};
+    MonoCanvas canvas(int(image.width), int(image.height));
+    for (int y = 0; y < int(image.height); ++y) {
+        for (int x = 0; x < int(image.width); ++x) {
+            if (grey[size_t(y) * image.width + size_t(x)] < 128) canvas.SetDot(x, y);
+        }
+    }
+    return canvas;
+}
+
+inline bool SameDots(const MonoCanvas& a, const MonoCanvas& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    for (int y = 0; y < a.Height(); ++y) {
+        for (int x = 0; x < a.Width(); ++x) {
+            if (a.Dot(x, y) != b.Dot(x, y)) return false;
+        }
+    }
+    return true;
+}
