@@ -93,6 +93,9 @@ bool VirtualPrinterServer::Bind(std::string* error) {
             Reason("Cannot answer discovery on UDP port", std::to_string(options_.discoveryPort));
         return false;
     }
+    size = sizeof any;
+    getsockname(discovery_, reinterpret_cast<sockaddr*>(&any), &size);
+    boundDiscoveryPort_ = ntohs(any.sin_port);
     return true;
 }
 

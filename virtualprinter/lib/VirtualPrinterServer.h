@@ -19,7 +19,7 @@ class VirtualPrinterServer {
         std::string address = "127.0.0.1";
         uint16_t port = 9100;  // 0: any free port (see Port())
         bool answerDiscovery = true;
-        uint16_t discoveryPort = 3289;
+        uint16_t discoveryPort = 3289;  // 0: any free port (see DiscoveryPort())
         std::string name = "Corvanta Virtual Printer";
     };
 
@@ -33,6 +33,7 @@ class VirtualPrinterServer {
     // Ends the connection in progress (its job is finished) and the thread; safe to call twice.
     void Stop();
     uint16_t Port() const { return boundPort_; }
+    uint16_t DiscoveryPort() const { return boundDiscoveryPort_; }
     // Connections served to their end; lets tests wait for a job without sleeping blindly.
     int ConnectionsServed() const { return connectionsServed_; }
 
@@ -53,6 +54,7 @@ class VirtualPrinterServer {
     int discovery_ = -1;
     int stopPipe_[2] = {-1, -1};
     uint16_t boundPort_ = 0;
+    uint16_t boundDiscoveryPort_ = 0;
     std::atomic<int> connectionsServed_{0};
     std::thread thread_;
 };

@@ -1,0 +1,315 @@
+// The virtual printer served over loopback TCP and driven through the SDK: codes read back from
+// its PNGs by a barcode reader, queries answered, connections that drop, discovery, and the
+// program replaying a captured file.
+#include <arpa/inet.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "JobFiles.h"
+#include "LoopbackAddress.h"
+#include "VirtualPrinterServer.h"
+#include "VirtualPrinterSupport.h"
+#include "lists/KVNetPrinterEnumerator.h"
+#include "transports/network/KVUdpClientIO_posix.h"
+
+namespace {
+
+// A virtual printer on 127.0.0.1 (any free ports) writing its jobs into a temporary folder.
+class ServedPrinter : public testing::Test {
+  protected:
+    void SetUp() override {
+        VirtualPrinterServer::Options options;
+        options.port = 0;
+        options.discoveryPort = 0;
+        server_ = std::make_unique<VirtualPrinterServer>(&printer_, options);
+        std::string error;
+        ASSERT_TRUE(server_->Start(&error)) << error;
+    }
+    void TearDown() override { server_->Stop(); }
+
+    KVPrinterHandle* Connect() {
+        KVPrinterHandle* handle = Port_OpenTcp("127.0.0.1", server_->Port(), 3000);
+        EXPECT_NE(handle, nullptr);
+        return handle;
+    }
+    // Sends what `calls` print over one connection and waits until the printer has finished it.
+    template <typename Calls>
+    void PrintOverTcp(Calls calls) {
+        const int served = server_->ConnectionsServed();
+        KVPrinterHandle* handle = Connect();
+        if (handle == nullptr) return;
+        calls(handle);
+        Port_Close(handle);
+        WaitForConnections(served + 1);
+    }
+    void WaitForConnections(int count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (server_->ConnectionsServed() < count &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_GE(server_->ConnectionsServed(), count);
+    }
+    std::string JobPng(int number) const {
+        char name[32];
+        std::snprintf(name, sizeof name, "/job-%04d.png", number);
+        return folder_.Path() + name;
+    }
+
+    TemporaryFolder folder_;
+    GlyphFont font_;
+    PrinterConditions conditions_;
+    JobFiles jobs_{folder_.Path()};
+    VirtualPrinter printer_{576, &jobs_, &conditions_, nullptr, &font_};
+    std::unique_ptr<VirtualPrinterServer> server_;
+};
+
+// A job's PNG without the white border that stands for the paper's edge.
+MonoCanvas WithoutBorder(const MonoCanvas& png) {
+    const int border = JobFiles::kPaperBorder;
+    MonoCanvas paper(png.Width() - 2 * border, png.Height() - 2 * border);
+    for (int y = 0; y < paper.Height(); ++y) {
+        for (int x = 0; x < paper.Width(); ++x) paper.SetDot(x, y, png.Dot(x + border, y + border));
+    }
+    return paper;
+}
+
+// What ZXingReader reads in a picture: one "Format text" per symbol found.
+std::vector<std::string> ReadCodes(const std::string& png) {
+    std::vector<std::string> codes;
+    FILE* reader = ::popen(("ZXingReader -1 '" + png + "' 2>&1").c_str(), "r");
+    if (reader == nullptr) return codes;
+    char line[4096];
+    while (std::fgets(line, sizeof line, reader)) {
+        std::string text(line);
+        if (text.rfind(png, 0) != 0) continue;
+        text = text.substr(png.size() + 1);
+        const size_t quote = text.find('"');
+        const size_t last = text.rfind('"');
+        if (quote == std::string::npos || last <= quote) continue;
+        codes.push_back(text.substr(0, quote - 1) + " " + text.substr(quote + 1, last - quote - 1));
+    }
+    ::pclose(reader);
+    return codes;
+}
+
+// The exact bytes of the one symbol in a picture.
+std::string ReadCodeBytes(const std::string& png) {
+    std::string bytes;
+    FILE* reader = ::popen(("ZXingReader -bytes '" + png + "'").c_str(), "r");
+    if (reader == nullptr) return bytes;
+    char buffer[4096];
+    size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, reader)) > 0) bytes.append(buffer, count);
+    ::pclose(reader);
+    return bytes;
+}
+
+// What zbarimg reads in a picture: one "Format:text" per symbol. Unlike ZXingReader it keeps a
+// Codabar symbol's start and stop characters.
+std::vector<std::string> ReadCodesWithZbar(const std::string& png) {
+    std::vector<std::string> codes;
+    FILE* reader = ::popen(("zbarimg -q '" + png + "' 2>/dev/null").c_str(), "r");
+    if (reader == nullptr) return codes;
+    char line[4096];
+    while (std::fgets(line, sizeof line, reader)) {
+        std::string text(line);
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        codes.push_back(text);
+    }
+    ::pclose(reader);
+    return codes;
+}
+
+struct BarcodeCase {
+    int type;
+    const char* data;
+    const char* read;  // as ZXingReader gives it, or zbarimg where it says "Format:text"
+};
+
+const BarcodeCase kBarcodes[] = {
+    {65, "012345678905", "UPC-A 012345678905"},
+    {66, "01234565", "UPC-E 01234565"},
+    {67, "5901234123457", "EAN-13 5901234123457"},
+    {68, "96385074", "EAN-8 96385074"},
+    {69, "CODE39-123", "Code39 CODE39-123"},
+    {70, "1234567890", "ITF 1234567890"},
+    {71, "A40156B", "Codabar:A40156B"},
+    {72, "CODE93TEST", "Code93 CODE93TEST"},
+    {73, "No.123456", "Code128 No.123456"},
+};
+
+TEST_F(ServedPrinter, EveryBarcodeTypeReadsBackAsItsData) {
+    PrintOverTcp([](KVPrinterHandle* handle) {
+        Pos_SetAlignment(handle, 1);
+        for (const BarcodeCase& barcode : kBarcodes) {
+            EXPECT_EQ(Pos_PrintBarcode(handle, barcode.type, barcode.data), 1);
+            Pos_FeedAndHalfCutPaper(handle);
+        }
+    });
+    for (size_t i = 0; i < std::size(kBarcodes); ++i) {
+        SCOPED_TRACE(kBarcodes[i].data);
+        const std::string png = JobPng(int(i) + 1);
+        const bool zbar = std::string(kBarcodes[i].read).find(':') != std::string::npos;
+        EXPECT_EQ(zbar ? ReadCodesWithZbar(png) : ReadCodes(png),
+                  std::vector<std::string>{kBarcodes[i].read});
+    }
+}
+
+TEST_F(ServedPrinter, QrCodesInEveryFormAndPdf417ReadBackAsTheirData) {
+    PrintOverTcp([](KVPrinterHandle* handle) {
+        Pos_SetAlignment(handle, 1);
+        EXPECT_EQ(Pos_PrintQRCode(handle, 4, 2, "QR, standard form"), 1);
+        Pos_FeedAndHalfCutPaper(handle);
+        EXPECT_EQ(Pos_PrintQRCodeByVersion(handle, 5, 3, u"二维码 by version ¥"), 1);
+        Pos_FeedAndHalfCutPaper(handle);
+        EXPECT_EQ(Pos_PrintDoubleQRCode(handle, 4, 20, 0, 2, "left code", 320, 0, 4, "right code"),
+                  1);
+        Pos_FeedAndHalfCutPaper(handle);
+        EXPECT_EQ(Pos_PrintPDF417Code(handle, 0, 0, 3, 3, 2, 0, "PDF417 data 0123456789"), 1);
+        Pos_FeedAndHalfCutPaper(handle);
+    });
+    EXPECT_EQ(ReadCodeBytes(JobPng(1)), "QR, standard form");
+    EXPECT_EQ(ReadCodeBytes(JobPng(2)), "\xE4\xBA\x8C\xE7\xBB\xB4\xE7\xA0\x81 by version \xC2\xA5");
+    std::vector<std::string> both = ReadCodes(JobPng(3));
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(both, (std::vector<std::string>{"QRCode left code", "QRCode right code"}));
+    EXPECT_EQ(ReadCodeBytes(JobPng(4)), "PDF417 data 0123456789");
+}
+
+TEST_F(ServedPrinter, TheLabelBarcodeReadsBack) {
+    PrintOverTcp([](KVPrinterHandle* handle) {
+        Label_PageBegin(handle, 0, 0, 576, 200, 0);
+        Label_DrawBarcode(handle, 40, 40, 8, 80, 2, 0, "LABEL-42");
+        Label_PageEnd(handle);
+        Label_PagePrint(handle, 1);
+    });
+    EXPECT_EQ(ReadCodes(JobPng(1)), std::vector<std::string>{"Code128 LABEL-42"});
+}
+
+// ---- Queries -------------------------------------------------------------------------------
+
+struct QueryCase {
+    const char* condition;
+    std::atomic<bool> PrinterConditions::*set;
+    int status, printResult;
+};
+
+TEST_F(ServedPrinter, EveryQueryGetsEachAnswerTheConditionsCall) {
+    const QueryCase cases[] = {
+        {"ready", nullptr, 0x16121216, 0},
+        {"paper out", &PrinterConditions::paperOut, 0x7E123216, KV_ERROR_PRINT_FAILED},
+        {"cover open", &PrinterConditions::coverOpen, 0x1612161E, KV_ERROR_PRINTER_OFFLINE},
+        {"off line", &PrinterConditions::offline, 0x1612121E, KV_ERROR_PRINTER_OFFLINE},
+        {"jobs fail", &PrinterConditions::failJobs, 0x16125216, KV_ERROR_PRINT_FAILED},
+    };
+    for (const QueryCase& query : cases) {
+        SCOPED_TRACE(query.condition);
+        if (query.set) (conditions_.*query.set) = true;
+        PrintOverTcp([&](KVPrinterHandle* handle) {
+            Pos_PrintText(handle, "ticket\n");
+            Pos_FullCutPaper(handle);
+            EXPECT_EQ(Pos_QueryPrinterStatus(handle, 3000), query.status);
+            EXPECT_EQ(Pos_QueryPrinterBufferEmpty(handle, 3000), 0);
+            EXPECT_EQ(Pos_QueryPrintResult(handle, 3000), query.printResult);
+            EXPECT_EQ(Pos_CheckPrinter(handle, 3000), 0);
+        });
+        if (query.set) (conditions_.*query.set) = false;
+    }
+}
+
+// ---- Connections ---------------------------------------------------------------------------
+
+TEST_F(ServedPrinter, AConnectionDroppedInsideACommandLeavesThePrinterReady) {
+    const int raw = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = LoopbackAddress(server_->Port());
+    ASSERT_EQ(::connect(raw, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    // A raster band announcing 72 x 100 bytes, and only 500 of them.
+    std::string partial("\x1D\x76\x30\x00\x48\x00\x64\x00", 8);
+    partial.append(500, '\xFF');
+    ASSERT_EQ(::send(raw, partial.data(), partial.size(), MSG_NOSIGNAL), ssize_t(partial.size()));
+    ::close(raw);
+    WaitForConnections(1);
+
+    const auto receipt = [](KVPrinterHandle* handle) {
+        Pos_PrintText(handle, "after the drop\n");
+        Pos_FullCutPaper(handle);
+    };
+    PrintOverTcp(receipt);
+    MemoryPrinter fresh;
+    const MonoCanvas expected = fresh.Render(SdkBytes(receipt));
+    const MonoCanvas printed = ReadPng(JobPng(1));
+    ASSERT_FALSE(printed.Empty());
+    EXPECT_TRUE(SameDots(WithoutBorder(printed), expected));
+    EXPECT_FALSE(::access(JobPng(2).c_str(), F_OK) == 0);
+}
+
+struct Found {
+    std::vector<std::string> names;
+    static void Record(const char*, const char*, const char*, const char* name, void* user) {
+        static_cast<Found*>(user)->names.push_back(name);
+    }
+};
+
+TEST_F(ServedPrinter, TheNetworkSearchFindsItByName) {
+    KVUdpClientIO_posix udp;
+    KVNetPrinterEnumerator enumerator(nullptr, &udp);
+    Found found;
+    volatile int cancel = 0;
+    enumerator.DiscoverFrom("127.0.0.1", 0, "127.0.0.1", server_->DiscoveryPort(), 1500, &cancel,
+                            Found::Record, &found);
+    ASSERT_FALSE(found.names.empty());
+    EXPECT_EQ(found.names[0], "Corvanta Virtual Printer");
+}
+
+// ---- The program ---------------------------------------------------------------------------
+
+#if defined(KV_VIRTUAL_PRINTER_PROGRAM)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KV_SANITIZED 1
+#endif
+
+TEST(VirtualPrinterProgram, ReplaysA100MegabyteCaptureInBoundedMemory) {
+#if defined(KV_SANITIZED)
+    GTEST_SKIP() << "memory figures mean nothing under a sanitizer";
+#endif
+    TemporaryFolder folder;
+    const std::string capture = folder.Path() + "/capture.prn";
+    std::vector<unsigned char> picture(576 * 4096);
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<unsigned char>(i * 7);
+    KVPrinterHandle* file = Port_OpenFile(capture.c_str());
+    ASSERT_NE(file, nullptr);
+    int receipts = 0;
+    for (long written = 0; written < 100L << 20; ++receipts) {
+        Pos_PrintText(file, "Receipt line with some text on it\n");
+        Pos_PrintRasterImage(file, picture.data(), picture.size(), 576, 4096, 576, 24, 3, 0, 0);
+        Pos_FeedAndHalfCutPaper(file);
+        written += 34 + 72 * 4096 + 8 * 171 + 4;
+    }
+    Port_Close(file);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execl(KV_VIRTUAL_PRINTER_PROGRAM, KV_VIRTUAL_PRINTER_PROGRAM, "--replay", capture.c_str(),
+                "--out", (folder.Path() + "/jobs").c_str(), "--headless",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ASSERT_EQ(::wait4(child, &status, 0, &usage), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_LT(usage.ru_maxrss, 96 * 1024) << "kilobytes at most";
+    char last[32];
+    std::snprintf(last, sizeof last, "/jobs/job-%04d.png", receipts);
+    EXPECT_EQ(::access((folder.Path() + last).c_str(), F_OK), 0);
+}
+#endif
+
+}  // namespace
