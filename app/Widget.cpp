@@ -118,6 +118,14 @@ Widget::Widget(QWidget* parent)
 }
 
 Widget::~Widget() {
+    // A search still running when the window closes (the start-up search lasts seconds) is
+    // stopped and waited for: a QThread destroyed while it runs ends the program.
+    StopThread(&netPrinterDiscoverThread.stopFlag);
+    StopThread(&bleDeviceDiscoverThread.stopFlag);
+    StopThread(&btDeviceDiscoverThread.stopFlag);
+    netPrinterDiscoverThread.wait();
+    bleDeviceDiscoverThread.wait();
+    btDeviceDiscoverThread.wait();
     // No reader thread may signal a window that is gone.
     Port_Close(printerHandle);
     printerHandle = nullptr;

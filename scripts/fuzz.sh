@@ -13,7 +13,8 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DKV_BUILD_FUZZERS=ON -DKV_BUILD_APP=OFF -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCH=OFF > /dev/null
 cmake --build build/fuzz -j "$(nproc)"
 
-targets=(ImageFuzzer TextAndCodeFuzzer PagePlacementFuzzer DiscoveryAnswerFuzzer DeviceListFuzzer)
+targets=(ImageFuzzer TextAndCodeFuzzer PagePlacementFuzzer DiscoveryAnswerFuzzer DeviceListFuzzer
+         VirtualPrinterFuzzer)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p build/fuzz/findings

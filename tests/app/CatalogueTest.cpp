@@ -69,11 +69,7 @@ class CatalogueTest : public WindowSuite {
     QStringList Query(const QString& item, ScriptedPrinter::Script script) {
         ScriptedPrinter printer(std::move(script));
         Widget w;
-        Child<QRadioButton>(w, "rbTcp")->setChecked(true);
-        Child<QComboBox>(w, "cbxNetPrinterIP")->setEditText("127.0.0.1");
-        Child<QLineEdit>(w, "lineEditTcpPort")->setText(QString::number(printer.Port()));
-        Child<QPushButton>(w, "btnOpenPort")->click();
-        if (!WaitUntil([&] { return w.handle() != nullptr; }) || !printer.Start()) {
+        if (!OpenTcpFromWindow(w, printer.Port()) || !printer.Start()) {
             return {"no port"};
         }
         RunCatalogueItem(w, "Query", item);

@@ -31,11 +31,7 @@ class ConsoleWindowTest : public WindowSuite {
   private:
     // Opens the window's port on the loopback printer and shows the Cmd tab.
     static bool OpenOnPrinter(Widget& w, LoopbackTcpPeer& printer) {
-        Child<QRadioButton>(w, "rbTcp")->setChecked(true);
-        Child<QComboBox>(w, "cbxNetPrinterIP")->setEditText("127.0.0.1");
-        Child<QLineEdit>(w, "lineEditTcpPort")->setText(QString::number(printer.Port()));
-        Click(w, "btnOpenPort");
-        if (!WaitUntil([&] { return w.handle() != nullptr; }) || !printer.Accept()) return false;
+        if (!OpenTcpFromWindow(w, printer.Port()) || !printer.Accept()) return false;
         auto* tabs = Child<QTabWidget>(w, "tabWidgetContent");
         tabs->setCurrentWidget(Child<QWidget>(w, "tabContentCmd"));
         return true;

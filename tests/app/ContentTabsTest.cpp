@@ -307,11 +307,7 @@ class ContentTabsTest : public WindowSuite {
     void failedWritesWarnOnce() {
         LoopbackTcpPeer printer;
         Widget w;
-        Child<QRadioButton>(w, "rbTcp")->setChecked(true);
-        Child<QComboBox>(w, "cbxNetPrinterIP")->setEditText("127.0.0.1");
-        Child<QLineEdit>(w, "lineEditTcpPort")->setText(QString::number(printer.Port()));
-        Click(w, "btnOpenPort");
-        QVERIFY(WaitUntil([&] { return w.handle() != nullptr; }));
+        QVERIFY(OpenTcpFromWindow(w, printer.Port()));
         QVERIFY(printer.Accept());
         printer.HangUp();
         QVERIFY(WaitUntil([&] { return w.handle() == nullptr; }));

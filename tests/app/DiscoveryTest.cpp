@@ -69,6 +69,17 @@ class DiscoveryTest : public QObject {
         QVERIFY(!w.isSearchingNetwork());
         QVERIFY(timer.elapsed() < 2500);
     }
+
+    // A window destroyed without being closed (as a program ending its event loop does) stops
+    // and waits for its search too; a running QThread destroyed ends the program.
+    void destroyingWaitsForTheSearch() {
+        auto* w = new Widget;
+        QVERIFY(w->isSearchingNetwork());
+        QElapsedTimer timer;
+        timer.start();
+        delete w;
+        QVERIFY(timer.elapsed() < 2500);
+    }
 };
 
 int main(int argc, char* argv[]) {

@@ -11,6 +11,7 @@
 
 #include "JobSink.h"
 #include "MonoCanvas.h"
+#include "SdkBytes.h"
 #include "VirtualPrinter.h"
 #include "kvsdk.h"
 
@@ -59,17 +60,6 @@ struct MemoryPrinter {
     std::string answers;
     VirtualPrinter printer;
 };
-
-// What a run of SDK calls sends: the calls are made on a memory port and its bytes returned.
-template <typename Calls>
-std::string SdkBytes(Calls calls) {
-    KVPrinterHandle* handle = Port_OpenMemory(64u << 20);
-    calls(handle);
-    const std::string bytes(reinterpret_cast<const char*>(Port_GetMemoryData(handle)),
-                            size_t(Port_GetMemoryLength(handle)));
-    Port_Close(handle);
-    return bytes;
-}
 
 // A temporary folder, removed with everything in it at the end of the test.
 class TemporaryFolder {

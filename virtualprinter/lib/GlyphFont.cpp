@@ -20,6 +20,7 @@ const MonoCanvas& GlyphFont::Glyph(char32_t code, int cellWidth, int cellHeight)
     const auto key = std::make_pair(code, cellWidth << 16 | cellHeight);
     auto found = cache_.find(key);
     if (found == cache_.end()) {
+        if (cache_.size() >= kMaxCachedGlyphs) cache_.clear();
         found = cache_.emplace(key, Render(code, cellWidth, cellHeight)).first;
     }
     return found->second;

@@ -30,6 +30,9 @@ class GlyphFont {
     const MonoCanvas& Glyph(char32_t code, int cellWidth, int cellHeight);
 
   private:
+    // Enough for every character of a long Chinese receipt in a few sizes.
+    static constexpr size_t kMaxCachedGlyphs = 8192;
+
     MonoCanvas Render(char32_t code, int cellWidth, int cellHeight);
     static MonoCanvas MissingGlyph(int cellWidth, int cellHeight);
 

@@ -13,7 +13,9 @@ void LineBuffer::Add(const MonoCanvas& item, int spacing) {
 }
 
 void LineBuffer::Clear(int x) {
-    if (used_) canvas_.FillRect(0, 0, canvas_.Width() - 1, kMaxHeight - 1, false);
+    // Objects share the bottom row, so only the line's own rows hold dots.
+    if (used_)
+        canvas_.FillRect(0, kMaxHeight - height_, canvas_.Width() - 1, kMaxHeight - 1, false);
     x_ = x;
     height_ = 0;
     left_ = right_ = 0;

@@ -26,9 +26,11 @@ void MonoCanvas::Draw(const MonoCanvas& source, int x, int y) {
     const int lastColumn = std::min(source.width_, width_ - x);
     if (firstColumn >= lastColumn) return;
     for (int row = std::max(0, -y); row < source.height_ && y + row < height_; ++row) {
-        const uint8_t* from = &source.dots_[source.Index(firstColumn, row)];
-        uint8_t* to = &dots_[Index(x + firstColumn, y + row)];
-        for (int column = firstColumn; column < lastColumn; ++column) *to++ |= *from++;
+        // Distinct canvases never overlap; saying so lets the compiler vectorise the loop.
+        const uint8_t* __restrict from = &source.dots_[source.Index(firstColumn, row)];
+        uint8_t* __restrict to = &dots_[Index(x + firstColumn, y + row)];
+        const int count = lastColumn - firstColumn;
+        for (int i = 0; i < count; ++i) to[i] |= from[i];
     }
 }
 

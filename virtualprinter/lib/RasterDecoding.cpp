@@ -5,13 +5,16 @@ extern "C" {
 #include <jbig.h>
 }
 
+#include <algorithm>
 #include <memory>
 
-MonoCanvas RasterDecoding::PackedRows(const uint8_t* rows, size_t bytesPerRow, size_t rowCount) {
-    MonoCanvas canvas(int(bytesPerRow * 8), int(rowCount));
+MonoCanvas RasterDecoding::PackedRows(const uint8_t* rows, size_t bytesPerRow, size_t rowCount,
+                                      size_t maxWidth) {
+    const size_t width = std::min(bytesPerRow * 8, maxWidth);
+    MonoCanvas canvas{int(width), int(rowCount)};
     for (size_t y = 0; y < rowCount; ++y) {
         const uint8_t* row = rows + y * bytesPerRow;
-        for (size_t x = 0; x < bytesPerRow * 8; ++x) {
+        for (size_t x = 0; x < width; ++x) {
             if (row[x >> 3] & (0x80 >> (x & 7))) canvas.SetDot(int(x), int(y));
         }
     }
@@ -42,7 +45,7 @@ struct DecoderState {
 }  // namespace
 
 MonoCanvas RasterDecoding::JbigBand(const uint8_t* data, size_t length, int width, int rows,
-                                    std::string* error) {
+                                    size_t maxWidth, std::string* error) {
     auto decoder = std::make_unique<DecoderState>();
     // A band larger than its header says is not a band this printer sent for.
     jbg_dec_maxsize(&decoder->state, width > 0 ? unsigned(width) : 1u,
@@ -60,7 +63,7 @@ MonoCanvas RasterDecoding::JbigBand(const uint8_t* data, size_t length, int widt
         *error = "the band holds no image";
         return {};
     }
-    return PackedRows(image, (decodedWidth + 7) / 8, decodedRows);
+    return PackedRows(image, (decodedWidth + 7) / 8, decodedRows, maxWidth);
 }
 
 MonoCanvas RasterDecoding::BitImageColumns(const uint8_t* columns, size_t columnCount,

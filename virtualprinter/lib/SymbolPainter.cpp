@@ -9,6 +9,14 @@
 
 namespace {
 
+// No symbol is drawn larger than this many dots a side: wider than any paper, and a bound on
+// the memory a command with huge module sizes can make the printer use.
+constexpr int kMaxSide = 4096;
+
+int FittingSize(int size, int modules) {
+    return std::clamp(size, 1, std::max(1, kMaxSide / std::max(1, modules)));
+}
+
 struct SymbolDeleter {
     void operator()(zint_symbol* symbol) const { ZBarcode_Delete(symbol); }
 };
@@ -111,8 +119,8 @@ MonoCanvas SymbolPainter::Barcode(int type, const std::string& data, int unit, i
     *readable = reinterpret_cast<const char*>(symbol->text);
     // EAN and UPC symbols carry their add-on guard rows in later rows; the first row is the code.
     symbol->rows = 1;
-    const int rowHeight = std::max(1, height);
-    return ModuleRows(*symbol, std::max(1, unit), &rowHeight);
+    const int rowHeight = std::clamp(height, 1, kMaxSide);
+    return ModuleRows(*symbol, FittingSize(unit, symbol->width), &rowHeight);
 }
 
 MonoCanvas SymbolPainter::QrCode(const std::string& data, int version, int level, int moduleSize,
@@ -125,7 +133,7 @@ MonoCanvas SymbolPainter::QrCode(const std::string& data, int version, int level
         *error = "the data does not fit a QR code of this version and level";
         return {};
     }
-    const int size = std::max(1, moduleSize);
+    const int size = FittingSize(moduleSize, code->width);
     MonoCanvas canvas(code->width * size, code->width * size);
     for (int y = 0; y < code->width; ++y) {
         for (int x = 0; x < code->width; ++x) {
@@ -151,6 +159,6 @@ MonoCanvas SymbolPainter::Pdf417(const std::string& data, int columns, int rows,
         *error = symbol->errtxt;
         return {};
     }
-    const std::vector<int> heights(size_t(symbol->rows), std::max(1, rowHeight));
-    return ModuleRows(*symbol, std::max(1, moduleWidth), heights.data());
+    const std::vector<int> heights(size_t(symbol->rows), FittingSize(rowHeight, symbol->rows));
+    return ModuleRows(*symbol, FittingSize(moduleWidth, symbol->width), heights.data());
 }

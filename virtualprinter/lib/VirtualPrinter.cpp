@@ -13,6 +13,13 @@ constexpr int kTextDescent = 3;
 constexpr int kLabelGap = 24;
 constexpr int kDefaultPageHeight = 800;
 constexpr char kIdentityText[] = "CORVANTA-ID";
+// Bounds on what one command can make the printer hold: pictures are cut at this width (far
+// past any paper), and pages and labels at this size.
+constexpr size_t kMaxDrawnWidth = 4096;
+constexpr int kMaxPageWidth = 1280;
+constexpr int kMaxPageHeight = 4096;
+// Label text heights beyond this are drawn this tall.
+constexpr int kMaxLabelTextHeight = 256;
 
 int Word(const uint8_t* p) {
     return p[0] | p[1] << 8;
@@ -580,8 +587,9 @@ bool VirtualPrinter::HandleImages(const Command& command) {
         case CommandId::StandardRaster: {
             const int bytesPerRow = Word(b + 4), rows = Word(b + 6), mode = DigitOrValue(b[3]);
             Log(command, std::to_string(bytesPerRow * 8) + " x " + std::to_string(rows));
-            const MonoCanvas image = Scaled(RasterDecoding::PackedRows(b + 8, bytesPerRow, rows),
-                                            mode & 1 ? 2 : 1, mode & 2 ? 2 : 1);
+            const MonoCanvas image =
+                Scaled(RasterDecoding::PackedRows(b + 8, bytesPerRow, rows, kMaxDrawnWidth),
+                       mode & 1 ? 2 : 1, mode & 2 ? 2 : 1);
             PlaceObject(image, image.Height() - 1);
             return true;
         }
@@ -593,7 +601,7 @@ bool VirtualPrinter::HandleImages(const Command& command) {
             }
             Log(command, std::to_string(row.size() * 8) + " dots");
             PlaceObject(RasterDecoding::PackedRows(reinterpret_cast<const uint8_t*>(row.data()),
-                                                   row.size(), 1),
+                                                   row.size(), 1, kMaxDrawnWidth),
                         0);
             return true;
         }
@@ -604,8 +612,8 @@ bool VirtualPrinter::HandleImages(const Command& command) {
             }
             const int width = Word(b + 5), rows = b[7];
             std::string error;
-            const MonoCanvas band =
-                RasterDecoding::JbigBand(b + 8, command.length - 8, width, rows, &error);
+            const MonoCanvas band = RasterDecoding::JbigBand(b + 8, command.length - 8, width, rows,
+                                                             kMaxDrawnWidth, &error);
             Log(command, std::to_string(width) + " x " + std::to_string(rows));
             if (band.Empty())
                 Note(command, "not printed: " + error);
@@ -687,8 +695,9 @@ void VirtualPrinter::HandleGraphics(const Command& command, size_t header) {
     const size_t bytesPerRow = size_t(width + 7) / 8;
     const size_t available = command.length - (header + 10);
     const size_t rows = std::min<size_t>(size_t(height), bytesPerRow ? available / bytesPerRow : 0);
-    storedGraphics_ = Scaled(RasterDecoding::PackedRows(p + 8, bytesPerRow, rows),
-                             std::max(1, int(p[1])), std::max(1, int(p[2])));
+    // Scale factors are 1 or 2.
+    storedGraphics_ = Scaled(RasterDecoding::PackedRows(p + 8, bytesPerRow, rows, kMaxDrawnWidth),
+                             std::clamp(int(p[1]), 1, 2), std::clamp(int(p[2]), 1, 2));
     Log(command, "store " + std::to_string(width) + " x " + std::to_string(height));
 }
 
@@ -719,7 +728,8 @@ bool VirtualPrinter::HandlePageMode(const Command& command) {
             return true;
         case CommandId::PageArea:
             pageAreaX_ = Word(b + 2);
-            page_.SetArea(Word(b + 6), Word(b + 8));
+            page_.SetArea(std::min(Word(b + 6), kMaxPageWidth),
+                          std::min(Word(b + 8), kMaxPageHeight));
             Log(command, "x " + std::to_string(Word(b + 2)) + " y " + std::to_string(Word(b + 4)) +
                              " " + std::to_string(Word(b + 6)) + " x " +
                              std::to_string(Word(b + 8)));
@@ -773,7 +783,8 @@ bool VirtualPrinter::HandleLabel(const Command& command) {
     const uint8_t* b = command.bytes;
     switch (command.id) {
         case CommandId::LabelPageBegin:
-            label_ = MonoCanvas(Word(b + 7), Word(b + 9));
+            label_ = MonoCanvas(std::min(Word(b + 7), kMaxPageWidth),
+                                std::min(Word(b + 9), kMaxPageHeight));
             labelOpen_ = true;
             Log(command, std::to_string(label_.Width()) + " x " + std::to_string(label_.Height()));
             if (label_.Width() > paperWidth_) Note(command, "wider than the paper: cut off");
@@ -804,7 +815,8 @@ bool VirtualPrinter::HandleLabel(const Command& command) {
             for (const TextCharacter& character : characters) AppendUtf8(&utf8, character.code);
             Log(command, "at (" + std::to_string(x) + ", " + std::to_string(y) + ") height " +
                              std::to_string(height) + " \"" + utf8 + "\"");
-            DrawTextRun(&label_, x, y, utf8, height >= 8 ? height : 24);
+            DrawTextRun(&label_, x, y, utf8,
+                        height >= 8 ? std::min(height, kMaxLabelTextHeight) : 24);
             return true;
         }
         case CommandId::LabelBarcode: {
@@ -825,8 +837,9 @@ bool VirtualPrinter::HandleLabel(const Command& command) {
             const int x = Word(b + 3), y = Word(b + 5), width = Word(b + 7), rows = Word(b + 9);
             Log(command, std::to_string(width) + " x " + std::to_string(rows) + " at (" +
                              std::to_string(x) + ", " + std::to_string(y) + ")");
-            label_.Draw(RasterDecoding::PackedRows(b + 13, size_t(width + 7) / 8, size_t(rows)), x,
-                        y);
+            label_.Draw(RasterDecoding::PackedRows(b + 13, size_t(width + 7) / 8, size_t(rows),
+                                                   kMaxDrawnWidth),
+                        x, y);
             return true;
         }
         case CommandId::LabelFeed:

@@ -80,8 +80,13 @@ bool VirtualPrinterServer::Bind(std::string* error) {
     socklen_t size = sizeof address;
     getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
     boundPort_ = ntohs(address.sin_port);
-    if (!options_.answerDiscovery) return true;
+    if (options_.answerDiscovery) BindDiscovery();
+    return true;
+}
+
+void VirtualPrinterServer::BindDiscovery() {
     // Discovery queries are broadcast, so the responder listens on every address.
+    const int on = 1;
     sockaddr_in any{};
     any.sin_family = AF_INET;
     any.sin_port = htons(options_.discoveryPort);
@@ -89,14 +94,15 @@ bool VirtualPrinterServer::Bind(std::string* error) {
     discovery_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     setsockopt(discovery_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     if (bind(discovery_, reinterpret_cast<sockaddr*>(&any), sizeof any) != 0) {
-        *error =
-            Reason("Cannot answer discovery on UDP port", std::to_string(options_.discoveryPort));
-        return false;
+        warning_ = Reason("Not answering discovery: cannot bind UDP port",
+                          std::to_string(options_.discoveryPort));
+        close(discovery_);
+        discovery_ = -1;
+        return;
     }
-    size = sizeof any;
+    socklen_t size = sizeof any;
     getsockname(discovery_, reinterpret_cast<sockaddr*>(&any), &size);
     boundDiscoveryPort_ = ntohs(any.sin_port);
-    return true;
 }
 
 bool VirtualPrinterServer::Start(std::string* error) {

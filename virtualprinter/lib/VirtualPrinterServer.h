@@ -28,8 +28,10 @@ class VirtualPrinterServer {
     VirtualPrinterServer(const VirtualPrinterServer&) = delete;
     VirtualPrinterServer& operator=(const VirtualPrinterServer&) = delete;
 
-    // Binds the sockets and starts serving; false with a reason when a socket cannot be bound.
+    // Binds the sockets and starts serving; false with a reason when the TCP port cannot be
+    // bound. A discovery port that cannot be bound only leaves discovery unanswered (Warning()).
     bool Start(std::string* error);
+    const std::string& Warning() const { return warning_; }
     // Ends the connection in progress (its job is finished) and the thread; safe to call twice.
     void Stop();
     uint16_t Port() const { return boundPort_; }
@@ -47,6 +49,7 @@ class VirtualPrinterServer {
     void Serve(int connection);
     void AnswerDiscovery();
     bool Bind(std::string* error);
+    void BindDiscovery();
 
     VirtualPrinter* printer_;
     Options options_;
@@ -55,6 +58,7 @@ class VirtualPrinterServer {
     int stopPipe_[2] = {-1, -1};
     uint16_t boundPort_ = 0;
     uint16_t boundDiscoveryPort_ = 0;
+    std::string warning_;
     std::atomic<int> connectionsServed_{0};
     std::thread thread_;
 };

@@ -45,10 +45,11 @@ int Replay(const ProgramOptions& options, PrinterConditions* conditions, GlyphFo
     return 0;
 }
 
-std::string Where(const ProgramOptions& options, uint16_t port) {
-    return "Listening on " + options.server.address + ":" + std::to_string(port) +
-           (options.server.answerDiscovery
-                ? ", answering discovery on UDP " + std::to_string(options.server.discoveryPort)
+std::string Where(const ProgramOptions& options, const VirtualPrinterServer& server) {
+    if (!server.Warning().empty()) std::fprintf(stderr, "%s\n", server.Warning().c_str());
+    return "Listening on " + options.server.address + ":" + std::to_string(server.Port()) +
+           (server.DiscoveryPort() != 0
+                ? ", answering discovery on UDP " + std::to_string(server.DiscoveryPort())
                 : "") +
            "; jobs go to " + options.outFolder;
 }
@@ -70,7 +71,7 @@ int ServeHeadless(const ProgramOptions& options, PrinterConditions* conditions, 
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    std::printf("%s\n", Where(options, server.Port()).c_str());
+    std::printf("%s\n", Where(options, server).c_str());
     std::fflush(stdout);
     int signal = 0;
     sigwait(&stopSignals, &signal);
@@ -94,7 +95,7 @@ int ServeWithWindow(int argc, char** argv, const ProgramOptions& options,
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    const std::string where = Where(options, server.Port());
+    const std::string where = Where(options, server);
     std::printf("%s\n", where.c_str());
     std::fflush(stdout);
     PaperRollWindow shown(conditions, QString::fromStdString(where));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -32,6 +33,15 @@ inline bool WaitUntil(const std::function<bool()>& condition, int ms = 10000) {
     timer.start();
     while (!condition() && timer.elapsed() < ms) QTest::qWait(5);
     return condition();
+}
+
+// Opens a TCP port to 127.0.0.1:`port` from the window; whether the handle came.
+inline bool OpenTcpFromWindow(Widget& window, int port) {
+    Child<QRadioButton>(window, "rbTcp")->setChecked(true);
+    Child<QComboBox>(window, "cbxNetPrinterIP")->setEditText("127.0.0.1");
+    Child<QLineEdit>(window, "lineEditTcpPort")->setText(QString::number(port));
+    Click(window, "btnOpenPort");
+    return WaitUntil([&] { return window.handle() != nullptr; });
 }
 
 // The message boxes shown since the last call, as "title: text".
