@@ -49,6 +49,17 @@ MonoCanvas MonoCanvas::Rows(int y, int rows) const {
     return part;
 }
 
+MonoCanvas MonoCanvas::Scaled(int widthMultiple, int heightMultiple) const {
+    if (widthMultiple == 1 && heightMultiple == 1) return *this;
+    MonoCanvas scaled(width_ * widthMultiple, height_ * heightMultiple);
+    for (int y = 0; y < scaled.height_; ++y) {
+        const uint8_t* from = &dots_[Index(0, y / heightMultiple)];
+        uint8_t* to = &scaled.dots_[scaled.Index(0, y)];
+        for (int x = 0; x < scaled.width_; ++x) to[x] = from[x / widthMultiple];
+    }
+    return scaled;
+}
+
 long MonoCanvas::BlackDots() const {
     return std::count(dots_.begin(), dots_.end(), 1);
 }

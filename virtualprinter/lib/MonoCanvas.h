@@ -30,6 +30,8 @@ class MonoCanvas {
     void Draw(const MonoCanvas& source, int x, int y);
     // Makes the canvas at least `height` rows tall; new rows are white.
     void GrowTo(int height);
+    // Every dot repeated `widthMultiple` times across and `heightMultiple` times down.
+    MonoCanvas Scaled(int widthMultiple, int heightMultiple) const;
     // The dots of rows [y, y + rows) as a new canvas.
     MonoCanvas Rows(int y, int rows) const;
     // Counts black dots; for tests and logs.

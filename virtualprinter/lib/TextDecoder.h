@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // One printed character: its Unicode code point, whether it takes a double-byte (24-dot wide)
@@ -25,6 +26,9 @@ class TextDecoder {
     ~TextDecoder();
     TextDecoder(const TextDecoder&) = delete;
     TextDecoder& operator=(const TextDecoder&) = delete;
+
+    // The code points of a UTF-8 text; invalid bytes become U+FFFD.
+    static std::vector<char32_t> Utf8CodePoints(const std::string& utf8);
 
     void SetMode(Mode mode);
     Mode CurrentMode() const { return mode_; }

@@ -39,6 +39,18 @@ class VirtualPrinter {
     void SetReply(Reply reply) { reply_ = std::move(reply); }
 
   private:
+    // Text cells reach this far below the baseline.
+    static constexpr int kTextDescent = 3;
+    // Blank paper between two printed labels, and what a label feed moves.
+    static constexpr int kLabelGap = 24;
+    static constexpr int kDefaultPageHeight = 800;
+    // Bounds on what one command can make the printer hold: pictures are cut at this width
+    // (far past any paper), pages and labels at this size, label text at this height.
+    static constexpr size_t kMaxDrawnWidth = 4096;
+    static constexpr int kMaxPageWidth = 1280;
+    static constexpr int kMaxPageHeight = 4096;
+    static constexpr int kMaxLabelTextHeight = 256;
+
     struct Style {
         int widthMultiple = 1;
         int heightMultiple = 1;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Reading a command's parameters, and writing what it carried into the log.
+namespace CommandFields {
+
+// Two bytes, low byte first.
+inline int Word(const uint8_t* p) {
+    return p[0] | p[1] << 8;
+}
+// Two bytes, high byte first (the rectangle and double-QR records).
+inline int BigWord(const uint8_t* p) {
+    return p[0] << 8 | p[1];
+}
+inline int SignedWord(const uint8_t* p) {
+    return int16_t(uint16_t(Word(p)));
+}
+// Parameters given either as 0, 1, 2 or as the digits '0', '1', '2'.
+inline int DigitOrValue(uint8_t value) {
+    return value >= 0x30 ? value - 0x30 : value;
+}
+
+// The first bytes in hexadecimal, "1B 40 ", with the count when there are more.
+std::string Hex(const uint8_t* bytes, size_t length);
+// Bytes as a quoted text, control bytes and quotes escaped as \xNN.
+std::string Quoted(const uint8_t* bytes, size_t length);
+void AppendUtf8(std::string* text, char32_t code);
+
+}  // namespace CommandFields
