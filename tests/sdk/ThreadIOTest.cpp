@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -56,6 +57,46 @@ TEST(ThreadIO, FullRingStallsTheReaderWithoutLosingBytes) {
     EXPECT_EQ(got, sent);
     ASSERT_TRUE(Eventually([&] { return log.Size() == sent.size(); }));
     port.Close();
+}
+
+// A stream far larger than the ring, read in pieces of every size: small reads served from the
+// ring, large ones filled directly by the reader thread, the ring wrapping around meanwhile.
+TEST(ThreadIO, ReadsOfEverySizeGetAStreamWhole) {
+    SocketPairThreadIO port;
+    ASSERT_TRUE(port.OpenPair());
+    const std::string sent = Pattern(4 << 20);
+    std::thread sender([&] {
+        for (size_t at = 0; at < sent.size(); at += 50000) port.PeerSend(sent.substr(at, 50000));
+    });
+    std::string got(sent.size(), '\0');
+    const int sizes[] = {1, 7, 100, 4096, 16383, 16384, 65536, 300000};
+    size_t at = 0;
+    for (int i = 0; at < sent.size(); ++i) {
+        const int wanted = static_cast<int>(std::min<size_t>(sizes[i % 8], sent.size() - at));
+        const int count = port.Read(reinterpret_cast<unsigned char*>(&got[at]), wanted, 5000);
+        ASSERT_EQ(count, wanted) << "at " << at;
+        at += static_cast<size_t>(count);
+    }
+    sender.join();
+    EXPECT_TRUE(got == sent);
+    port.Close();
+}
+
+TEST(ThreadIO, AWaitingReadEndsWhenThePortCloses) {
+    SocketPairThreadIO port;
+    ASSERT_TRUE(port.OpenPair());
+    port.PeerSend("ab");
+    int count = -2;
+    const auto started = steady_clock::now();
+    std::thread waiter([&] {
+        unsigned char buffer[10];
+        count = port.Read(buffer, sizeof buffer, 60000);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    port.Close();
+    waiter.join();
+    EXPECT_EQ(count, 2);  // what had come, not a minute's wait
+    EXPECT_LT(steady_clock::now() - started, std::chrono::seconds(10));
 }
 
 TEST(ThreadIO, ClosingWhileTheRingIsFullDoesNotHang) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "port/KVTimeBudget.h"
@@ -9,7 +10,6 @@
 namespace {
 // The reader's RawRead waits long; transports return early once the stop flag is set.
 constexpr unsigned int kReaderReadTimeoutMs = 3600000;
-
 thread_local bool onPortThread = false;
 }  // namespace
 
@@ -21,6 +21,8 @@ KVThreadIO::KVThreadIO() : ring_(kRingCapacity) {}
 
 KVThreadIO::~KVThreadIO() {
     stop_ = true;
+    readerStop_.Raise();
+    WakeRingWaiters();
     while (ReaderRunning()) std::this_thread::yield();
     while (closeThreadsFinished_.load() != closeThreadsRequested_.load()) {
         std::this_thread::yield();
@@ -35,19 +37,25 @@ void KVThreadIO::WaitForThreadsToEnd() {
 void KVThreadIO::StartReadThread() {
     const int32_t started = ++readersStarted_;
     stop_ = false;
+    readerStop_.Clear();
     std::thread(ReaderLoop, this).detach();
     while (readersEntered_.load() != started) Sleep(1);
 }
 
 void KVThreadIO::StopReadThread() {
     stop_ = true;
+    readerStop_.Raise();
+    WakeRingWaiters();
     while (ReaderRunning()) Sleep(1);
 }
 
+void KVThreadIO::WakeRingWaiters() {
+    { const std::lock_guard<std::mutex> lock(ringMutex_); }
+    ringChanged_.notify_all();
+}
+
 void KVThreadIO::Skip(unsigned int count) {
-    unsigned char discarded = 0;
-    for (unsigned int i = 0; i < count && TakeFromRing(&discarded); ++i) {
-    }
+    TakeFromRing(nullptr, count);
 }
 
 void KVThreadIO::SetReadChunkSize(unsigned int size) {
@@ -55,9 +63,7 @@ void KVThreadIO::SetReadChunkSize(unsigned int size) {
 }
 
 void KVThreadIO::SkipAvailable() {
-    unsigned char discarded = 0;
-    while (TakeFromRing(&discarded)) {
-    }
+    TakeFromRing(nullptr, kRingCapacity);
 }
 
 int KVThreadIO::Read(unsigned char* buffer, int length, unsigned int timeoutMs) {
@@ -65,15 +71,35 @@ int KVThreadIO::Read(unsigned char* buffer, int length, unsigned int timeoutMs) 
         return KV_ERROR_PORT;
     }
     const KVTimeBudget budget(timeoutMs);
-    int count = 0;
-    while (IsOpened() && !budget.Exceeded() && count < length) {
-        if (TakeFromRing(buffer + count)) {
-            ++count;
-        } else {
-            Sleep(1);
-        }
+    const auto deadline = budget.Deadline();
+    unsigned int count = 0;
+    const unsigned int wanted = static_cast<unsigned int>(length);
+    while (IsOpened() && !budget.Exceeded() && count < wanted) {
+        count += TakeFromRing(buffer + count, wanted - count);
+        if (count == wanted) break;
+        count += ReceiveDirectly(buffer + count, wanted - count, deadline);
+        // A stopping reader means the port is closing; what is in the ring is still taken.
+        if (stop_ && Available() == 0) break;
     }
-    return count;
+    return static_cast<int>(count);
+}
+
+unsigned int KVThreadIO::ReceiveDirectly(unsigned char* destination, unsigned int wanted,
+                                         std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock<std::mutex> lock(ringMutex_);
+    // One Read at a time is served directly; another waits for its turn.
+    ringChanged_.wait_until(lock, deadline,
+                            [this] { return pending_ == nullptr || stop_ || !IsOpened(); });
+    // Bytes in the ring come first: the caller takes them and asks again.
+    if (pending_ != nullptr || stop_ || Available() > 0) return 0;
+    PendingRead pending{destination, wanted, 0};
+    pending_ = &pending;
+    ringChanged_.wait_until(
+        lock, deadline, [&] { return pending.filled == pending.wanted || stop_ || !IsOpened(); });
+    pending_ = nullptr;
+    lock.unlock();
+    ringChanged_.notify_all();
+    return pending.filled;
 }
 
 unsigned int KVThreadIO::Available() const {
@@ -95,7 +121,8 @@ void KVThreadIO::ReaderLoop(KVThreadIO* port) {
             port->NotifyRead(chunk, result);
             port->PutIntoRing(chunk, result);
         } else if (result == 0) {
-            port->Sleep(1);
+            // Woken without input (the stop signal, or a transport that cannot wait).
+            if (!port->stop_) port->Sleep(1);
         } else {
             port->StartCloseThread();
             break;
@@ -123,25 +150,58 @@ void KVThreadIO::CloseThreadFunction(KVThreadIO* port) {
 }
 
 void KVThreadIO::PutIntoRing(const unsigned char* bytes, int count) {
-    for (int i = 0; i < count; ++i) {
+    unsigned int done = 0;
+    const unsigned int total = static_cast<unsigned int>(count);
+    while (done < total) {
         if (!IsOpened()) return;
-        const uint32_t write = ringWrite_.load();
-        const uint32_t next = (write + 1) % kRingCapacity;
-        // Wait for a consumer to make space; give up only when the port is being closed, since
-        // the closer waits for this thread to end.
-        while (next == ringRead_.load()) {
-            if (stop_ || !IsOpened()) return;
-            Sleep(1);
+        std::unique_lock<std::mutex> lock(ringMutex_);
+        if (pending_ != nullptr && pending_->filled < pending_->wanted && Available() == 0) {
+            // A Read is waiting on an empty ring: its buffer takes the bytes directly. Once it
+            // is full, later bytes go to the ring behind them, whether or not the Read has
+            // woken yet.
+            PendingRead& pending = *pending_;
+            const unsigned int moved = std::min(total - done, pending.wanted - pending.filled);
+            std::memcpy(pending.destination + pending.filled, bytes + done, moved);
+            pending.filled += moved;
+            done += moved;
+            if (pending.filled == pending.wanted) {
+                lock.unlock();
+                ringChanged_.notify_all();
+            }
+            continue;
         }
-        ring_[write] = bytes[i];
-        ringWrite_.store(next);
+        if (FreeSpace() == 0) {
+            // Wait for a consumer to make space; give up only when the port is being closed,
+            // since the closer waits for this thread to end. A Read may have come meanwhile
+            // and lent its buffer, so everything is looked at again.
+            spaceWanted_ = kWakeBatch;
+            ringChanged_.wait(lock,
+                              [this] { return FreeSpace() >= kWakeBatch || stop_ || !IsOpened(); });
+            spaceWanted_ = 0;
+            if (FreeSpace() == 0) return;
+            continue;
+        }
+        const uint32_t write = ringWrite_.load();
+        const unsigned int room = std::min(FreeSpace(), total - done);
+        const unsigned int first = std::min(room, kRingCapacity - write);
+        std::memcpy(&ring_[write], bytes + done, first);
+        std::memcpy(&ring_[0], bytes + done + first, room - first);
+        ringWrite_.store((write + room) % kRingCapacity);
+        done += room;
     }
 }
 
-bool KVThreadIO::TakeFromRing(unsigned char* byte) {
+unsigned int KVThreadIO::TakeFromRing(unsigned char* buffer, unsigned int count) {
     const uint32_t read = ringRead_.load();
-    if (read == ringWrite_.load()) return false;
-    *byte = ring_[read];
-    ringRead_.store((read + 1) % kRingCapacity);
-    return true;
+    const unsigned int taken = std::min(count, Available());
+    if (taken == 0) return 0;
+    const unsigned int first = std::min(taken, kRingCapacity - read);
+    if (buffer != nullptr) {
+        std::memcpy(buffer, &ring_[read], first);
+        std::memcpy(buffer + first, &ring_[0], taken - first);
+    }
+    ringRead_.store((read + taken) % kRingCapacity);
+    // The reader waits for half a ring of room before it goes on.
+    if (spaceWanted_.load() != 0 && FreeSpace() >= kWakeBatch) WakeRingWaiters();
+    return taken;
 }

@@ -1,15 +1,24 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "port/KVIO.h"
+#include "posix/StopSignal.h"
 
 // Base of the ports that receive on their own. Once a transport is open it starts a reader
 // thread that calls RawRead in a loop, hands every chunk to the read callback and stores it in
 // a 16384-byte ring (16383 usable); Read takes bytes from the ring. A full ring makes the reader
 // wait: no received byte is ever dropped.
+//
+// Nothing here polls: the reader's RawRead sleeps in the kernel until input arrives or the
+// stop signal is raised (transports wait on ReaderStop() beside their descriptor), a Read
+// sleeps on a condition variable until bytes arrive, the port closes or its budget ends, and a
+// reader facing a full ring sleeps until a Read or Skip makes room. Bytes move in bulk.
 //
 // When the reader sees the transport fail it cannot close the port itself (closing waits for
 // the reader), so it starts a short-lived close thread that runs the guarded Close, which fires
@@ -51,19 +60,48 @@ class KVThreadIO : public virtual KVIO {
   protected:
     // Stops the reader and waits for a running close thread; see the class comment.
     void WaitForThreadsToEnd();
+    // Raised when the reader is told to stop; a transport's RawRead waits on it with its input.
+    const StopSignal& ReaderStop() const { return readerStop_; }
 
   private:
     static void ReaderLoop(KVThreadIO* port);
     static void CloseThreadFunction(KVThreadIO* port);
     void StartCloseThread();
-    // Stores received bytes in order, waiting for space; false when the port closed meanwhile.
+    // Stores received bytes in order, waiting for space; gives up when the port closes.
     void PutIntoRing(const unsigned char* bytes, int count);
-    bool TakeFromRing(unsigned char* byte);
+    // Moves up to `count` bytes out of the ring (into `buffer`, or nowhere when it is null);
+    // returns how many.
+    unsigned int TakeFromRing(unsigned char* buffer, unsigned int count);
+    unsigned int FreeSpace() const { return kRingCapacity - 1 - Available(); }
+    // With the ring empty, lends `destination` to the reader thread, which puts received bytes
+    // straight into it, and sleeps until `wanted` came, the reader stops, the port closes or the
+    // deadline passes; returns how many came. Returns 0 at once when the ring holds bytes.
+    unsigned int ReceiveDirectly(unsigned char* destination, unsigned int wanted,
+                                 std::chrono::steady_clock::time_point deadline);
+    // Wakes every thread waiting on the ring, after a change it may be waiting for.
+    void WakeRingWaiters();
     bool ReaderRunning() const { return readersEnded_.load() != readersStarted_.load(); }
 
     std::vector<unsigned char> ring_;
     std::atomic<uint32_t> ringRead_{0};
     std::atomic<uint32_t> ringWrite_{0};
+    // A Read waiting on an empty ring: the buffer the reader thread fills directly, so a large
+    // Read is woken once, when it is full, instead of once per ring's worth.
+    struct PendingRead {
+        unsigned char* destination;
+        unsigned int wanted;
+        unsigned int filled;
+    };
+    // A reader facing a full ring sleeps until half of it is free.
+    static constexpr unsigned int kWakeBatch = kRingCapacity / 2;
+    // Guards pending_ and the reader's writes into the ring, so that bytes go to a waiting
+    // Read only while the ring is empty and order is kept. Consumers take from the ring
+    // without it (one producer, atomic indices).
+    std::mutex ringMutex_;
+    std::condition_variable ringChanged_;
+    PendingRead* pending_ = nullptr;
+    std::atomic<unsigned int> spaceWanted_{0};
+    StopSignal readerStop_;
 
     std::atomic<int32_t> readersStarted_{0};
     std::atomic<int32_t> readersEntered_{0};

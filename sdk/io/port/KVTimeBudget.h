@@ -13,6 +13,8 @@ class KVTimeBudget {
     explicit KVTimeBudget(uint32_t timeoutMs);
 
     bool Exceeded() const;
+    // The first moment at which Exceeded() is true, for waits that sleep until then.
+    std::chrono::steady_clock::time_point Deadline() const;
     uint64_t Seconds() const { return budgetSeconds_; }
 
   private:

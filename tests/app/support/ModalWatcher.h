@@ -22,9 +22,14 @@ class ModalWatcher : public QObject {
     };
     using Answer = std::function<void(QDialog*)>;
 
+    // Message boxes have a timer of their own: Qt does not run a timer's handler again while it
+    // runs, and answering a dialog can open a message box (a file dialog's question) that must
+    // be answered before the answer returns.
     ModalWatcher() {
-        connect(&timer_, &QTimer::timeout, this, &ModalWatcher::answerModal);
+        connect(&timer_, &QTimer::timeout, this, &ModalWatcher::answerDialog);
+        connect(&boxTimer_, &QTimer::timeout, this, &ModalWatcher::answerMessageBox);
         timer_.start(10);
+        boxTimer_.start(10);
     }
 
     void queue(Answer answer) { answers_.enqueue(std::move(answer)); }
@@ -46,18 +51,19 @@ class ModalWatcher : public QObject {
     int unansweredDialogs() const { return unanswered_; }
 
   private:
-    void answerModal() {
+    void answerMessageBox() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        messages_.append({box->windowTitle(), box->text()});
+        QAbstractButton* button = box->defaultButton();
+        if (button == nullptr && !box->buttons().isEmpty()) button = box->buttons().first();
+        if (button != nullptr) button->click();
+    }
+
+    void answerDialog() {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr) return;
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            messages_.append({box->windowTitle(), box->text()});
-            QAbstractButton* button = box->defaultButton();
-            if (button == nullptr && !box->buttons().isEmpty()) button = box->buttons().first();
-            if (button != nullptr) button->click();
-            return;
-        }
         auto* dialog = qobject_cast<QDialog*>(modal);
-        if (dialog == nullptr) return;
+        if (dialog == nullptr || qobject_cast<QMessageBox*>(modal) != nullptr) return;
         if (answers_.isEmpty()) {
             ++unanswered_;
             dialog->reject();
@@ -67,6 +73,7 @@ class ModalWatcher : public QObject {
     }
 
     QTimer timer_;
+    QTimer boxTimer_;
     QQueue<Answer> answers_;
     QList<Message> messages_;
     int unanswered_ = 0;

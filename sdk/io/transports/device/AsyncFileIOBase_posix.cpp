@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "posix/DeviceOpen.h"
+#include "posix/StopSignal.h"
 
 namespace {
 
@@ -112,7 +113,8 @@ int AsyncFileIOBase_posix::RawRead(unsigned char* buffer, int length, unsigned i
         if (n == 0) {
             Sleep(1);
         } else {
-            WaitSlice(fd, POLLIN);
+            // Sleeps until input or the stop signal: the closer raises it before it closes.
+            WaitForInput(fd, ReaderStop());
         }
     }
 }

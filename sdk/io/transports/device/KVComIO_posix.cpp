@@ -9,6 +9,7 @@
 #include "port/KVOpenError.h"
 #include "posix/ErrnoText.h"
 #include "posix/SerialLineSettings.h"
+#include "posix/StopSignal.h"
 
 namespace {
 constexpr unsigned int kWriteTimeoutConstantMs = 2000;
@@ -90,7 +91,12 @@ int KVComIO_posix::RawRead(unsigned char* buffer, int length, unsigned int timeo
                            const std::atomic<bool>* cancel) {
     int waiting = 0;
     // A line that hung up (adapter unplugged, far side gone) can no longer count its bytes.
-    const bool counted = ::ioctl(NativeHandle(), FIONREAD, &waiting) == 0;
+    bool counted = ::ioctl(NativeHandle(), FIONREAD, &waiting) == 0;
+    if (counted && waiting == 0 && !HasFailed() && !(cancel != nullptr && cancel->load())) {
+        // Sleep until bytes come or the reader is told to stop, then count again.
+        WaitForInput(NativeHandle(), ReaderStop());
+        counted = ::ioctl(NativeHandle(), FIONREAD, &waiting) == 0;
+    }
     if (!counted || (waiting == 0 && HasFailed())) {
         std::fprintf(stderr, "Read failed on error %d\r\n", counted ? EIO : errno);
         return KV_ERROR_PORT;

@@ -11,10 +11,9 @@
 
 #include "port/KVOpenError.h"
 #include "posix/ErrnoText.h"
+#include "posix/StopSignal.h"
 
 namespace {
-// How often a waiting receive looks at the cancel flag.
-constexpr int kWaitSliceMs = 5;
 
 // Wakes a transfer still waiting on the socket on another thread, so a close is prompt.
 void ShutDown(int fd) {
@@ -102,14 +101,10 @@ bool KVSocketIO_posix::CreateSocket(int type) {
     return true;
 }
 
-bool KVSocketIO_posix::WaitReadable(unsigned int ms, const std::atomic<bool>* cancel) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    do {
-        if (cancel != nullptr && cancel->load()) return false;
-        pollfd p{socket_.Get(), POLLIN, 0};
-        if (::poll(&p, 1, kWaitSliceMs) > 0) return true;
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
+bool KVSocketIO_posix::WaitForInputOrStop(const std::atomic<bool>* cancel) {
+    if (cancel != nullptr && cancel->load()) return false;
+    // The closer stops the reader before it closes the socket, so the number stays valid here.
+    return WaitForInput(socket_.Get(), ReaderStop()) == InputWait::Ready;
 }
 
 bool KVSocketIO_posix::ParseAddress(const char* text, in_addr* address) {

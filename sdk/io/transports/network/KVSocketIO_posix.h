@@ -34,9 +34,9 @@ class KVSocketIO_posix : public virtual KVSocketIO {
   protected:
     // Creates a new IPv4 socket of the type; false (with the reason kept) when the system refuses.
     bool CreateSocket(int type);
-    // Waits up to `ms` for bytes to receive, in short slices so that a set cancel flag ends the
-    // wait at once; true when a receive will not block.
-    bool WaitReadable(unsigned int ms, const std::atomic<bool>* cancel);
+    // Sleeps until there is something to receive (true) or the reader is told to stop (false):
+    // no time-out and no wake-ups in between. A set cancel flag ends it at once.
+    bool WaitForInputOrStop(const std::atomic<bool>* cancel);
     // Parses dotted IPv4 text; false for anything else.
     static bool ParseAddress(const char* text, in_addr* address);
 

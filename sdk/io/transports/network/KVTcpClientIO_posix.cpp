@@ -17,7 +17,6 @@
 
 namespace {
 // The reader looks at its stop flag at least this often.
-constexpr unsigned int kReceiveWaitMs = 100;
 
 using Clock = std::chrono::steady_clock;
 
@@ -121,7 +120,9 @@ int KVTcpClientIO_posix::Send(int fd, const unsigned char* bytes, int length) {
 }
 
 int KVTcpClientIO_posix::Recv(unsigned char* buffer, int length) {
-    const ssize_t got = ::recv(NativeSocket(), buffer, static_cast<size_t>(length), MSG_NOSIGNAL);
+    // Never blocks: the reader waits for input beforehand, and takes what is there first.
+    const ssize_t got =
+        ::recv(NativeSocket(), buffer, static_cast<size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (got > 0) return static_cast<int>(got);
     if (got == 0) {
         std::printf("socket recv 0. connection closed. we return -1.\r\n");
@@ -176,7 +177,8 @@ int KVTcpClientIO_posix::RawWrite(const unsigned char* bytes, int length, unsign
 
 int KVTcpClientIO_posix::RawRead(unsigned char* buffer, int length, unsigned int,
                                  const std::atomic<bool>* cancel) {
-    if (!SetReceiveTimeout(kReceiveWaitMs)) return KV_ERROR_PORT;
-    if (!WaitReadable(kReceiveWaitMs, cancel)) return 0;
+    // Bytes already waiting cost one call; only an empty socket is waited on.
+    const int waiting = Recv(buffer, length);
+    if (waiting != 0 || !WaitForInputOrStop(cancel)) return waiting;
     return Recv(buffer, length);
 }

@@ -20,7 +20,7 @@ class KVTcpClientIO_posix : public KVSocketIO_posix, public KVTcpClientIO {
 
     // Sends until all went out, the time-out passed or the port closed (-1).
     int RawWrite(const unsigned char* bytes, int length, unsigned int timeoutMs) override;
-    // Waits at most 100 ms (less once the reader is told to stop), then one Recv.
+    // Takes what is waiting; on an empty socket sleeps until input or the reader's stop signal.
     int RawRead(unsigned char* buffer, int length, unsigned int timeoutMs,
                 const std::atomic<bool>* cancel) override;
 

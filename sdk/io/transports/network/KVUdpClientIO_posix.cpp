@@ -8,8 +8,6 @@
 #include "port/KVOpenError.h"
 
 namespace {
-// The reader looks at its stop flag at least this often.
-constexpr unsigned int kReceiveWaitMs = 1000;
 
 int TransferResult(ssize_t result) {
     if (result >= 0) return static_cast<int>(result);
@@ -86,7 +84,6 @@ int KVUdpClientIO_posix::RawWrite(const unsigned char* bytes, int length, unsign
 
 int KVUdpClientIO_posix::RawRead(unsigned char* buffer, int length, unsigned int,
                                  const std::atomic<bool>* cancel) {
-    if (!SetReceiveTimeout(kReceiveWaitMs)) return KV_ERROR_PORT;
-    if (!WaitReadable(kReceiveWaitMs, cancel)) return 0;
+    if (!WaitForInputOrStop(cancel)) return 0;
     return RecvFrom(buffer, length);
 }
