@@ -20,5 +20,9 @@ void DiffuseErrorRows(const unsigned char* grey, size_t stride, int width, int h
 // The dither matrix entry for (x, y), for tests and documentation.
 unsigned char DitherThreshold(int x, int y);
 
-// Grey of an RGB pixel: 0.299 R + 0.587 G + 0.114 B, truncated.
+// Grey of an RGB pixel: 0.299 R + 0.587 G + 0.114 B evaluated in double precision, truncated;
+// computed in integers with the same result for every colour.
 unsigned char Luma(unsigned char r, unsigned char g, unsigned char b);
+// Luma of `width` pixels of `bytesPerPixel` bytes each, R G B at offsets r, g, b, into `grey`.
+void LumaRow(const unsigned char* pixels, int bytesPerPixel, int r, int g, int b, int width,
+             unsigned char* grey);

@@ -72,11 +72,8 @@ bool KVMonoBitmap::FromImage(const KVImageInput& image, int method, KVMonoBitmap
     const size_t width = static_cast<size_t>(image.width);
     std::vector<unsigned char> grey(width * static_cast<size_t>(image.height));
     for (int y = 0; y < image.height; ++y) {
-        const unsigned char* in = image.data + y * stride;
-        unsigned char* out = grey.data() + y * width;
-        for (size_t x = 0; x < width; ++x, in += layout.bytes) {
-            out[x] = Luma(in[layout.r], in[layout.g], in[layout.b]);
-        }
+        LumaRow(image.data + y * stride, layout.bytes, layout.r, layout.g, layout.b, image.width,
+                grey.data() + y * width);
     }
     return bitmap->Binarize(grey.data(), width, method);
 }

@@ -146,6 +146,84 @@ TEST(Binarization, ColourTypesGiveTheSameBitmapAsTheirGrey) {
     }
 }
 
+// The grey value as the double formula gives it, truncated: the definition the integer
+// computation must meet for every colour.
+unsigned char DoubleLuma(int r, int g, int b) {
+    return static_cast<unsigned char>(0.299 * r + 0.587 * g + 0.114 * b);
+}
+
+TEST(Binarization, IntegerLumaEqualsTheDoubleFormulaForEveryColour) {
+    long wrong = 0;
+    unsigned char row[256 * 3];
+    unsigned char grey[256];
+    for (int r = 0; r < 256; ++r) {
+        for (int g = 0; g < 256; ++g) {
+            for (int b = 0; b < 256; ++b) {
+                row[b * 3] = static_cast<unsigned char>(b);
+                row[b * 3 + 1] = static_cast<unsigned char>(g);
+                row[b * 3 + 2] = static_cast<unsigned char>(r);
+            }
+            LumaRow(row, 3, 2, 1, 0, 256, grey);  // B G R pixels
+            for (int b = 0; b < 256; ++b) {
+                const unsigned char expected = DoubleLuma(r, g, b);
+                wrong += grey[b] != expected;
+                wrong += Luma(static_cast<unsigned char>(r), static_cast<unsigned char>(g),
+                              static_cast<unsigned char>(b)) != expected;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// The methods written out plainly, dot by dot, as the definitions say.
+std::string PlainDots(const Pixels& grey, int width, int height, int method) {
+    if (method == kErrorDiffusion) return PlainErrorDiffusion(grey, width, height);
+    unsigned long long total = 0;
+    for (unsigned char g : grey) total += g;
+    const double mean = static_cast<double>(total) / width / height;
+    std::string dots;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned char g = grey[y * width + x];
+            const bool black = method == kDithering ? g <= DitherThreshold(x, y) : g < mean;
+            dots += black ? '#' : '.';
+        }
+        dots += '\n';
+    }
+    return dots;
+}
+
+// Noise over a gradient, as in a photograph: every fast path (16 dots at a time, blocks of
+// colours, the tail of a row) against the plain definitions, in grey and in RGBA.
+TEST(Binarization, FastPathsEqualThePlainDefinitionsOnNoisyPictures) {
+    unsigned int seed = 12345;
+    const auto noise = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>(seed >> 16 & 0x7F) - 64;
+    };
+    for (int width : {1, 7, 8, 15, 16, 17, 31, 33, 203, 576}) {
+        for (int height : {1, 2, 19}) {
+            Pixels rgba, grey;
+            for (int i = 0; i < width * height; ++i) {
+                const int base = i % width * 255 / width;
+                unsigned char rgb[3];
+                for (unsigned char& channel : rgb) {
+                    channel = static_cast<unsigned char>(std::clamp(base + noise(), 0, 255));
+                }
+                rgba.insert(rgba.end(), {rgb[0], rgb[1], rgb[2], 0xFF});
+                grey.push_back(DoubleLuma(rgb[0], rgb[1], rgb[2]));
+            }
+            for (int method : {kDithering, kThresholding, kErrorDiffusion}) {
+                const std::string expected = PlainDots(grey, width, height, method);
+                EXPECT_EQ(Dots(Bitmap(grey, width, height, width, 3, method)), expected)
+                    << width << " x " << height << " grey, method " << method;
+                EXPECT_EQ(Dots(Bitmap(rgba, width, height, width * 4, 7, method)), expected)
+                    << width << " x " << height << " RGBA, method " << method;
+            }
+        }
+    }
+}
+
 TEST(Binarization, OneBitTypesKeepTheCallersRowLength) {
     // 20 dots wide, 4 bytes per line: rows of 32 dots whose last 12 never print.
     const Pixels msbFirst = {0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0x00, 0x10, 0x01};
