@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "BenchPictures.h"
 #include "Binarization.h"
 #include "kvsdk.h"
 
@@ -45,27 +46,15 @@ const std::vector<unsigned char>& Rgba() {
     return pixels;
 }
 
-// A photograph's noise: every channel of every pixel off the gradient by up to 40 levels, so a
-// branch on a pixel's value cannot be predicted.
-const std::vector<unsigned char>& PhotoRgba() {
-    static const std::vector<unsigned char> pixels = [] {
-        std::vector<unsigned char> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
-        uint32_t seed = 1;
-        for (size_t i = 0; i < rgba.size(); ++i) {
-            seed = seed * 1664525u + 1013904223u;
-            const int base = static_cast<int>(i / 4 % kWidth * 255 / kWidth);
-            const int noisy = base + static_cast<int>(seed >> 24) % 81 - 40;
-            rgba[i] = i % 4 == 3 ? 255 : static_cast<unsigned char>(std::clamp(noisy, 0, 255));
-        }
-        return rgba;
-    }();
+const std::vector<unsigned char>& Photo() {
+    static const std::vector<unsigned char> pixels = PhotoRgba(kWidth, kHeight);
     return pixels;
 }
 
 // The photo as grey bytes (the tool's own input: it converts pictures to grey first).
 const std::vector<unsigned char>& PhotoGrey() {
     static const std::vector<unsigned char> pixels = [] {
-        const std::vector<unsigned char>& rgba = PhotoRgba();
+        const std::vector<unsigned char>& rgba = Photo();
         std::vector<unsigned char> grey(rgba.size() / 4);
         for (size_t i = 0; i < grey.size(); ++i) {
             grey[i] = static_cast<unsigned char>(
@@ -77,7 +66,7 @@ const std::vector<unsigned char>& PhotoGrey() {
 }
 
 const std::vector<unsigned char>& Picture(int pixelType, bool photo) {
-    if (photo) return pixelType == 3 ? PhotoGrey() : PhotoRgba();
+    if (photo) return pixelType == 3 ? PhotoGrey() : Photo();
     return pixelType == 3 ? Grey() : Rgba();
 }
 

@@ -270,9 +270,15 @@ void LumaRow(const unsigned char* pixels, int bytesPerPixel, int r, int g, int b
 
 void DitherRows(const unsigned char* grey, size_t stride, int width, int height,
                 unsigned char* bits, size_t bytesPerRow) {
+    DitherRows([grey, stride](int y) { return grey + y * stride; }, width, height, bits,
+               bytesPerRow);
+}
+
+void DitherRows(const GreyRowSource& rows, int width, int height, unsigned char* bits,
+                size_t bytesPerRow) {
     const Matrix& matrix = BayerMatrix();
     for (int y = 0; y < height; ++y) {
-        ThresholdRow(grey + y * stride, matrix[y & 15].data(), width, bits + y * bytesPerRow);
+        ThresholdRow(rows(y), matrix[y & 15].data(), width, bits + y * bytesPerRow);
     }
 }
 
@@ -378,8 +384,145 @@ void DiffuseBand(DiffusionRow* rows, int count, int width, const ErrorShares& sh
 
 }  // namespace
 
+#if defined(__SSE2__)
+namespace {
+
+// Eight rows at once, one per 16-bit lane: lane k works on row y + k at column x - 2k in step x,
+// two dots behind the lane above, which is exactly what it needs from it (the upper row's dot
+// j + 1 makes the lower row's dot j final). The cell a lane finishes below itself in a step is
+// the next dot of the lane below in that same step, so it is handed down by shifting one lane.
+// Within a step every lane adds the row above's shares before its own right share: the order
+// of the one-row-at-a-time definition, so every clamped sum is the same.
+constexpr int kLanes = 8;
+// Columns are counted in the 16-bit lanes.
+constexpr int kMaxLaneWidth = 32000;
+
+// e x k / 16 truncated toward zero, for e x k in 16 bits.
+inline __m128i SixteenthsTowardZero(__m128i product) {
+    const __m128i roundUp = _mm_and_si128(_mm_srai_epi16(product, 15), _mm_set1_epi16(15));
+    return _mm_srai_epi16(_mm_add_epi16(product, roundUp), 4);
+}
+
+inline __m128i Clamp255(__m128i value) {
+    return _mm_min_epi16(_mm_max_epi16(value, _mm_setzero_si128()), _mm_set1_epi16(255));
+}
+
+class LaneDiffusion {
+  public:
+    // One step more than the last lane's last dot: in it the last lane finishes the cell below
+    // its last dot.
+    explicit LaneDiffusion(int width) : width_(width), steps_(width + 2 * (kLanes - 1) + 1) {
+        below_.resize(static_cast<size_t>(steps_ + 1) * kLanes);
+        black_.resize(static_cast<size_t>(steps_) + 16);
+    }
+
+    // Diffuses rows y ... y + 7 (rows past `height` are blank and print nowhere). `current` holds
+    // row y's working values and receives row y + 8's.
+    void Band(const GreyRowSource& rows, int height, int y, int16_t* current, unsigned char* bits,
+              size_t bytesPerRow) {
+        SkewRowsBelow(rows, height, y);
+        const __m128i laneColumns = _mm_setr_epi16(0, -2, -4, -6, -8, -10, -12, -14);
+        // Lane 0 starts at once with its first dot and the cell below it; the other lanes pick
+        // theirs up in the idle step before they start.
+        const int firstBelow = y + 1 < height ? rows(y + 1)[0] : 0;
+        __m128i belowLeft = _mm_setzero_si128();
+        __m128i belowHere = _mm_insert_epi16(_mm_setzero_si128(), firstBelow, 0);
+        __m128i c = _mm_insert_epi16(_mm_setzero_si128(), current[0], 0);
+        for (int x = 0; x < steps_; ++x) {
+            const __m128i column =
+                _mm_add_epi16(laneColumns, _mm_set1_epi16(static_cast<short>(x)));
+            // A lane before its first or past its last dot hands on nothing.
+            const __m128i active = _mm_andnot_si128(
+                _mm_or_si128(
+                    _mm_cmplt_epi16(column, _mm_setzero_si128()),
+                    _mm_cmpgt_epi16(column, _mm_set1_epi16(static_cast<short>(width_ - 1)))),
+                _mm_set1_epi16(-1));
+            const __m128i isBlack = _mm_cmplt_epi16(c, _mm_set1_epi16(128));
+            black_[x] =
+                static_cast<unsigned char>(_mm_movemask_epi8(_mm_packs_epi16(isBlack, isBlack)));
+            // e = c for a black dot, c - 255 for a white one; none for an idle lane.
+            const __m128i e = _mm_and_si128(
+                _mm_sub_epi16(c, _mm_andnot_si128(isBlack, _mm_set1_epi16(255))), active);
+            const __m128i right = SixteenthsTowardZero(_mm_mullo_epi16(e, _mm_set1_epi16(7)));
+            const __m128i lowerLeft = SixteenthsTowardZero(_mm_mullo_epi16(e, _mm_set1_epi16(3)));
+            const __m128i belowShare = SixteenthsTowardZero(_mm_mullo_epi16(e, _mm_set1_epi16(5)));
+            const __m128i lowerRight = SixteenthsTowardZero(e);
+            // The cell left below is final: the lane below takes it as its next dot.
+            const __m128i finished = Clamp255(_mm_add_epi16(belowLeft, lowerLeft));
+            belowLeft = Clamp255(_mm_add_epi16(belowHere, belowShare));
+            const __m128i fresh = _mm_loadu_si128(
+                reinterpret_cast<const __m128i*>(&below_[static_cast<size_t>(x) * kLanes]));
+            belowHere = Clamp255(_mm_add_epi16(fresh, lowerRight));
+            const int nextOfFirst = x + 1 < width_ ? current[x + 1] : 0;
+            const __m128i handedDown =
+                _mm_insert_epi16(_mm_slli_si128(finished, 2), nextOfFirst, 0);
+            c = Clamp255(_mm_add_epi16(handedDown, right));
+            // Lane 7's finished cells are row y + 8's working values.
+            const int lastColumn = x - 2 * (kLanes - 1) - 1;
+            if (lastColumn >= 0 && lastColumn < width_) {
+                current[lastColumn] = static_cast<int16_t>(_mm_extract_epi16(finished, kLanes - 1));
+            }
+        }
+        for (int k = 0; k < kLanes && y + k < height; ++k) PackRow(k, bits + (y + k) * bytesPerRow);
+    }
+
+  private:
+    // below_[x * 8 + k]: the grey value of row y + k + 1 at column x - 2k + 1, the cell lane k
+    // first touches in step x (0 outside the picture).
+    void SkewRowsBelow(const GreyRowSource& rows, int height, int y) {
+        std::fill(below_.begin(), below_.end(), 0);
+        for (int k = 0; k < kLanes && y + k + 1 < height; ++k) {
+            const unsigned char* row = rows(y + k + 1);
+            // Column 0 is read in step 2k - 1; lane 0 takes it before its first step.
+            int16_t* lane = below_.data() + k;
+            for (int column = k == 0 ? 1 : 0; column < width_; ++column) {
+                lane[static_cast<size_t>(column + 2 * k - 1) * kLanes] = row[column];
+            }
+        }
+    }
+    // Lane k's dots are bit k of black_[column + 2k].
+    void PackRow(int k, unsigned char* out) const {
+        const auto& reversed = ReversedBytes();
+        const unsigned char* flags = black_.data() + 2 * k;
+        int column = 0;
+        for (; column + 16 <= width_; column += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(flags + column));
+            const int mask = _mm_movemask_epi8(_mm_slli_epi16(bytes, 7 - k));
+            out[column >> 3] = reversed[mask & 0xFF];
+            out[(column >> 3) + 1] = reversed[mask >> 8];
+        }
+        for (; column < width_; ++column) {
+            if (flags[column] >> k & 1) SetDot(out, column);
+        }
+    }
+
+    int width_, steps_;
+    std::vector<int16_t> below_;
+    std::vector<unsigned char> black_;
+};
+
+}  // namespace
+#endif
+
 void DiffuseErrorRows(const unsigned char* grey, size_t stride, int width, int height,
                       unsigned char* bits, size_t bytesPerRow) {
+    DiffuseErrorRows([grey, stride](int y) { return grey + y * stride; }, width, height, bits,
+                     bytesPerRow);
+}
+
+void DiffuseErrorRows(const GreyRowSource& rows, int width, int height, unsigned char* bits,
+                      size_t bytesPerRow) {
+#if defined(__SSE2__)
+    if (width <= kMaxLaneWidth) {
+        std::vector<int16_t> current(static_cast<size_t>(width) + 1);
+        std::copy_n(rows(0), width, current.data());
+        LaneDiffusion lanes(width);
+        for (int y = 0; y < height; y += kLanes) {
+            lanes.Band(rows, height, y, current.data(), bits, bytesPerRow);
+        }
+        return;
+    }
+#endif
     const ErrorShares& shares = Shares();
     const unsigned char* clamp = ClampTable().data() + 256;
     // Working rows for a band and the row below it, each with a spare cell at both ends where
@@ -388,20 +531,20 @@ void DiffuseErrorRows(const unsigned char* grey, size_t stride, int width, int h
     std::vector<int16_t> storage((kBandRows + 1) * cells);
     int16_t* working[kBandRows + 1];
     for (int k = 0; k <= kBandRows; ++k) working[k] = storage.data() + k * cells + 1;
-    std::copy_n(grey, width, working[0]);
+    std::copy_n(rows(0), width, working[0]);
     for (int y = 0; y < height; y += kBandRows) {
         const int count = std::min(kBandRows, height - y);
-        DiffusionRow rows[kBandRows];
+        DiffusionRow band[kBandRows];
         for (int k = 0; k < count; ++k) {
             int16_t* below = working[k + 1];
             // Under the picture's last row the shares land in a blank scratch row.
             if (y + k + 1 < height)
-                std::copy_n(grey + (y + k + 1) * stride, width, below);
+                std::copy_n(rows(y + k + 1), width, below);
             else
                 std::fill_n(below - 1, cells, 0);
-            rows[k] = DiffusionRow{working[k], below, bits + (y + k) * bytesPerRow};
+            band[k] = DiffusionRow{working[k], below, bits + (y + k) * bytesPerRow};
         }
-        DiffuseBand(rows, count, width, shares, clamp);
+        DiffuseBand(band, count, width, shares, clamp);
         std::swap(working[0], working[count]);
     }
 }

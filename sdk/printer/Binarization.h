@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 // Turns grey rows (0 black ... 255 white, `stride` bytes apart) into bitmap rows of
 // `bytesPerRow` bytes (most significant bit leftmost, 1 = print). The bitmap starts zeroed.
@@ -16,6 +17,15 @@ void ThresholdRows(const unsigned char* grey, size_t stride, int width, int heig
 // 1/16 lower right, each share truncated toward zero and each updated value kept in 0...255.
 void DiffuseErrorRows(const unsigned char* grey, size_t stride, int width, int height,
                       unsigned char* bits, size_t bytesPerRow);
+
+// Where a method takes its grey rows from when they are made as they are needed (colour
+// pictures): row y, asked for in increasing order; a row stays valid while it is among the last
+// 16 asked for.
+using GreyRowSource = std::function<const unsigned char*(int y)>;
+void DitherRows(const GreyRowSource& rows, int width, int height, unsigned char* bits,
+                size_t bytesPerRow);
+void DiffuseErrorRows(const GreyRowSource& rows, int width, int height, unsigned char* bits,
+                      size_t bytesPerRow);
 
 // The dither matrix entry for (x, y), for tests and documentation.
 unsigned char DitherThreshold(int x, int y);

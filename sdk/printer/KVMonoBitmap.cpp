@@ -70,12 +70,29 @@ bool KVMonoBitmap::FromImage(const KVImageInput& image, int method, KVMonoBitmap
     ColourLayout layout{};
     ColourLayoutOf(image.pixelType, &layout);
     const size_t width = static_cast<size_t>(image.width);
-    std::vector<unsigned char> grey(width * static_cast<size_t>(image.height));
-    for (int y = 0; y < image.height; ++y) {
+    const auto toGrey = [&](int y, unsigned char* grey) {
         LumaRow(image.data + y * stride, layout.bytes, layout.r, layout.g, layout.b, image.width,
-                grey.data() + y * width);
+                grey);
+    };
+    if (method == kThresholding) {
+        // The mean needs every grey value before the first dot: one grey picture.
+        std::vector<unsigned char> grey(width * static_cast<size_t>(image.height));
+        for (int y = 0; y < image.height; ++y) toGrey(y, grey.data() + y * width);
+        return bitmap->Binarize(grey.data(), width, method);
     }
-    return bitmap->Binarize(grey.data(), width, method);
+    // The other methods look a few rows ahead at most: rows are made grey as they are asked
+    // for, into a ring of 16 that stays in the cache.
+    constexpr int kRingRows = 16;
+    std::vector<unsigned char> ring(width * kRingRows);
+    int made = -1;
+    const GreyRowSource rows = [&](int y) {
+        while (made < y) {
+            ++made;
+            toGrey(made, ring.data() + (made % kRingRows) * width);
+        }
+        return ring.data() + (y % kRingRows) * width;
+    };
+    return bitmap->BinarizeRows(rows, method);
 }
 
 void KVMonoBitmap::Resize(int width, int height, size_t bytesPerRow) {
@@ -108,6 +125,19 @@ bool KVMonoBitmap::Binarize(const unsigned char* grey, size_t stride, int method
             return false;
     }
     return true;
+}
+
+bool KVMonoBitmap::BinarizeRows(const GreyRowSource& rows, int method) {
+    switch (method) {
+        case kDithering:
+            DitherRows(rows, width_, height_, bits_.data(), bytesPerRow_);
+            return true;
+        case kErrorDiffusion:
+            DiffuseErrorRows(rows, width_, height_, bits_.data(), bytesPerRow_);
+            return true;
+        default:
+            return false;
+    }
 }
 
 void KVMonoBitmap::ClearPadding() {

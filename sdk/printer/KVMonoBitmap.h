@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "Binarization.h"
 #include "KVImageInput.h"
 
 // A 1-bit picture ready for the printer: rows of BytesPerRow() bytes, top row first, most
@@ -25,6 +26,8 @@ class KVMonoBitmap {
     void Resize(int width, int height, size_t bytesPerRow);
     void CopyOneBitRows(const KVImageInput& image, bool reverseBits);
     bool Binarize(const unsigned char* grey, size_t stride, int method);
+    // The methods that read rows in order, from rows made as they are asked for.
+    bool BinarizeRows(const GreyRowSource& rows, int method);
     // Clears, in every row, the bits from the width to the end of the row.
     void ClearPadding();
 

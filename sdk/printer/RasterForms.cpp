@@ -114,26 +114,32 @@ std::optional<KVCommandBuffer> RunLengthRasterForm(const KVMonoBitmap& bitmap) {
 std::optional<KVCommandBuffer> JbigRasterForm(const KVMonoBitmap& bitmap, int bandRows) {
     const size_t width = 8 * bitmap.BytesPerRow();
     if (bandRows < 1 || bandRows > 255 || width > kMax16) return std::nullopt;
-    // First pass: count each band's encoded length, so the buffer is sized exactly.
+    // Each band is encoded once; the command is then built in a buffer of exactly its size.
+    // (Encoding is what costs here, so a second encoding pass just to learn the sizes first
+    // would double the time for a copy of the compressed bytes saved.)
+    std::vector<unsigned char> encoded;
     std::vector<size_t> lengths;
     size_t total = 0;
     for (int first = 0; first < bitmap.Height(); first += bandRows) {
-        size_t length = 0;
-        auto count = [&length](const unsigned char*, size_t n) { length += n; };
-        EncodeJbigBand(bitmap, first, std::min(bandRows, bitmap.Height() - first), count);
+        const size_t before = encoded.size();
+        auto keep = [&encoded](const unsigned char* data, size_t n) {
+            encoded.insert(encoded.end(), data, data + n);
+        };
+        EncodeJbigBand(bitmap, first, std::min(bandRows, bitmap.Height() - first), keep);
+        const size_t length = encoded.size() - before;
         if (length + 3 > kMax16) return std::nullopt;
         lengths.push_back(length);
         total += length + 8;
     }
     KVCommandBuffer command;
     command.Reserve(total);
-    size_t band = 0;
+    size_t band = 0, offset = 0;
     for (int first = 0; first < bitmap.Height(); first += bandRows, ++band) {
         const int rows = std::min(bandRows, bitmap.Height() - first);
         command.Append(kJbigBand).AppendLE16(static_cast<long long>(lengths[band] + 3));
         command.AppendLE16(static_cast<long long>(width)).AppendByte(rows);
-        auto append = [&command](const unsigned char* data, size_t n) { command.Append(data, n); };
-        EncodeJbigBand(bitmap, first, rows, append);
+        command.Append(encoded.data() + offset, lengths[band]);
+        offset += lengths[band];
     }
     return command;
 }
