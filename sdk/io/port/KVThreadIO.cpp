@@ -78,8 +78,12 @@ int KVThreadIO::Read(unsigned char* buffer, int length, unsigned int timeoutMs) 
         count += TakeFromRing(buffer + count, wanted - count);
         if (count == wanted) break;
         count += ReceiveDirectly(buffer + count, wanted - count, deadline);
-        // A stopping reader means the port is closing; what is in the ring is still taken.
-        if (stop_ && Available() == 0) break;
+        // A stopping reader means the port is closing: what is in the ring is still taken,
+        // then the read ends once the close is done (callers look at the port next).
+        if (stop_ && Available() == 0) {
+            while (IsOpened() && !budget.Exceeded()) Sleep(1);
+            break;
+        }
     }
     return static_cast<int>(count);
 }
