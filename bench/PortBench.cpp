@@ -55,17 +55,20 @@ struct LoopbackTcpPrinter {
     KVPrinterHandle* handle = nullptr;
 };
 
-// Bytes the printer sends, taken with Port_Read in 64 KB reads: 64 MB per iteration.
+// Bytes the printer sends, taken with Port_Read in 64 KB reads: 64 MB per iteration. The
+// printer, played on the same two cores, sends in 1 MB writes to take as little of them as a
+// remote printer would.
 static void BM_TcpPortReadThroughput(benchmark::State& state) {
     LoopbackTcpPrinter printer;
     if (printer.handle == nullptr) return state.SkipWithError("no loopback connection");
     constexpr int kRead = 64 * 1024;
+    constexpr int kSend = 1 << 20;
     constexpr int64_t kPerIteration = 64 << 20;
-    const std::string block(kRead, 'x');
+    const std::string block(kSend, 'x');
     std::vector<unsigned char> got(kRead);
     for (auto _ : state) {
         std::thread sender([&] {
-            for (int64_t sent = 0; sent < kPerIteration; sent += kRead) printer.peer.Send(block);
+            for (int64_t sent = 0; sent < kPerIteration; sent += kSend) printer.peer.Send(block);
         });
         for (int64_t received = 0; received < kPerIteration;) {
             const int count = Port_Read(printer.handle, got.data(), kRead, 10000);

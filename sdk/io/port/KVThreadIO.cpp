@@ -10,6 +10,31 @@
 namespace {
 // The reader's RawRead waits long; transports return early once the stop flag is set.
 constexpr unsigned int kReaderReadTimeoutMs = 3600000;
+// How long a reader facing a full ring looks again before it sleeps.
+constexpr auto kSpinBeforeSleeping = std::chrono::microseconds(50);
+
+// Tells the processor this is a wait loop (no system call, unlike a yield).
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// Looks at the condition until it holds (true) or the spin time is over (false).
+template <typename Condition>
+bool SpinUntil(Condition condition) {
+    const auto end = std::chrono::steady_clock::now() + kSpinBeforeSleeping;
+    do {
+        for (int i = 0; i < 64; ++i) {
+            if (condition()) return true;
+            CpuRelax();
+        }
+    } while (std::chrono::steady_clock::now() < end);
+    return condition();
+}
+
 thread_local bool onPortThread = false;
 }  // namespace
 
@@ -177,7 +202,12 @@ void KVThreadIO::PutIntoRing(const unsigned char* bytes, int count) {
         if (FreeSpace() == 0) {
             // Wait for a consumer to make space; give up only when the port is being closed,
             // since the closer waits for this thread to end. A Read may have come meanwhile
-            // and lent its buffer, so everything is looked at again.
+            // and lent its buffer, so everything is looked at again. While bytes stream, the
+            // reading side is usually back within microseconds: a short look before sleeping
+            // spares a wake-up and two context switches per ring's worth.
+            lock.unlock();
+            if (SpinUntil([this] { return FreeSpace() > 0 || stop_; })) continue;
+            lock.lock();
             spaceWanted_ = kWakeBatch;
             ringChanged_.wait(lock,
                               [this] { return FreeSpace() >= kWakeBatch || stop_ || !IsOpened(); });
