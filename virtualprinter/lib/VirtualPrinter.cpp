@@ -1,5 +1,6 @@
-// The virtual printer: stream to commands, the paper and its jobs, layout, style and the machine
-// itself. Each command family has a file of its own beside this one (VirtualPrinterText.cpp …).
+// The virtual printer: stream to commands, layout, style and the machine itself. Each command
+// family has a file of its own beside this one (VirtualPrinterText.cpp …); what they all put on
+// the paper goes through VirtualPrinterPaper.cpp.
 #include "VirtualPrinter.h"
 
 #include <algorithm>
@@ -34,19 +35,6 @@ void VirtualPrinter::EndOfStream() {
     FinishJob(nullptr, "end of stream");
 }
 
-void VirtualPrinter::Log(const Command& command, const std::string& detail) {
-    std::string line = Hex(command.bytes, command.length);
-    line.resize(std::max<size_t>(line.size(), 48), ' ');
-    line += "  ";
-    line += CommandName(command.id);
-    if (!detail.empty()) line += ": " + detail;
-    sink_->Log(command.offset, line);
-}
-
-void VirtualPrinter::Note(const Command& command, const std::string& text) {
-    sink_->Log(command.offset, std::string(50, ' ') + "-> " + text);
-}
-
 void VirtualPrinter::Handle(const Command& command) {
     if (command.id != CommandId::Text) decoder_.Reset();
     const bool handled = HandleText(command) || HandleLayout(command) || HandleStyle(command) ||
@@ -54,68 +42,6 @@ void VirtualPrinter::Handle(const Command& command) {
                          HandleLabel(command) || HandleQueries(command) || HandleMachine(command);
     if (!handled) Log(command, "");
     if (paperY_ > kMaxJobRows) FinishJob(&command, "paper length limit reached");
-}
-
-// ---- Paper ---------------------------------------------------------------------------------
-
-int VirtualPrinter::AlignedX(int left, int width) const {
-    switch (alignment_) {
-        case 1:
-            return leftMargin_ + std::max(0, paperWidth_ - leftMargin_ - width) / 2;
-        case 2:
-            return std::max(0, paperWidth_ - width);
-        default:
-            return left;
-    }
-}
-
-void VirtualPrinter::PrintLine(bool feedEmptyLine) {
-    if (line_.Empty()) {
-        if (feedEmptyLine) Feed(lineHeight_);
-        line_.Clear(leftMargin_);
-        return;
-    }
-    const int width = line_.ContentRight() - line_.ContentLeft();
-    const int shift =
-        line_.Positioned() ? 0 : AlignedX(line_.ContentLeft(), width) - line_.ContentLeft();
-    const int height = line_.ContentHeight();
-    paper_.GrowTo(paperY_ + std::max(height, lineHeight_));
-    paper_.Draw(line_.Content(), shift, paperY_);
-    paperY_ += std::max(height, lineHeight_);
-    jobUsed_ = true;
-    line_.Clear(leftMargin_);
-}
-
-void VirtualPrinter::PrintBlock(const MonoCanvas& block) {
-    if (!line_.Empty()) PrintLine(false);
-    paper_.GrowTo(paperY_ + block.Height());
-    paper_.Draw(block, AlignedX(leftMargin_, block.Width()), paperY_);
-    paperY_ += block.Height();
-    jobUsed_ = true;
-}
-
-void VirtualPrinter::Feed(int dots) {
-    paperY_ += std::max(0, dots);
-    paper_.GrowTo(paperY_);
-}
-
-void VirtualPrinter::FinishJob(const Command* command, const char* reason) {
-    if (!line_.Empty()) PrintLine(false);
-    if (!jobUsed_) return;
-    if (command) Note(*command, std::string("job ends: ") + reason);
-    paper_.GrowTo(paperY_);
-    sink_->JobFinished(paper_);
-    paper_ = MonoCanvas(paperWidth_, 0);
-    paperY_ = 0;
-    jobUsed_ = false;
-}
-
-void VirtualPrinter::PlaceObject(const MonoCanvas& object, int rowAtY) {
-    if (!pageMode_) {
-        PrintBlock(object);
-        return;
-    }
-    page_.Drawing().Draw(object, pageX_, pageY_ - rowAtY);
 }
 
 // ---- Layout and style ----------------------------------------------------------------------
