@@ -1,6 +1,8 @@
 // The virtual printer's rendering of what the SDK sends, checked dot by dot.
+#include <chrono>
 #include <cstdlib>
 #include <random>
+#include <thread>
 
 #include "CommandParser.h"
 #include "KVMonoBitmap.h"
@@ -355,6 +357,18 @@ TEST(VirtualPrinterStream, PiecesOfAnySizeRenderAsTheWholeStream) {
         EXPECT_GE(split.jobs.log.size(), whole.jobs.log.size());
     }
     EXPECT_FALSE(whole.Logged("unknown"));
+}
+
+TEST(VirtualPrinterStream, AJobInProgressIsShownAsItGrows) {
+    MemoryPrinter printer;
+    printer.Print("first line\n");
+    std::this_thread::sleep_for(VirtualPrinter::kProgressInterval + std::chrono::milliseconds(50));
+    printer.Print("second line\n");
+    ASSERT_FALSE(printer.jobs.growing.empty());
+    EXPECT_TRUE(printer.jobs.pages.empty());  // shown before the job ended
+    EXPECT_EQ(printer.jobs.growing.back(), 64);
+    printer.printer.EndOfStream();
+    EXPECT_EQ(printer.jobs.pages.size(), 1u);
 }
 
 TEST(VirtualPrinterStream, UnknownCommandsAreLoggedAndSkippedByTheirOwnLength) {

@@ -22,9 +22,11 @@ class CollectedJobs : public JobSink {
         log.push_back(std::to_string(offset) + " " + line);
     }
     void JobFinished(const MonoCanvas& paper) override { pages.push_back(paper); }
+    void PaperGrew(const MonoCanvas& paper) override { growing.push_back(paper.Height()); }
 
     std::vector<std::string> log;
     std::vector<MonoCanvas> pages;
+    std::vector<int> growing;  // heights of the job in progress as it was shown
 };
 
 // A printer of the given width rendering into memory, with the answers it sends collected.

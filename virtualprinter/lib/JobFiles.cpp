@@ -6,8 +6,8 @@
 #include <cinttypes>
 #include <cstring>
 
-JobFiles::JobFiles(std::string folder, Finished finished)
-    : folder_(std::move(folder)), finished_(std::move(finished)) {}
+JobFiles::JobFiles(std::string folder, Finished finished, Growing growing)
+    : folder_(std::move(folder)), finished_(std::move(finished)), growing_(std::move(growing)) {}
 
 JobFiles::~JobFiles() {
     if (log_) std::fclose(log_);

@@ -15,8 +15,9 @@ class JobFiles : public JobSink {
   public:
     static constexpr int kPaperBorder = 16;
     using Finished = std::function<void(const std::string& pngPath, const MonoCanvas& paper)>;
+    using Growing = std::function<void(const MonoCanvas& paper)>;
 
-    JobFiles(std::string folder, Finished finished = nullptr);
+    JobFiles(std::string folder, Finished finished = nullptr, Growing growing = nullptr);
     ~JobFiles() override;
 
     // Creates the folder (and its parents) when missing; false with a reason otherwise.
@@ -24,6 +25,9 @@ class JobFiles : public JobSink {
 
     void Log(uint64_t offset, const std::string& line) override;
     void JobFinished(const MonoCanvas& paper) override;
+    void PaperGrew(const MonoCanvas& paper) override {
+        if (growing_) growing_(paper);
+    }
     int JobsWritten() const { return jobsWritten_; }
 
   private:
@@ -32,6 +36,7 @@ class JobFiles : public JobSink {
 
     std::string folder_;
     Finished finished_;
+    Growing growing_;
     int number_ = 0;
     int jobsWritten_ = 0;
     FILE* log_ = nullptr;

@@ -14,4 +14,6 @@ class JobSink {
     virtual void Log(uint64_t offset, const std::string& line) = 0;
     // The job ended (a cut, the end of the stream, or the paper length limit).
     virtual void JobFinished(const MonoCanvas& paper) = 0;
+    // The paper of the job in progress, now and then while it grows, for a live view.
+    virtual void PaperGrew(const MonoCanvas& /*paper*/) {}
 };

@@ -42,6 +42,7 @@ void VirtualPrinter::Handle(const Command& command) {
                          HandleLabel(command) || HandleQueries(command) || HandleMachine(command);
     if (!handled) Log(command, "");
     if (paperY_ > kMaxJobRows) FinishJob(&command, "paper length limit reached");
+    ReportProgress();
 }
 
 // ---- Layout and style ----------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -26,6 +27,8 @@ class VirtualPrinter {
     // A job longer than this many dot rows (2.5 m of paper) is handed over and continued as a
     // new job, so a stream of any length prints in bounded memory.
     static constexpr int kMaxJobRows = 20000;
+    // How often at most the sink hears of the paper of a job in progress.
+    static constexpr std::chrono::milliseconds kProgressInterval{200};
 
     VirtualPrinter(int paperWidth, JobSink* sink, const PrinterConditions* conditions, Reply reply,
                    GlyphFont* font);
@@ -102,6 +105,8 @@ class VirtualPrinter {
     void PrintBlock(const MonoCanvas& block);
     void Feed(int dots);
     void FinishJob(const Command* command, const char* reason);
+    // Shows the sink the paper when it grew and the last showing is long enough ago.
+    void ReportProgress();
     int AlignedX(int left, int width) const;
 
     // Objects that go either on the paper or on the page
@@ -124,6 +129,8 @@ class VirtualPrinter {
     MonoCanvas paper_;
     int paperY_ = 0;
     bool jobUsed_ = false;
+    int shownRows_ = 0;
+    std::chrono::steady_clock::time_point shownAt_{};
     LineBuffer line_;
     Style style_;
     BarcodeSettings barcode_;

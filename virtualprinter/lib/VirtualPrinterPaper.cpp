@@ -70,7 +70,17 @@ void VirtualPrinter::FinishJob(const Command* command, const char* reason) {
     sink_->JobFinished(paper_);
     paper_ = MonoCanvas(paperWidth_, 0);
     paperY_ = 0;
+    shownRows_ = 0;
     jobUsed_ = false;
+}
+
+void VirtualPrinter::ReportProgress() {
+    if (paper_.Height() == shownRows_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - shownAt_ < kProgressInterval) return;
+    shownAt_ = now;
+    shownRows_ = paper_.Height();
+    sink_->PaperGrew(paper_);
 }
 
 void VirtualPrinter::PlaceObject(const MonoCanvas& object, int rowAtY) {

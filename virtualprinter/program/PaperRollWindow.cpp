@@ -13,9 +13,9 @@ PaperRollWindow::PaperRollWindow(PrinterConditions* conditions, const QString& w
     : QWidget(parent), conditions_(conditions) {
     setWindowTitle("Corvanta virtual printer");
     auto* layout = new QVBoxLayout(this);
-    auto* header = new QLabel(where, this);
-    header->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(header);
+    where_ = new QLabel(where, this);
+    where_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(where_);
     conditionsRow_ = new QVBoxLayout;
     layout->addLayout(conditionsRow_);
     AddCondition("Paper out", &conditions_->paperOut);
@@ -26,6 +26,9 @@ PaperRollWindow::PaperRollWindow(PrinterConditions* conditions, const QString& w
     auto* paper = new QWidget(scroll_);
     roll_ = new QVBoxLayout(paper);
     roll_->addStretch();
+    printing_ = new QLabel(paper);
+    printing_->setAlignment(Qt::AlignHCenter);
+    roll_->addWidget(printing_);
     scroll_->setWidget(paper);
     scroll_->setWidgetResizable(true);
     scroll_->setBackgroundRole(QPalette::Dark);
@@ -40,13 +43,26 @@ void PaperRollWindow::AddCondition(const QString& caption, std::atomic<bool>* co
     conditionsRow_->addWidget(box);
 }
 
+void PaperRollWindow::SetWhere(const QString& where) {
+    where_->setText(where);
+}
+
+void PaperRollWindow::ShowPrinting(const QImage& paper) {
+    printing_->setPixmap(QPixmap::fromImage(paper));
+    QTimer::singleShot(0, this, [this] {
+        scroll_->verticalScrollBar()->setValue(scroll_->verticalScrollBar()->maximum());
+    });
+}
+
 void PaperRollWindow::AddJob(const QImage& paper, const QString& path) {
     auto* caption = new QLabel(path, this);
     auto* picture = new QLabel(this);
     picture->setPixmap(QPixmap::fromImage(paper));
     picture->setAlignment(Qt::AlignHCenter);
-    roll_->addWidget(caption);
-    roll_->addWidget(picture);
+    // Finished jobs go above the one in progress, which is cleared.
+    roll_->insertWidget(roll_->count() - 1, caption);
+    roll_->insertWidget(roll_->count() - 1, picture);
+    printing_->clear();
     QTimer::singleShot(0, this, [this] {
         scroll_->verticalScrollBar()->setValue(scroll_->verticalScrollBar()->maximum());
     });

@@ -5,6 +5,7 @@
 
 #include "PrinterConditions.h"
 
+class QLabel;
 class QVBoxLayout;
 class QScrollArea;
 
@@ -18,6 +19,10 @@ class PaperRollWindow : public QWidget {
   public slots:
     // Adds a finished job to the roll; may be queued from the printer's thread.
     void AddJob(const QImage& paper, const QString& path);
+    // Shows the job being printed below the finished ones, until it is finished.
+    void ShowPrinting(const QImage& paper);
+    // The line at the top: where the printer listens and where its jobs go.
+    void SetWhere(const QString& where);
 
   private:
     void AddCondition(const QString& caption, std::atomic<bool>* condition);
@@ -26,4 +31,6 @@ class PaperRollWindow : public QWidget {
     QVBoxLayout* conditionsRow_;
     QVBoxLayout* roll_;
     QScrollArea* scroll_;
+    QLabel* printing_;
+    QLabel* where_;
 };

@@ -82,12 +82,18 @@ int ServeHeadless(const ProgramOptions& options, PrinterConditions* conditions, 
 int ServeWithWindow(int argc, char** argv, const ProgramOptions& options,
                     PrinterConditions* conditions, GlyphFont* font) {
     QApplication application(argc, argv);
-    PaperRollWindow* window = nullptr;
-    JobFiles jobs(options.outFolder, [&window](const std::string& path, const MonoCanvas& paper) {
-        QMetaObject::invokeMethod(window, "AddJob", Qt::QueuedConnection,
+    // The window exists before the first connection can come.
+    PaperRollWindow window(conditions, QString());
+    const auto finished = [&window](const std::string& path, const MonoCanvas& paper) {
+        QMetaObject::invokeMethod(&window, "AddJob", Qt::QueuedConnection,
                                   Q_ARG(QImage, ToImage(paper)),
                                   Q_ARG(QString, QString::fromStdString(path)));
-    });
+    };
+    const auto growing = [&window](const MonoCanvas& paper) {
+        QMetaObject::invokeMethod(&window, "ShowPrinting", Qt::QueuedConnection,
+                                  Q_ARG(QImage, ToImage(paper)));
+    };
+    JobFiles jobs(options.outFolder, finished, growing);
     VirtualPrinter printer(options.paperWidth, &jobs, conditions, nullptr, font);
     VirtualPrinterServer server(&printer, options.server);
     std::string error;
@@ -98,9 +104,8 @@ int ServeWithWindow(int argc, char** argv, const ProgramOptions& options,
     const std::string where = Where(options, server);
     std::printf("%s\n", where.c_str());
     std::fflush(stdout);
-    PaperRollWindow shown(conditions, QString::fromStdString(where));
-    window = &shown;
-    shown.show();
+    window.SetWhere(QString::fromStdString(where));
+    window.show();
     const int result = application.exec();
     server.Stop();
     return result;
