@@ -46,7 +46,10 @@ class ConsoleWindowTest : public WindowSuite {
   private slots:
     void init() { startTest(); }
 
-    void cleanup() { QCOMPARE(Messages(), QStringList()); }
+    void cleanup() {
+        const QStringList messages = Messages();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(" | ")));
+    }
 
     void eachNotationSendsItsBytes_data() {
         QTest::addColumn<QString>("notation");

@@ -108,6 +108,19 @@ TEST(ThreadIO, ClosingWhileTheRingIsFullDoesNotHang) {
     EXPECT_FALSE(port.IsOpened());
 }
 
+// The close comes the moment the ring fills, while the reader still looks for room before it
+// sleeps: it must give up then too.
+TEST(ThreadIO, ClosingJustAsTheRingFillsDoesNotHang) {
+    for (int round = 0; round < 20; ++round) {
+        SocketPairThreadIO port;
+        ASSERT_TRUE(port.OpenPair());
+        port.PeerSend(Pattern(20000));
+        while (port.Available() != KVThreadIO::kRingCapacity - 1) std::this_thread::yield();
+        port.Close();
+        EXPECT_FALSE(port.IsOpened());
+    }
+}
+
 TEST(ThreadIO, TransportFailureClosesOnceThroughTheCloseThread) {
     SocketPairThreadIO port;
     std::atomic<int> closedCalls{0};

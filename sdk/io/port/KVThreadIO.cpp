@@ -206,7 +206,10 @@ void KVThreadIO::PutIntoRing(const unsigned char* bytes, int count) {
             // reading side is usually back within microseconds: a short look before sleeping
             // spares a wake-up and two context switches per ring's worth.
             lock.unlock();
-            if (SpinUntil([this] { return FreeSpace() > 0 || stop_; })) continue;
+            if (SpinUntil([this] { return FreeSpace() > 0 || stop_; })) {
+                if (FreeSpace() == 0) return;  // told to stop with the ring still full
+                continue;
+            }
             lock.lock();
             spaceWanted_ = kWakeBatch;
             ringChanged_.wait(lock,

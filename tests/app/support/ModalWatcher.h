@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
@@ -35,12 +36,7 @@ class ModalWatcher : public QObject {
     void queue(Answer answer) { answers_.enqueue(std::move(answer)); }
     // Chooses `path` in the next file dialog.
     void queueFile(const QString& path) {
-        queue([path](QDialog* dialog) {
-            auto* files = qobject_cast<QFileDialog*>(dialog);
-            if (files == nullptr) return dialog->reject();
-            files->selectFile(path);
-            QMetaObject::invokeMethod(files, "accept");
-        });
+        queue([this, path](QDialog* dialog) { chooseFile(dialog, path, 0); });
     }
 
     QList<Message> takeMessages() {
@@ -51,6 +47,25 @@ class ModalWatcher : public QObject {
     int unansweredDialogs() const { return unanswered_; }
 
   private:
+    // The folder first, then the name in it. Once the dialog has read the folder it selects
+    // its first choice again if a file of that name is there (the field's old file name), so
+    // the name is chosen again on the next looks and accepted only when it has held for a few
+    // of them (or after a second, to fail rather than hang).
+    void chooseFile(QDialog* dialog, const QString& path, int tries) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        if (files == nullptr) return dialog->reject();
+        const QFileInfo chosen(path);
+        if (tries == 0) files->setDirectory(chosen.absolutePath());
+        files->selectFile(chosen.fileName());
+        const bool holds = files->selectedFiles().value(0) == chosen.absoluteFilePath();
+        if ((!holds || tries < 5) && tries < 100) {
+            answers_.prepend(
+                [this, path, tries](QDialog* again) { chooseFile(again, path, tries + 1); });
+            return;
+        }
+        QMetaObject::invokeMethod(files, "accept");
+    }
+
     void answerMessageBox() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr) return;
