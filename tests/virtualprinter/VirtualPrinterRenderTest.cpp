@@ -94,6 +94,22 @@ TEST(VirtualPrinterRaster, EveryFormAndMethodPrintsTheSdksBitmap) {
     }
 }
 
+// A JBIG band whose image header claims far more than its command (4 billion rows here) is
+// refused before the decoder allocates for it; the rest of the stream still prints.
+TEST(VirtualPrinterRaster, AJbigBandClaimingMoreThanItsCommandIsRefused) {
+    std::string band("\x1F\x28\x4A", 3);
+    std::string image("\x00\x00\x01\x00", 4);     // one layer, one plane
+    image += std::string("\x00\x00\x00\x08", 4);  // 8 dots wide
+    image += std::string("\xFF\xFF\xFF\xF0", 4);  // rows
+    image += std::string("\x00\x00\x00\x01\x00\x00\x00\x00", 8) + std::string(8, '\0');
+    const size_t length = image.size() + 3;
+    band += std::string{char(length & 0xFF), char(length >> 8), 8, 0, 1} + image;
+    MemoryPrinter printer;
+    const MonoCanvas paper = printer.Render(band + "after\n");
+    EXPECT_TRUE(printer.Logged("does not match the command"));
+    EXPECT_GT(paper.BlackDots(), 0);
+}
+
 TEST(VirtualPrinterRaster, AJobLongerThanTheLimitContinuesAsANewJob) {
     const int width = 576, height = VirtualPrinter::kMaxJobRows + 5000;
     const std::vector<unsigned char> black(size_t(width) * size_t(height), 0);

@@ -46,6 +46,25 @@ struct DecoderState {
 
 MonoCanvas RasterDecoding::JbigBand(const uint8_t* data, size_t length, int width, int rows,
                                     size_t maxWidth, std::string* error) {
+    // The header of the bi-level image (BIH) says how much the decoder will allocate: accept
+    // only what a band of this command can be, one plane and one layer, no larger than the
+    // command's own width and rows, with stripes of at least one row.
+    constexpr size_t kHeaderLength = 20;
+    if (length < kHeaderLength) {
+        *error = "the band is shorter than its image header";
+        return {};
+    }
+    const auto number = [data](size_t at) {
+        return unsigned(data[at]) << 24 | unsigned(data[at + 1]) << 16 |
+               unsigned(data[at + 2]) << 8 | data[at + 3];
+    };
+    const unsigned imageWidth = number(4), imageRows = number(8), stripeRows = number(12);
+    if (data[0] != 0 || data[1] != 0 || data[2] != 1 || imageWidth == 0 ||
+        imageWidth > unsigned(std::max(width, 0)) || imageRows == 0 ||
+        imageRows > unsigned(std::max(rows, 0)) || stripeRows == 0) {
+        *error = "the band's image header does not match the command";
+        return {};
+    }
     auto decoder = std::make_unique<DecoderState>();
     // A band larger than its header says is not a band this printer sent for.
     jbg_dec_maxsize(&decoder->state, width > 0 ? unsigned(width) : 1u,
