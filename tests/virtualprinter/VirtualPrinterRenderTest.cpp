@@ -110,6 +110,15 @@ TEST(VirtualPrinterRaster, AJbigBandClaimingMoreThanItsCommandIsRefused) {
     EXPECT_GT(paper.BlackDots(), 0);
 }
 
+// Pictures of no width, scaled or not, print nothing and harm nothing.
+TEST(VirtualPrinterRaster, PicturesWithoutWidthPrintNothing) {
+    MemoryPrinter printer;
+    const MonoCanvas paper = printer.Render(std::string("\x1D\x76\x30\x03\x00\x00\x05\x00", 8) +
+                                            std::string("\x1B\x2A\x21\x00\x00", 5) + "x\n");
+    EXPECT_TRUE(printer.Logged("0 x 5"));
+    EXPECT_GT(paper.BlackDots(), 0);  // the text after them
+}
+
 TEST(VirtualPrinterRaster, AJobLongerThanTheLimitContinuesAsANewJob) {
     const int width = 576, height = VirtualPrinter::kMaxJobRows + 5000;
     const std::vector<unsigned char> black(size_t(width) * size_t(height), 0);

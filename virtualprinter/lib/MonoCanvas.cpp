@@ -42,6 +42,7 @@ void MonoCanvas::GrowTo(int height) {
 
 MonoCanvas MonoCanvas::Rows(int y, int rows) const {
     MonoCanvas part(width_, rows);
+    if (part.dots_.empty()) return part;
     for (int row = 0; row < rows; ++row) {
         if (y + row < 0 || y + row >= height_) continue;
         std::copy_n(&dots_[Index(0, y + row)], width_, &part.dots_[part.Index(0, row)]);
@@ -52,6 +53,7 @@ MonoCanvas MonoCanvas::Rows(int y, int rows) const {
 MonoCanvas MonoCanvas::Scaled(int widthMultiple, int heightMultiple) const {
     if (widthMultiple == 1 && heightMultiple == 1) return *this;
     MonoCanvas scaled(width_ * widthMultiple, height_ * heightMultiple);
+    if (dots_.empty()) return scaled;  // no dots to repeat (a width or height of 0)
     for (int y = 0; y < scaled.height_; ++y) {
         const uint8_t* from = &dots_[Index(0, y / heightMultiple)];
         uint8_t* to = &scaled.dots_[scaled.Index(0, y)];
@@ -96,7 +98,7 @@ bool MonoCanvas::WritePng(const std::string& path, int border, std::string* erro
     for (int y = 0; y < outHeight; ++y) {
         std::fill(row.begin(), row.end(), 0xFF);
         const int sourceRow = y - border;
-        if (sourceRow >= 0 && sourceRow < height_) {
+        if (sourceRow >= 0 && sourceRow < height_ && width_ > 0) {
             const uint8_t* dots = &dots_[Index(0, sourceRow)];
             for (int x = 0; x < width_; ++x) {
                 if (dots[x]) row[(x + border) >> 3] &= png_byte(~(0x80 >> ((x + border) & 7)));
