@@ -45,13 +45,23 @@ int Replay(const ProgramOptions& options, PrinterConditions* conditions, GlyphFo
     return 0;
 }
 
-std::string Where(const ProgramOptions& options, const VirtualPrinterServer& server) {
+// Starts serving and says where, as a line on standard output (and any warning on standard
+// error); false after saying why it could not.
+bool StartServing(VirtualPrinterServer& server, const ProgramOptions& options, std::string* where) {
+    std::string error;
+    if (!server.Start(&error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
     if (!server.Warning().empty()) std::fprintf(stderr, "%s\n", server.Warning().c_str());
-    return "Listening on " + options.server.address + ":" + std::to_string(server.Port()) +
-           (server.DiscoveryPort() != 0
-                ? ", answering discovery on UDP " + std::to_string(server.DiscoveryPort())
-                : "") +
-           "; jobs go to " + options.outFolder;
+    *where = "Listening on " + options.server.address + ":" + std::to_string(server.Port()) +
+             (server.DiscoveryPort() != 0
+                  ? ", answering discovery on UDP " + std::to_string(server.DiscoveryPort())
+                  : "") +
+             "; jobs go to " + options.outFolder;
+    std::printf("%s\n", where->c_str());
+    std::fflush(stdout);
+    return true;
 }
 
 int ServeHeadless(const ProgramOptions& options, PrinterConditions* conditions, GlyphFont* font) {
@@ -66,13 +76,8 @@ int ServeHeadless(const ProgramOptions& options, PrinterConditions* conditions, 
     });
     VirtualPrinter printer(options.paperWidth, &jobs, conditions, nullptr, font);
     VirtualPrinterServer server(&printer, options.server);
-    std::string error;
-    if (!server.Start(&error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    std::printf("%s\n", Where(options, server).c_str());
-    std::fflush(stdout);
+    std::string where;
+    if (!StartServing(server, options, &where)) return 1;
     int signal = 0;
     sigwait(&stopSignals, &signal);
     server.Stop();
@@ -96,14 +101,8 @@ int ServeWithWindow(int argc, char** argv, const ProgramOptions& options,
     JobFiles jobs(options.outFolder, finished, growing);
     VirtualPrinter printer(options.paperWidth, &jobs, conditions, nullptr, font);
     VirtualPrinterServer server(&printer, options.server);
-    std::string error;
-    if (!server.Start(&error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    const std::string where = Where(options, server);
-    std::printf("%s\n", where.c_str());
-    std::fflush(stdout);
+    std::string where;
+    if (!StartServing(server, options, &where)) return 1;
     window.SetWhere(QString::fromStdString(where));
     window.show();
     const int result = application.exec();
