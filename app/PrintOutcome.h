@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "ActionContext.h"
 #include "kvsdk.h"
 
 // The results of the flat calls one print action makes. The action succeeded only when every
@@ -25,17 +26,22 @@ class PrintOutcome {
 // The time-out of raw sends: typed commands and whole files.
 constexpr unsigned int kRawWriteTimeoutMs = 60000;
 
-// Writes the bytes in one Port_Write with the time-out; the action fails on a short write.
-PrintOutcome writeRaw(KVPrinterHandle* handle, const QByteArray& bytes, unsigned int timeoutMs);
+// Writes the bytes to the context's printer within `timeoutMs` in all, in pieces sized to take
+// about a tenth of a second each, so that progress shows and a cancel is seen between pieces.
+// The bytes on the wire are the same as one write's. The action fails on a short write, when the
+// time runs out, or when it is cancelled. An empty write is still made (it fails on a closed port).
+PrintOutcome writeRaw(ActionContext& context, const QByteArray& bytes, unsigned int timeoutMs);
 
 // Ends a print action the way every action ends: one "Write failed" warning when it did not
-// succeed, then Port_Flush whatever happened (it ends and restarts a printer queue's job).
-void endPrintAction(KVPrinterHandle* handle, const PrintOutcome& outcome);
+// succeed (none when the operator cancelled it), then Port_Flush whatever happened (it ends and
+// restarts a printer queue's job).
+void endPrintAction(ActionContext& context, const PrintOutcome& outcome);
 // The same for an action of one call that reports success as 1.
-void endPrintAction(KVPrinterHandle* handle, int result);
+void endPrintAction(ActionContext& context, int result);
 
 // A warning as the content tabs show them: no parent, the title "Warning", the Ok button.
+// Window's thread only.
 void showWarning(const QString& text);
 
-// A query's outcome: an information box titled with the test's name.
+// A query's outcome: an information box titled with the test's name. Window's thread only.
 void showQueryOutcome(const QString& title, const QString& text);

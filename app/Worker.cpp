@@ -1,63 +1,56 @@
 #include "Worker.h"
 
-#include <QDebug>
+namespace {
 
-#include "kvsdk.h"
-
-void Worker::doWork(QString parameter) {
-    qDebug() << "doWork" << parameter;
-    emit doWorkFinished("doWork " + parameter + " Finished");
-}
-
-void Worker::doOpenPort(KVIOPortConfiguration port) {
-    KVPrinterHandle* handle = nullptr;
-    char listenedAddress[30] = {};
-    QString text;
+KVPrinterHandle* openOfKind(const KVIOPortConfiguration& port, char* listenedAddress) {
     switch (port.portType) {
         case KVIOPortConfiguration::kCom:
-            handle =
-                Port_OpenCom(port.comName, static_cast<int>(port.baudRate),
-                             static_cast<int>(port.dataBits), static_cast<int>(port.parity),
-                             static_cast<int>(port.stopBits), static_cast<int>(port.flowControl));
-            break;
+            return Port_OpenCom(port.comName, static_cast<int>(port.baudRate),
+                                static_cast<int>(port.dataBits), static_cast<int>(port.parity),
+                                static_cast<int>(port.stopBits),
+                                static_cast<int>(port.flowControl));
         case KVIOPortConfiguration::kTcp:
-            handle = Port_OpenTcp(port.tcpAddress, port.tcpPort, 5000);
-            break;
-        case KVIOPortConfiguration::kUsb:
+            return Port_OpenTcp(port.tcpAddress, port.tcpPort, 5000);
+        case KVIOPortConfiguration::kUsb: {
             // The USB list holds device paths and id texts alike.
-            handle = Port_OpenUsb(port.usbPath);
-            if (handle == nullptr) handle = Port_OpenUsbVidPid(port.usbPath);
-            break;
+            KVPrinterHandle* handle = Port_OpenUsb(port.usbPath);
+            return handle != nullptr ? handle : Port_OpenUsbVidPid(port.usbPath);
+        }
         case KVIOPortConfiguration::kLpt:
-            handle = Port_OpenLpt(port.lptName);
-            break;
+            return Port_OpenLpt(port.lptName);
         case KVIOPortConfiguration::kPrn:
-            handle = Port_OpenPrn(port.prnName);
-            break;
+            return Port_OpenPrn(port.prnName);
         case KVIOPortConfiguration::kFile:
-            if (port.fileFlag == 0) handle = Port_OpenFile(port.filePath);
-            break;
+            return port.fileFlag == 0 ? Port_OpenFile(port.filePath) : nullptr;
         case KVIOPortConfiguration::kBt2:
-            handle = Port_OpenBtSpp(port.bt2Address);
-            break;
+            return Port_OpenBtSpp(port.bt2Address);
         case KVIOPortConfiguration::kListenBt2:
-            handle = Port_AcceptBtSpp(port.bt2ListenTimeout, listenedAddress);
-            text = QString::fromLatin1(listenedAddress);
-            break;
+            return Port_AcceptBtSpp(port.bt2ListenTimeout, listenedAddress);
         case KVIOPortConfiguration::kBt4:
-            handle = Port_OpenBle(port.bleAddress);
-            break;
+            return Port_OpenBle(port.bleAddress);
         case KVIOPortConfiguration::kUsbVidPid:
-            handle = Port_OpenUsbVidPid(port.usbVidPid);
-            break;
+            return Port_OpenUsbVidPid(port.usbVidPid);
         default:
-            break;
+            return nullptr;
     }
-    QString reason;
-    if (handle == nullptr) {
-        reason = port.portType == 0 ? QStringLiteral("No port kind is selected")
-                                    : QString::fromLocal8Bit(Port_GetLastErrorText());
+}
+
+}  // namespace
+
+OpenedPort openConfiguredPort(const KVIOPortConfiguration& port) {
+    char listenedAddress[30] = {};
+    OpenedPort opened;
+    opened.handle = openOfKind(port, listenedAddress);
+    opened.listenedAddress = QString::fromLatin1(listenedAddress);
+    if (opened.handle == nullptr) {
+        opened.failureReason = port.portType == 0
+                                   ? QStringLiteral("No port kind is selected")
+                                   : QString::fromLocal8Bit(Port_GetLastErrorText());
     }
-    emit openErrorText(reason);
-    emit doOpenPortFinished(handle, text);
+    return opened;
+}
+
+void Worker::openPort(KVIOPortConfiguration port) {
+    const OpenedPort opened = openConfiguredPort(port);
+    emit portOpenFinished(opened.handle, opened.listenedAddress, opened.failureReason);
 }

@@ -4,21 +4,28 @@
 #include <QString>
 
 #include "KVIOPortConfiguration.h"
+#include "kvsdk.h"
 
-// Opens ports on the controller's thread, so that a slow open (a TCP connect) never blocks the
+// A port opened from the operator's choice: the handle (null when the open failed), the address
+// of the Bluetooth device that connected to a listening port, and why the open failed (empty on
+// success), as the SDK tells it on the opening thread.
+struct OpenedPort {
+    KVPrinterHandle* handle = nullptr;
+    QString listenedAddress;
+    QString failureReason;
+};
+
+// Opens the chosen port on the calling thread; it may take seconds (a TCP connect).
+OpenedPort openConfiguredPort(const KVIOPortConfiguration& port);
+
+// Opens ports on the printer session's opening thread, so that a slow open never blocks the
 // window. The result comes back as a queued signal.
 class Worker : public QObject {
     Q_OBJECT
 
   public slots:
-    void doWork(QString parameter);
-    // Opens the chosen port and reports the handle (null when it failed) together with the
-    // reason the open failed on this thread (empty on success), or the Bluetooth client address.
-    void doOpenPort(KVIOPortConfiguration port);
+    void openPort(KVIOPortConfiguration port);
 
   signals:
-    void doWorkFinished(QString result);
-    void doOpenPortFinished(void* handle, QString text);
-    // Why the last open failed, as the SDK tells it on the opening thread; empty after success.
-    void openErrorText(QString reason);
+    void portOpenFinished(void* handle, QString listenedAddress, QString failureReason);
 };

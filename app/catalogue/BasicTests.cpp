@@ -7,14 +7,14 @@ namespace {
 constexpr unsigned int kFontCheckTimeoutMs = 10000;
 }  // namespace
 
-void testPrintSelfTestPage(KVPrinterHandle* handle) {
-    endPrintAction(handle, Pos_PrintSelfTestPage(handle));
+void testPrintSelfTestPage(ActionContext& context) {
+    endPrintAction(context, Pos_PrintSelfTestPage(context.handle()));
 }
 
-void testResetPrinter(KVPrinterHandle* handle) {
-    endPrintAction(handle, Pos_ResetPrinter(handle));
+void testResetPrinter(ActionContext& context) {
+    endPrintAction(context, Pos_ResetPrinter(context.handle()));
 }
 
-void testFontCheck(KVPrinterHandle* handle) {
-    endPrintAction(handle, writeRaw(handle, fontCheckBlock(), kFontCheckTimeoutMs));
+void testFontCheck(ActionContext& context) {
+    endPrintAction(context, writeRaw(context, fontCheckBlock(), kFontCheckTimeoutMs));
 }

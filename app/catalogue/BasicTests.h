@@ -1,9 +1,9 @@
 #pragma once
 
-#include "kvsdk.h"
+#include "ActionContext.h"
 
 // The "Basic" tests: each makes its calls, warns "Write failed" when one failed, then flushes.
-void testPrintSelfTestPage(KVPrinterHandle* handle);
-void testResetPrinter(KVPrinterHandle* handle);
+void testPrintSelfTestPage(ActionContext& context);
+void testResetPrinter(ActionContext& context);
 // Sends the font check page (FontCheckBlock) in one write.
-void testFontCheck(KVPrinterHandle* handle);
+void testFontCheck(ActionContext& context);

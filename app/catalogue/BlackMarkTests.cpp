@@ -16,41 +16,50 @@ std::optional<int> askPositionDots() {
 
 }  // namespace
 
-void testEnableBlackMarkMode(KVPrinterHandle* handle) {
-    endPrintAction(handle, Pos_EnableBlackMarkMode(handle));
+void testEnableBlackMarkMode(ActionContext& context) {
+    endPrintAction(context, Pos_EnableBlackMarkMode(context.handle()));
 }
 
-void testDisableBlackMarkMode(KVPrinterHandle* handle) {
-    endPrintAction(handle, Pos_DisableBlackMarkMode(handle));
+void testDisableBlackMarkMode(ActionContext& context) {
+    endPrintAction(context, Pos_DisableBlackMarkMode(context.handle()));
 }
 
-void testSetBlackMarkFindLength(KVPrinterHandle* handle) {
+ActionSteps testSetBlackMarkFindLength() {
     const auto length = askInteger("BlackMark", "MaxFindLength(mm): ", 300, 1, 500);
-    if (length) endPrintAction(handle, Pos_SetBlackMarkFindLength(handle, *length));
+    if (!length) return {};
+    return [length = *length](ActionContext& context) {
+        endPrintAction(context, Pos_SetBlackMarkFindLength(context.handle(), length));
+    };
 }
 
-void testFindBlackMark(KVPrinterHandle* handle) {
-    endPrintAction(handle, Pos_FindBlackMark(handle));
+void testFindBlackMark(ActionContext& context) {
+    endPrintAction(context, Pos_FindBlackMark(context.handle()));
 }
 
-void testSetBlackMarkPaperPrintPosition(KVPrinterHandle* handle) {
+ActionSteps testSetBlackMarkPaperPrintPosition() {
     const auto dots = askPositionDots();
-    if (dots) endPrintAction(handle, Pos_SetBlackMarkPaperPrintPosition(handle, *dots));
+    if (!dots) return {};
+    return [dots = *dots](ActionContext& context) {
+        endPrintAction(context, Pos_SetBlackMarkPaperPrintPosition(context.handle(), dots));
+    };
 }
 
-void testSetBlackMarkPaperCutPosition(KVPrinterHandle* handle) {
+ActionSteps testSetBlackMarkPaperCutPosition() {
     const auto dots = askPositionDots();
-    if (dots) endPrintAction(handle, Pos_SetBlackMarkPaperCutPosition(handle, *dots));
+    if (!dots) return {};
+    return [dots = *dots](ActionContext& context) {
+        endPrintAction(context, Pos_SetBlackMarkPaperCutPosition(context.handle(), dots));
+    };
 }
 
-void testPrintOnBlackMark(KVPrinterHandle* handle) {
-    endPrintAction(handle, Pos_PrintText(handle, "123456789012345678901234567890\r\n"));
+void testPrintOnBlackMark(ActionContext& context) {
+    endPrintAction(context, Pos_PrintText(context.handle(), "123456789012345678901234567890\r\n"));
 }
 
-void testFullCutBlackMarkPaper(KVPrinterHandle* handle) {
-    endPrintAction(handle, Pos_FullCutBlackMarkPaper(handle));
+void testFullCutBlackMarkPaper(ActionContext& context) {
+    endPrintAction(context, Pos_FullCutBlackMarkPaper(context.handle()));
 }
 
-void testHalfCutBlackMarkPaper(KVPrinterHandle* handle) {
-    endPrintAction(handle, Pos_HalfCutBlackMarkPaper(handle));
+void testHalfCutBlackMarkPaper(ActionContext& context) {
+    endPrintAction(context, Pos_HalfCutBlackMarkPaper(context.handle()));
 }

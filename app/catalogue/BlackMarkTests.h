@@ -1,15 +1,15 @@
 #pragma once
 
-#include "kvsdk.h"
+#include "ActionContext.h"
 
 // The "BlackMark" tests: black-mark paper handling. Positions are asked in millimetres and sent
 // in dots (8 dots a millimetre). A cancelled dialog does nothing at all.
-void testEnableBlackMarkMode(KVPrinterHandle* handle);
-void testDisableBlackMarkMode(KVPrinterHandle* handle);
-void testSetBlackMarkFindLength(KVPrinterHandle* handle);
-void testFindBlackMark(KVPrinterHandle* handle);
-void testSetBlackMarkPaperPrintPosition(KVPrinterHandle* handle);
-void testSetBlackMarkPaperCutPosition(KVPrinterHandle* handle);
-void testPrintOnBlackMark(KVPrinterHandle* handle);
-void testFullCutBlackMarkPaper(KVPrinterHandle* handle);
-void testHalfCutBlackMarkPaper(KVPrinterHandle* handle);
+void testEnableBlackMarkMode(ActionContext& context);
+void testDisableBlackMarkMode(ActionContext& context);
+ActionSteps testSetBlackMarkFindLength();
+void testFindBlackMark(ActionContext& context);
+ActionSteps testSetBlackMarkPaperPrintPosition();
+ActionSteps testSetBlackMarkPaperCutPosition();
+void testPrintOnBlackMark(ActionContext& context);
+void testFullCutBlackMarkPaper(ActionContext& context);
+void testHalfCutBlackMarkPaper(ActionContext& context);

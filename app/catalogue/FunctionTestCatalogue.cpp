@@ -16,63 +16,70 @@
 
 namespace {
 
+// A test that asks nothing: its steps as they are.
+TestFunction withoutQuestions(void (*steps)(ActionContext&)) {
+    return [steps] { return ActionSteps(steps); };
+}
+
 std::vector<CatalogueEntry> buildCatalogue() {
     const QString drawer = "KickOutDrawer";
     std::vector<CatalogueEntry> entries = {
-        {"Basic", "PrintSelfTestPage", testPrintSelfTestPage},
-        {"Basic", "ResetPrinter", testResetPrinter},
-        {"Basic", "FontCheck", testFontCheck},
+        {"Basic", "PrintSelfTestPage", withoutQuestions(testPrintSelfTestPage)},
+        {"Basic", "ResetPrinter", withoutQuestions(testResetPrinter)},
+        {"Basic", "FontCheck", withoutQuestions(testFontCheck)},
 
-        {"Query", "CheckPrinter", testCheckPrinter},
-        {"Query", "QueryPrinterBufferEmpty", testQueryPrinterBufferEmpty},
-        {"Query", "QueryPrinterStatus", testQueryPrinterStatus},
-        {"Query", "QueryPrintResult", testQueryPrintResult},
+        {"Query", "CheckPrinter", withoutQuestions(testCheckPrinter)},
+        {"Query", "QueryPrinterBufferEmpty", withoutQuestions(testQueryPrinterBufferEmpty)},
+        {"Query", "QueryPrinterStatus", withoutQuestions(testQueryPrinterStatus)},
+        {"Query", "QueryPrintResult", withoutQuestions(testQueryPrintResult)},
 
-        {"Hardware", drawer + "1", testKickOutDrawer1},
-        {"Hardware", drawer + "2", testKickOutDrawer2},
-        {"Hardware", "Beep", testBeep},
-        {"Hardware", "FeedAndHalfCutPaper", testFeedAndHalfCutPaper},
-        {"Hardware", "FullCutPaper", testFullCutPaper},
-        {"Hardware", "HalfCutPaper", testHalfCutPaper},
+        {"Hardware", drawer + "1", withoutQuestions(testKickOutDrawer1)},
+        {"Hardware", drawer + "2", withoutQuestions(testKickOutDrawer2)},
+        {"Hardware", "Beep", withoutQuestions(testBeep)},
+        {"Hardware", "FeedAndHalfCutPaper", withoutQuestions(testFeedAndHalfCutPaper)},
+        {"Hardware", "FullCutPaper", withoutQuestions(testFullCutPaper)},
+        {"Hardware", "HalfCutPaper", withoutQuestions(testHalfCutPaper)},
         {"Hardware", "SetPrintSpeed", testSetPrintSpeed},
         {"Hardware", "SetPrintDensity", testSetPrintDensity},
         {"Hardware", "SetPrintHeatPara", testSetPrintHeatPara},
 
-        {"BlackMark", "EnableBlackMarkMode", testEnableBlackMarkMode},
-        {"BlackMark", "DisableBlackMarkMode", testDisableBlackMarkMode},
+        {"BlackMark", "EnableBlackMarkMode", withoutQuestions(testEnableBlackMarkMode)},
+        {"BlackMark", "DisableBlackMarkMode", withoutQuestions(testDisableBlackMarkMode)},
         {"BlackMark", "SetBlackMarkFindLength", testSetBlackMarkFindLength},
-        {"BlackMark", "FindBlackMark", testFindBlackMark},
+        {"BlackMark", "FindBlackMark", withoutQuestions(testFindBlackMark)},
         {"BlackMark", "SetBlackMarkPaperPrintPosition", testSetBlackMarkPaperPrintPosition},
         {"BlackMark", "SetBlackMarkPaperCutPosition", testSetBlackMarkPaperCutPosition},
-        {"BlackMark", "PrintOnBlackMark", testPrintOnBlackMark},
-        {"BlackMark", "FullCutBlackMarkPaper", testFullCutBlackMarkPaper},
-        {"BlackMark", "HalfCutBlackMarkPaper", testHalfCutBlackMarkPaper},
+        {"BlackMark", "PrintOnBlackMark", withoutQuestions(testPrintOnBlackMark)},
+        {"BlackMark", "FullCutBlackMarkPaper", withoutQuestions(testFullCutBlackMarkPaper)},
+        {"BlackMark", "HalfCutBlackMarkPaper", withoutQuestions(testHalfCutBlackMarkPaper)},
 
-        {"LabelMode", "EnableLabelMode", testEnableLabelMode},
-        {"LabelMode", "DisableLabelMode", testDisableLabelMode},
-        {"LabelMode", "CalibrateLabel", testCalibrateLabel},
-        {"LabelMode", "FeedLabel", testFeedLabel},
+        {"LabelMode", "EnableLabelMode", withoutQuestions(testEnableLabelMode)},
+        {"LabelMode", "DisableLabelMode", withoutQuestions(testDisableLabelMode)},
+        {"LabelMode", "CalibrateLabel", withoutQuestions(testCalibrateLabel)},
+        {"LabelMode", "FeedLabel", withoutQuestions(testFeedLabel)},
 
-        {"PrintTicket", "StandardMode_58mmSampleTicket1", printStandard58mmTicket1},
+        {"PrintTicket", "StandardMode_58mmSampleTicket1", withoutQuestions(printStandard58mmTicket1)},
         {"PrintTicket", "StandardMode_58mmSampleTicket2", printStandard58mmTicket2},
-        {"PrintTicket", "StandardMode_80mmSampleTicket1", printStandard80mmTicket1},
-        {"PrintTicket", "StandardMode_80mmSampleTicket2", printStandard80mmTicket2},
-        {"PrintTicket", "StandardMode_DoubleQRCode", printStandardDoubleQRCode},
+        {"PrintTicket", "StandardMode_80mmSampleTicket1", withoutQuestions(printStandard80mmTicket1)},
+        {"PrintTicket", "StandardMode_80mmSampleTicket2", withoutQuestions(printStandard80mmTicket2)},
+        {"PrintTicket", "StandardMode_DoubleQRCode", withoutQuestions(printStandardDoubleQRCode)},
         {"PrintTicket", "StandardMode_PDF417Code", printStandardPDF417Code},
-        {"PrintTicket", "PageMode_58mmSampleTicket1", printPageMode58mmTicket1},
-        {"PrintTicket", "PageMode_58mmSampleTicket2", printPageMode58mmTicket2},
-        {"PrintTicket", "PageMode_80mmSampleTicket1", printPageMode80mmTicket1},
-        {"PrintTicket", "LabelMode_48mmx30mmSampleTicket1(UTF8)", printLabel48x30Utf8},
-        {"PrintTicket", "LabelMode_55mmx30mmSampleTicket1", printLabel55x30},
-        {"PrintTicket", "LabelMode_76mmx50mmSampleTicket1", printLabel76x50},
-        {"PrintTicket", "LabelMode_76mmx130mmSampleTicket1", printLabel76x130},
+        {"PrintTicket", "PageMode_58mmSampleTicket1", withoutQuestions(printPageMode58mmTicket1)},
+        {"PrintTicket", "PageMode_58mmSampleTicket2", withoutQuestions(printPageMode58mmTicket2)},
+        {"PrintTicket", "PageMode_80mmSampleTicket1", withoutQuestions(printPageMode80mmTicket1)},
+        {"PrintTicket", "LabelMode_48mmx30mmSampleTicket1(UTF8)", withoutQuestions(printLabel48x30Utf8)},
+        {"PrintTicket", "LabelMode_55mmx30mmSampleTicket1", withoutQuestions(printLabel55x30)},
+        {"PrintTicket", "LabelMode_76mmx50mmSampleTicket1", withoutQuestions(printLabel76x50)},
+        {"PrintTicket", "LabelMode_76mmx130mmSampleTicket1", withoutQuestions(printLabel76x130)},
 
         {"PrintFile", "Bin File", testPrintBinFile},
         {"PrintFile", "Txt File", testPrintTxtFile},
     };
     for (const UnicodeBlock& block : unicodeBlocks()) {
-        entries.push_back({"UnicodeTest", block.item, [block](KVPrinterHandle* handle) {
-                               printUnicodeBlockPage(handle, block.first, block.last);
+        entries.push_back({"UnicodeTest", block.item, [block] {
+                               return ActionSteps([block](ActionContext& context) {
+                                   printUnicodeBlockPage(context, block.first, block.last);
+                               });
                            }});
     }
     return entries;

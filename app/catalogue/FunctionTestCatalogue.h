@@ -7,11 +7,12 @@
 #include <functional>
 #include <vector>
 
-#include "kvsdk.h"
+#include "PrintAction.h"
 
-// A function test: runs against the printer behind the handle and reports what it has to say
-// in message boxes.
-using TestFunction = std::function<void(KVPrinterHandle* handle)>;
+// A function test: asks its questions on the window's thread, then gives the steps that run
+// against the printer on the session's thread and leave what they have to say as notices; no
+// steps when a question was cancelled.
+using TestFunction = std::function<ActionSteps()>;
 
 struct CatalogueEntry {
     QString category;

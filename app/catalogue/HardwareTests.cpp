@@ -8,55 +8,61 @@ namespace {
 constexpr int kDrawerPulseMs = 100;
 
 // A setting, then the self-test page that prints with it.
-void settingThenSelfTestPage(KVPrinterHandle* handle, int settingResult) {
+void settingThenSelfTestPage(ActionContext& context, int settingResult) {
     PrintOutcome outcome;
-    outcome << settingResult << Pos_PrintSelfTestPage(handle);
-    endPrintAction(handle, outcome);
+    outcome << settingResult << Pos_PrintSelfTestPage(context.handle());
+    endPrintAction(context, outcome);
 }
 
 }  // namespace
 
-void testKickOutDrawer1(KVPrinterHandle* handle) {
-    endPrintAction(handle, Pos_KickOutDrawer(handle, 0, kDrawerPulseMs, kDrawerPulseMs));
+void testKickOutDrawer1(ActionContext& context) {
+    endPrintAction(context, Pos_KickOutDrawer(context.handle(), 0, kDrawerPulseMs, kDrawerPulseMs));
 }
 
-void testKickOutDrawer2(KVPrinterHandle* handle) {
-    endPrintAction(handle, Pos_KickOutDrawer(handle, 1, kDrawerPulseMs, kDrawerPulseMs));
+void testKickOutDrawer2(ActionContext& context) {
+    endPrintAction(context, Pos_KickOutDrawer(context.handle(), 1, kDrawerPulseMs, kDrawerPulseMs));
 }
 
-void testBeep(KVPrinterHandle* handle) {
-    endPrintAction(handle, Pos_Beep(handle, 3, 300));
+void testBeep(ActionContext& context) {
+    endPrintAction(context, Pos_Beep(context.handle(), 3, 300));
 }
 
-void testFeedAndHalfCutPaper(KVPrinterHandle* handle) {
-    endPrintAction(handle, Pos_FeedAndHalfCutPaper(handle));
+void testFeedAndHalfCutPaper(ActionContext& context) {
+    endPrintAction(context, Pos_FeedAndHalfCutPaper(context.handle()));
 }
 
-void testFullCutPaper(KVPrinterHandle* handle) {
-    endPrintAction(handle, Pos_FullCutPaper(handle));
+void testFullCutPaper(ActionContext& context) {
+    endPrintAction(context, Pos_FullCutPaper(context.handle()));
 }
 
-void testHalfCutPaper(KVPrinterHandle* handle) {
-    endPrintAction(handle, Pos_HalfCutPaper(handle));
+void testHalfCutPaper(ActionContext& context) {
+    endPrintAction(context, Pos_HalfCutPaper(context.handle()));
 }
 
-void testSetPrintSpeed(KVPrinterHandle* handle) {
+ActionSteps testSetPrintSpeed() {
     const auto speed = askInteger("SetPrintSpeed", "Speed(mm/s): ", 20, 1, 300);
-    if (speed) settingThenSelfTestPage(handle, Pos_SetPrintSpeed(handle, *speed));
+    if (!speed) return {};
+    return [speed = *speed](ActionContext& context) {
+        settingThenSelfTestPage(context, Pos_SetPrintSpeed(context.handle(), speed));
+    };
 }
 
-void testSetPrintDensity(KVPrinterHandle* handle) {
+ActionSteps testSetPrintDensity() {
     const auto density =
         askItem("SetPrintDensity", "Density: ", {"0.Light", "1.Normal", "2.Dark"}, 2);
+    if (!density) return {};
     // Each entry starts with the density's digit.
-    if (density)
-        settingThenSelfTestPage(handle, Pos_SetPrintDensity(handle, density->left(1).toInt()));
+    return [density = density->left(1).toInt()](ActionContext& context) {
+        settingThenSelfTestPage(context, Pos_SetPrintDensity(context.handle(), density));
+    };
 }
 
-void testSetPrintHeatPara(KVPrinterHandle* handle) {
+ActionSteps testSetPrintHeatPara() {
     const auto heat = askHeatParameters();
-    if (heat) {
-        settingThenSelfTestPage(
-            handle, Pos_SetPrintHeatPara(handle, heat->dots, heat->onTimeUs, heat->offTimeUs));
-    }
+    if (!heat) return {};
+    return [heat = *heat](ActionContext& context) {
+        settingThenSelfTestPage(context, Pos_SetPrintHeatPara(context.handle(), heat.dots,
+                                                              heat.onTimeUs, heat.offTimeUs));
+    };
 }

@@ -2,18 +2,18 @@
 
 #include "PrintOutcome.h"
 
-void testEnableLabelMode(KVPrinterHandle* handle) {
-    endPrintAction(handle, Label_EnableLabelMode(handle));
+void testEnableLabelMode(ActionContext& context) {
+    endPrintAction(context, Label_EnableLabelMode(context.handle()));
 }
 
-void testDisableLabelMode(KVPrinterHandle* handle) {
-    endPrintAction(handle, Label_DisableLabelMode(handle));
+void testDisableLabelMode(ActionContext& context) {
+    endPrintAction(context, Label_DisableLabelMode(context.handle()));
 }
 
-void testCalibrateLabel(KVPrinterHandle* handle) {
-    endPrintAction(handle, Label_CalibrateLabel(handle));
+void testCalibrateLabel(ActionContext& context) {
+    endPrintAction(context, Label_CalibrateLabel(context.handle()));
 }
 
-void testFeedLabel(KVPrinterHandle* handle) {
-    endPrintAction(handle, Label_FeedLabel(handle));
+void testFeedLabel(ActionContext& context) {
+    endPrintAction(context, Label_FeedLabel(context.handle()));
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "kvsdk.h"
+#include "ActionContext.h"
 
 // The "LabelMode" tests: the label mode of receipt printers, one command each.
-void testEnableLabelMode(KVPrinterHandle* handle);
-void testDisableLabelMode(KVPrinterHandle* handle);
-void testCalibrateLabel(KVPrinterHandle* handle);
-void testFeedLabel(KVPrinterHandle* handle);
+void testEnableLabelMode(ActionContext& context);
+void testDisableLabelMode(ActionContext& context);
+void testCalibrateLabel(ActionContext& context);
+void testFeedLabel(ActionContext& context);

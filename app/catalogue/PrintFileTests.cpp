@@ -27,18 +27,22 @@ QString readText(const QString& path) {
 
 }  // namespace
 
-void testPrintBinFile(KVPrinterHandle* handle) {
+ActionSteps testPrintBinFile() {
     const QString path = chooseFile("Bin files (*.bin);;All Files (*)");
-    if (!path.isEmpty()) sendFileRaw(handle, path);
+    if (path.isEmpty()) return {};
+    return [path](ActionContext& context) { sendFileRaw(context, path); };
 }
 
-void testPrintTxtFile(KVPrinterHandle* handle) {
+ActionSteps testPrintTxtFile() {
     const QString path = chooseFile("Text files (*.txt);;All Files (*)");
-    if (path.isEmpty()) return;
-    const QString text = readText(path);
-    PrintOutcome outcome;
-    outcome << Pos_SetMultiByteMode(handle) << Pos_SetMultiByteEncoding(handle, 1)
-            << Pos_PrintTextInUTF8(handle, reinterpret_cast<const char16_t*>(text.utf16()))
-            << Pos_FeedLine(handle, 3) << Pos_Beep(handle, 3, 300);
-    endPrintAction(handle, outcome);
+    if (path.isEmpty()) return {};
+    return [path](ActionContext& context) {
+        const QString text = readText(path);
+        KVPrinterHandle* handle = context.handle();
+        PrintOutcome outcome;
+        outcome << Pos_SetMultiByteMode(handle) << Pos_SetMultiByteEncoding(handle, 1)
+                << Pos_PrintTextInUTF8(handle, reinterpret_cast<const char16_t*>(text.utf16()))
+                << Pos_FeedLine(handle, 3) << Pos_Beep(handle, 3, 300);
+        endPrintAction(context, outcome);
+    };
 }

@@ -7,21 +7,21 @@ namespace {
 constexpr unsigned int kQueryTimeoutMs = 3000;
 }  // namespace
 
-void testCheckPrinter(KVPrinterHandle* handle) {
-    showQueryOutcome("CheckPrinter", checkPrinterText(Pos_CheckPrinter(handle, kQueryTimeoutMs)));
+void testCheckPrinter(ActionContext& context) {
+    context.inform("CheckPrinter", checkPrinterText(Pos_CheckPrinter(context.handle(), kQueryTimeoutMs)));
 }
 
-void testQueryPrinterBufferEmpty(KVPrinterHandle* handle) {
-    showQueryOutcome("QueryPrinterBufferEmpty",
-                     bufferEmptyText(Pos_QueryPrinterBufferEmpty(handle, kQueryTimeoutMs)));
+void testQueryPrinterBufferEmpty(ActionContext& context) {
+    context.inform("QueryPrinterBufferEmpty",
+                     bufferEmptyText(Pos_QueryPrinterBufferEmpty(context.handle(), kQueryTimeoutMs)));
 }
 
-void testQueryPrinterStatus(KVPrinterHandle* handle) {
-    showQueryOutcome("QueryPrinterStatus",
-                     printerStatusText(Pos_QueryPrinterStatus(handle, kQueryTimeoutMs)));
+void testQueryPrinterStatus(ActionContext& context) {
+    context.inform("QueryPrinterStatus",
+                     printerStatusText(Pos_QueryPrinterStatus(context.handle(), kQueryTimeoutMs)));
 }
 
-void testQueryPrintResult(KVPrinterHandle* handle) {
-    showQueryOutcome("QueryPrintResult",
-                     printResultText(Pos_QueryPrintResult(handle, kQueryTimeoutMs)));
+void testQueryPrintResult(ActionContext& context) {
+    context.inform("QueryPrintResult",
+                     printResultText(Pos_QueryPrintResult(context.handle(), kQueryTimeoutMs)));
 }

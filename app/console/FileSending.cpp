@@ -20,13 +20,13 @@ std::optional<QByteArray> readFileToSend(const QString& path, QString* reason) {
     return content;
 }
 
-void sendFileRaw(KVPrinterHandle* handle, const QString& path) {
+void sendFileRaw(ActionContext& context, const QString& path) {
     QString reason;
     const auto content = readFileToSend(path, &reason);
     if (!content) {
-        showWarning(reason);
-        Port_Flush(handle);
+        context.warn(reason);
+        Port_Flush(context.handle());
         return;
     }
-    endPrintAction(handle, writeRaw(handle, *content, kRawWriteTimeoutMs));
+    endPrintAction(context, writeRaw(context, *content, kRawWriteTimeoutMs));
 }

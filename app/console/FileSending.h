@@ -4,12 +4,12 @@
 #include <QString>
 #include <optional>
 
-#include "kvsdk.h"
+#include "ActionContext.h"
 
 // The whole content of a file to send raw, or nothing with `reason` saying why it could not be
 // read. The path is used as typed, without surrounding blanks.
 std::optional<QByteArray> readFileToSend(const QString& path, QString* reason);
 
 // Sends the file whole and raw with the raw time-out, as a print action: a warning when it
-// cannot be read or is written short, then the flush.
-void sendFileRaw(KVPrinterHandle* handle, const QString& path);
+// cannot be read or is written short, then the flush. The file is read on the action's thread.
+void sendFileRaw(ActionContext& context, const QString& path);

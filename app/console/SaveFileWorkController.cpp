@@ -3,8 +3,8 @@
 SaveFileWorkController::SaveFileWorkController() {
     saveObject_.moveToThread(&thread_);
     qRegisterMetaType<qint64>("qint64");
-    connect(this, &SaveFileWorkController::doSaveData, &saveObject_,
-            &SaveFileWorkObject::doSaveData);
+    connect(this, &SaveFileWorkController::saveRequested, &saveObject_,
+            &SaveFileWorkObject::saveData);
     thread_.start(QThread::InheritPriority);
 }
 

@@ -7,7 +7,7 @@
 
 #include "console/SaveFileWorkObject.h"
 
-// Owns the save thread and its SaveFileWorkObject for the window's life. doSaveData is
+// Owns the save thread and its SaveFileWorkObject for the window's life. saveRequested is
 // delivered to the object queued, so requests are carried out on the save thread one at a time
 // in the order they were emitted. Destroying the controller carries out every request emitted
 // before, then ends the thread.
@@ -21,7 +21,7 @@ class SaveFileWorkController : public QObject {
     SaveFileWorkObject* saveObject() { return &saveObject_; }
 
   signals:
-    void doSaveData(QString fileName, QByteArray data, qint64 saveID);
+    void saveRequested(QString fileName, QByteArray data, qint64 saveID);
 
   private:
     QThread thread_;

@@ -12,8 +12,8 @@ class SaveFileWorkObject : public QObject {
   public slots:
     // Opens the file for appending (creating it), writes all of `data`, closes it; the result
     // is true only when every byte was written.
-    void doSaveData(QString fileName, QByteArray data, qint64 saveID);
+    void saveData(QString fileName, QByteArray data, qint64 saveID);
 
   signals:
-    void onSaveDataFinished(QString fileName, QByteArray data, qint64 saveID, bool result);
+    void saveFinished(QString fileName, QByteArray data, qint64 saveID, bool result);
 };

@@ -15,11 +15,15 @@ unsigned int composedWriteTimeoutMs(int length) {
     return std::max(kFloorMs, static_cast<unsigned int>(length * kSlowestLineMsPerByte) + 1);
 }
 
-void sendComposedTicket(KVPrinterHandle* printer,
+void sendComposedTicket(ActionContext& printer,
                         const std::function<std::optional<PrintOutcome>(KVPrinterHandle*)>& body) {
     MemoryPort memory(kTicketCapacity);
     if (!memory.isOpen()) return;
-    if (const auto composed = body(memory.handle())) endPrintAction(memory.handle(), *composed);
+    if (const auto composed = body(memory.handle())) {
+        // The composition ends as an action on the memory port would: its warning, its flush.
+        if (!composed->succeeded()) printer.warn("Write failed");
+        Port_Flush(memory.handle());
+    }
     const QByteArray ticket = memory.bytes();
     endPrintAction(printer, writeRaw(printer, ticket, composedWriteTimeoutMs(ticket.size())));
 }

@@ -18,5 +18,5 @@ unsigned int composedWriteTimeoutMs(int length);
 // body warns "Write failed" and ends with the memory port's flush, as on a printer. Then the
 // collected bytes go to the printer in one write ("Write failed" when short) and the printer is
 // flushed. Nothing happens when no memory port can be made.
-void sendComposedTicket(KVPrinterHandle* printer,
+void sendComposedTicket(ActionContext& printer,
                         const std::function<std::optional<PrintOutcome>(KVPrinterHandle*)>& body);

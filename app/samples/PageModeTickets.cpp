@@ -27,7 +27,8 @@ void noteRow(PrintOutcome& o, KVPrinterHandle* h, int y,
 
 }  // namespace
 
-void printPageMode58mmTicket1(KVPrinterHandle* h) {
+void printPageMode58mmTicket1(ActionContext& context) {
+    KVPrinterHandle* h = context.handle();
     PrintOutcome o;
     o << Page_EnterPageMode(h, 200, 200, 0, 0, 384, 800) << Pos_SetMultiByteMode(h)
       << Pos_SetMultiByteEncoding(h, 1);
@@ -53,10 +54,11 @@ void printPageMode58mmTicket1(KVPrinterHandle* h) {
     endPage(o, h);
     cutAndOpenDrawers(o, h);
     o << Pos_Beep(h, 1, 500);
-    endPrintAction(h, o);
+    endPrintAction(context, o);
 }
 
-void printPageMode58mmTicket2(KVPrinterHandle* h) {
+void printPageMode58mmTicket2(ActionContext& context) {
+    KVPrinterHandle* h = context.handle();
     PrintOutcome o;
     o << Pos_ResetPrinter(h) << Pos_SetMultiByteMode(h) << Pos_SetMultiByteEncoding(h, 0)
       << Page_EnterPageMode(h, 200, 200, 0, 0, 384, 160);
@@ -75,10 +77,11 @@ void printPageMode58mmTicket2(KVPrinterHandle* h) {
     o << Pos_SetBarcodeHeight(h, 136) << Pos_PrintBarcode(h, 65, "12345678901")
       << Pos_FeedDot(h, 40) << Pos_FeedAndHalfCutPaper(h);
     o << Pos_ResetPrinter(h);
-    endPrintAction(h, o);
+    endPrintAction(context, o);
 }
 
-void printPageMode80mmTicket1(KVPrinterHandle* h) {
+void printPageMode80mmTicket1(ActionContext& context) {
+    KVPrinterHandle* h = context.handle();
     PrintOutcome o;
     o << Page_EnterPageMode(h, 200, 200, 0, 0, 576, 200) << Pos_SetMultiByteMode(h)
       << Pos_SetMultiByteEncoding(h, 0);
@@ -132,5 +135,5 @@ void printPageMode80mmTicket1(KVPrinterHandle* h) {
     endPage(o, h);
     cutAndOpenDrawers(o, h);
     o << Pos_Beep(h, 1, 500);
-    endPrintAction(h, o);
+    endPrintAction(context, o);
 }

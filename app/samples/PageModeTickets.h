@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kvsdk.h"
+#include "ActionContext.h"
 
 // The page-mode sample tickets: composed in the printer's page memory, then printed and cut.
-void printPageMode58mmTicket1(KVPrinterHandle* handle);
-void printPageMode58mmTicket2(KVPrinterHandle* handle);
-void printPageMode80mmTicket1(KVPrinterHandle* handle);
+void printPageMode58mmTicket1(ActionContext& context);
+void printPageMode58mmTicket2(ActionContext& context);
+void printPageMode80mmTicket1(ActionContext& context);

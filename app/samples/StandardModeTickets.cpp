@@ -45,12 +45,8 @@ std::optional<PrintOutcome> retailReceipt(KVPrinterHandle* h) {
     return o;
 }
 
-std::optional<PrintOutcome> pictureInText(KVPrinterHandle* h) {
-    const QString path = QFileDialog::getOpenFileName(nullptr, "Select Image", "",
-                                                      "Image File(*.bmp *.jpg *.jpeg *.png "
-                                                      "*.BMP *.JPG *.JPEG *.PNG)");
-    const QImage picture(path);
-    if (path.isEmpty() || picture.isNull()) return std::nullopt;
+std::optional<PrintOutcome> pictureInText(KVPrinterHandle* h, const QImage& picture) {
+    if (picture.isNull()) return std::nullopt;
     const QImage dots =
         oneBitPicture(picture.scaled(24, 24, Qt::IgnoreAspectRatio, Qt::FastTransformation));
     PrintOutcome o;
@@ -186,39 +182,50 @@ std::optional<PrintOutcome> deliveryReceipt(KVPrinterHandle* h) {
 
 }  // namespace
 
-void printStandard58mmTicket1(KVPrinterHandle* handle) {
-    sendComposedTicket(handle, retailReceipt);
+void printStandard58mmTicket1(ActionContext& context) {
+    sendComposedTicket(context, retailReceipt);
 }
 
-void printStandard58mmTicket2(KVPrinterHandle* handle) {
-    sendComposedTicket(handle, pictureInText);
+ActionSteps printStandard58mmTicket2() {
+    const QString path = QFileDialog::getOpenFileName(nullptr, "Select Image", "",
+                                                      "Image File(*.bmp *.jpg *.jpeg *.png "
+                                                      "*.BMP *.JPG *.JPEG *.PNG)");
+    // No picture still sends the (empty) ticket and flushes, as a ticket that stopped early does.
+    const QImage picture = path.isEmpty() ? QImage() : QImage(path);
+    return [picture](ActionContext& context) {
+        sendComposedTicket(context, [&](KVPrinterHandle* h) { return pictureInText(h, picture); });
+    };
 }
 
-void printStandard80mmTicket1(KVPrinterHandle* handle) {
-    sendComposedTicket(handle, restaurantOrder);
+void printStandard80mmTicket1(ActionContext& context) {
+    sendComposedTicket(context, restaurantOrder);
 }
 
-void printStandard80mmTicket2(KVPrinterHandle* handle) {
-    sendComposedTicket(handle, deliveryReceipt);
+void printStandard80mmTicket2(ActionContext& context) {
+    sendComposedTicket(context, deliveryReceipt);
 }
 
-void printStandardDoubleQRCode(KVPrinterHandle* handle) {
+void printStandardDoubleQRCode(ActionContext& context) {
+    KVPrinterHandle* handle = context.handle();
     const char* longData = "abcdefg_1234567_abcdefg_1234567_abcdefg_1234567";
     PrintOutcome o;
     o << Pos_PrintDoubleQRCode(handle, 4, 0, 0, 3, "No.123456", 200, 0, 4, longData)
       << Pos_FeedLine(handle, 4)
       << Pos_PrintDoubleQRCode(handle, 5, 0, 4, 1, "No.123456", 200, 0, 2, longData)
       << Pos_FeedAndHalfCutPaper(handle);
-    endPrintAction(handle, o);
+    endPrintAction(context, o);
 }
 
-void printStandardPDF417Code(KVPrinterHandle* handle) {
+ActionSteps printStandardPDF417Code() {
     bool ok = false;
     const QString text = QInputDialog::getText(nullptr, "PrintPDF417Code",
                                                "Code: ", QLineEdit::Normal, "Hello 你好", &ok);
-    if (!ok || text.isEmpty()) return;
-    PrintOutcome o;
-    o << Pos_PrintPDF417Code(handle, 0, 0, 3, 3, 0, 0, text.toUtf8().constData())
-      << Pos_FeedAndHalfCutPaper(handle);
-    endPrintAction(handle, o);
+    if (!ok || text.isEmpty()) return {};
+    return [code = text.toUtf8()](ActionContext& context) {
+        KVPrinterHandle* handle = context.handle();
+        PrintOutcome o;
+        o << Pos_PrintPDF417Code(handle, 0, 0, 3, 3, 0, 0, code.constData())
+          << Pos_FeedAndHalfCutPaper(handle);
+        endPrintAction(context, o);
+    };
 }

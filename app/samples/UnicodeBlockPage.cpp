@@ -31,13 +31,13 @@ std::optional<QByteArray> composeUnicodeBlockPage(char32_t first, char32_t last)
     return memory.bytes();
 }
 
-void printUnicodeBlockPage(KVPrinterHandle* handle, char32_t first, char32_t last) {
+void printUnicodeBlockPage(ActionContext& context, char32_t first, char32_t last) {
     const auto page = composeUnicodeBlockPage(first, last);
     if (!page) {
         PrintOutcome failed;
         failed.fail();
-        endPrintAction(handle, failed);
+        endPrintAction(context, failed);
         return;
     }
-    endPrintAction(handle, writeRaw(handle, *page, composedWriteTimeoutMs(page->size())));
+    endPrintAction(context, writeRaw(context, *page, composedWriteTimeoutMs(page->size())));
 }

@@ -118,12 +118,12 @@ class ConsoleTest : public QObject {
         QTemporaryDir dir;
         SaveFileWorkObject saver;
         QList<bool> results;
-        connect(&saver, &SaveFileWorkObject::onSaveDataFinished, this,
+        connect(&saver, &SaveFileWorkObject::saveFinished, this,
                 [&](QString, QByteArray, qint64, bool result) { results << result; });
         const QString path = dir.path() + "/recv.bin";
-        saver.doSaveData(path, "ab", 0);
-        saver.doSaveData(path, QByteArray("\0\xFF", 2), 0);
-        saver.doSaveData(dir.path() + "/missing/recv.bin", "cd", 0);
+        saver.saveData(path, "ab", 0);
+        saver.saveData(path, QByteArray("\0\xFF", 2), 0);
+        saver.saveData(dir.path() + "/missing/recv.bin", "cd", 0);
         QCOMPARE(results, QList<bool>({true, true, false}));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -14,6 +14,7 @@
 #include "LoopbackTcpPeer.h"
 #include "PrivateCupsDaemon.h"
 #include "Widget.h"
+#include "panels/ContentTabsPanel.h"
 #include "support/MemoryOracle.h"
 #include "support/ModalWatcher.h"
 #include "support/WindowDriver.h"
@@ -275,7 +276,7 @@ class ContentTabsTest : public WindowSuite {
         const int jbig = length(2);
         QVERIFY(standard > 0 && jbig > 0);
         Widget w;
-        w.on_btnCaculateCompressionRatio_clicked();
+        w.contentTabsPanel().showCompressionRatio();
         QCOMPARE(Messages(), QStringList({QString(": 不使用压缩算法时，指令总大小：%1\r\n"
                                                   "使用JBIG压缩算法时，指令总大小：%2\r\n"
                                                   "压缩比：%3%\r\n")
@@ -292,7 +293,7 @@ class ContentTabsTest : public WindowSuite {
         Child<QLineEdit>(w, "lineEditImageFile")->setText(savePicture("wide.png", picture));
         Child<QLineEdit>(w, "lineEditImagePrintWidth")->setText("4000");
         Child<QLineEdit>(w, "lineEditImagePrintHeight")->setText("2100");
-        w.on_btnCaculateCompressionRatio_clicked();
+        w.contentTabsPanel().showCompressionRatio();
         const QStringList messages = Messages();
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].contains("不使用压缩算法时，指令总大小：未知"),

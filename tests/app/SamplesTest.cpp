@@ -21,10 +21,14 @@
 
 namespace {
 
-// The catalogue's function for an item, run against any handle.
-TestFunction itemFunction(const QString& item) {
+// The catalogue's function for an item (its questions, then its steps), run against any handle.
+Calls itemFunction(const QString& item) {
     for (const CatalogueEntry& entry : functionTestCatalogue()) {
-        if (entry.item == item) return entry.function;
+        if (entry.item != item) continue;
+        return [test = entry.function](KVPrinterHandle* handle) {
+            ActionContext context(handle);
+            if (const ActionSteps steps = test()) steps(context);
+        };
     }
     qFatal("no item %s", qPrintable(item));
 }

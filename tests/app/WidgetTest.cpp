@@ -14,6 +14,8 @@
 
 #include "LoopbackTcpPeer.h"
 #include "Widget.h"
+#include "panels/PortPanel.h"
+#include "support/WindowDriver.h"
 
 class WidgetTest : public QObject {
     Q_OBJECT
@@ -154,7 +156,7 @@ class WidgetTest : public QObject {
         Widget w;
         Child<QRadioButton>(w, "rbFile")->setChecked(true);
         Child<QLineEdit>(w, "lineEditFileName")->setText(path);
-        w.on_btnTestPort_clicked();
+        Click(w, "btnTestPort");
         QVERIFY(w.handle() == nullptr);
         // Each round empties the file; a file cannot answer the status query.
         QFile file(path);

@@ -23,16 +23,24 @@ T* Child(QWidget& window, const char* name) {
     return child;
 }
 
-inline void Click(QWidget& window, const char* button) {
-    Child<QPushButton>(window, button)->click();
-}
-
 // Lets the event loop run until the condition holds or `ms` pass; the condition's last value.
 inline bool WaitUntil(const std::function<bool()>& condition, int ms = 10000) {
     QElapsedTimer timer;
     timer.start();
     while (!condition() && timer.elapsed() < ms) QTest::qWait(5);
     return condition();
+}
+
+// Waits until every print action given to the window has ended and its message boxes were shown.
+inline bool WaitForActions(QWidget& window, int ms = 120000) {
+    auto* frame = qobject_cast<Widget*>(&window);
+    return frame == nullptr || WaitUntil([&] { return !frame->session().isBusy(); }, ms);
+}
+
+// Clicks the button, then waits for what it printed, as the operator waits for the printer.
+inline void Click(QWidget& window, const char* button) {
+    Child<QPushButton>(window, button)->click();
+    WaitForActions(window);
 }
 
 // Opens a TCP port to 127.0.0.1:`port` from the window; whether the handle came.
@@ -76,9 +84,11 @@ inline void RunCatalogueItem(QWidget& window, const QString& category,
     if (found.isEmpty()) qFatal("no category %s", qPrintable(category));
     categories->setCurrentItem(found.first());
     emit categories->itemClicked(found.first());
+    WaitForActions(window);
     if (item.isEmpty()) return;
     auto* items = Child<QListWidget>(window, "listWidgetDetailTest");
     const auto entry = items->findItems(item, Qt::MatchExactly);
     if (entry.isEmpty()) qFatal("no item %s", qPrintable(item));
     emit items->itemClicked(entry.first());
+    WaitForActions(window);
 }

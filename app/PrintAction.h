@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <functional>
+
+class ActionContext;
+
+// The flat calls of one print action, run on the printer session's thread against the context's
+// handle. Everything the steps need from the form is captured when the action is composed.
+using ActionSteps = std::function<void(ActionContext& context)>;
+
+// A print action as the window hands it to the session: a name for the status line and its steps.
+struct PrintAction {
+    QString name;
+    ActionSteps steps;
+};
+
+// Something an action has to tell the operator, shown once the action has ended, in order: a
+// "Warning" box with the Ok button, or an information box titled with the test's name.
+struct ActionNotice {
+    enum Kind { Warning, Information };
+    Kind kind = Warning;
+    QString title;
+    QString text;
+};
+using ActionNotices = QList<ActionNotice>;
+
+// How an action ended: it ran to its end (its notices say whether every call succeeded), or the
+// operator cancelled it.
+enum class ActionEnd { Finished, Cancelled };
+
+Q_DECLARE_METATYPE(ActionNotices)
+Q_DECLARE_METATYPE(ActionEnd)

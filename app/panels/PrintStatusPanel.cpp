@@ -1,0 +1,94 @@
+#include "panels/PrintStatusPanel.h"
+
+#include <QLocale>
+#include <algorithm>
+
+#include "PrintOutcome.h"
+#include "PrinterSession.h"
+#include "ui_Widget.h"
+
+namespace {
+
+// Actions that write more than this show their progress from the start; others once they have
+// run for kSlowActionMs.
+constexpr qint64 kLargeActionBytes = 64 * 1024;
+constexpr qint64 kSlowActionMs = 500;
+constexpr int kProgressSteps = 1000;
+
+QString byteCountText(qint64 bytes) {
+    return QLocale::c().toString(bytes) + " bytes";
+}
+
+}  // namespace
+
+PrintStatusPanel::PrintStatusPanel(Ui::Widget& ui, PrinterSession& session)
+    : ui_(ui), session_(session) {
+    showProgress(false);
+    connect(ui_.btnCancelPrint, &QPushButton::clicked, &session_, &PrinterSession::cancel);
+    connect(&session_, &PrinterSession::queueChanged, this, &PrintStatusPanel::onQueueChanged);
+    connect(&session_, &PrinterSession::progressChanged, this,
+            &PrintStatusPanel::onProgressChanged);
+    connect(&session_, &PrinterSession::actionEnded, this, &PrintStatusPanel::onActionEnded);
+    connect(&session_, &PrinterSession::portClosed, this, &PrintStatusPanel::onPortClosed);
+}
+
+void PrintStatusPanel::onQueueChanged() {
+    const QString running = session_.runningName();
+    if (running.isEmpty()) {
+        if (!session_.isBusy()) showProgress(false);
+        return;
+    }
+    lastTaken_ = lastTotal_ = 0;
+    QString text = "Printing " + running;
+    const int waiting = session_.waitingCount();
+    if (waiting > 0) text += QString(" (%1 waiting)").arg(waiting);
+    ui_.labelPrintStatus->setText(text);
+}
+
+void PrintStatusPanel::onProgressChanged(qint64 taken, qint64 total, qint64 runningMs) {
+    lastTaken_ = taken;
+    lastTotal_ = total;
+    if (total <= kLargeActionBytes && runningMs < kSlowActionMs) return;
+    if (total > 0) {
+        ui_.progressBarPrint->setRange(0, kProgressSteps);
+        ui_.progressBarPrint->setValue(static_cast<int>(taken * kProgressSteps / total));
+    } else {
+        ui_.progressBarPrint->setRange(0, 0);  // flat calls alone: busy, no total to show
+    }
+    showProgress(true);
+}
+
+void PrintStatusPanel::onActionEnded(const QString& name, const ActionNotices& notices,
+                                     ActionEnd end) {
+    if (end == ActionEnd::Cancelled) {
+        QString text = "Cancelled " + name;
+        if (lastTotal_ > 0) {
+            text += ": " + byteCountText(lastTaken_) + " of " + byteCountText(lastTotal_) +
+                    " sent";
+        }
+        ui_.labelPrintStatus->setText(text);
+    } else {
+        const bool warned = std::any_of(notices.begin(), notices.end(), [](const ActionNotice& n) {
+            return n.kind == ActionNotice::Warning;
+        });
+        ui_.labelPrintStatus->setText((warned ? "Failed " : "Done ") + name);
+    }
+    showProgress(false);  // the next action shows its own when it needs one
+    for (const ActionNotice& notice : notices) {
+        if (notice.kind == ActionNotice::Warning) {
+            showWarning(notice.text);
+        } else {
+            showQueryOutcome(notice.title, notice.text);
+        }
+    }
+}
+
+void PrintStatusPanel::onPortClosed(const QString& reason) {
+    if (!reason.isEmpty()) ui_.labelPrintStatus->setText(reason);
+}
+
+void PrintStatusPanel::showProgress(bool shown) {
+    ui_.progressBarPrint->setVisible(shown);
+    ui_.btnCancelPrint->setVisible(shown);
+    if (!shown) ui_.progressBarPrint->setValue(0);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+#include "PrintAction.h"
+
+namespace Ui {
+class Widget;
+}
+class PrinterSession;
+
+// The status line under the tabs: what is printing and how many actions wait, a progress bar and
+// a Cancel button for actions that are large or slow, and the message boxes each action leaves.
+class PrintStatusPanel : public QObject {
+    Q_OBJECT
+
+  public:
+    PrintStatusPanel(Ui::Widget& ui, PrinterSession& session);
+
+  private:
+    void onQueueChanged();
+    void onProgressChanged(qint64 taken, qint64 total, qint64 runningMs);
+    void onActionEnded(const QString& name, const ActionNotices& notices, ActionEnd end);
+    void onPortClosed(const QString& reason);
+    void showProgress(bool shown);
+
+    Ui::Widget& ui_;
+    PrinterSession& session_;
+    qint64 lastTaken_ = 0;
+    qint64 lastTotal_ = 0;
+};
