@@ -74,11 +74,8 @@ void PrinterSession::onBytesRead(const unsigned char* bytes, int count, void* us
 
 void PrinterSession::onPortClosedBySdk(void* user) {
     auto* link = static_cast<PortLink*>(user);
-    PrinterSession* session = link->session;
-    const quint64 generation = link->generation;
-    QMetaObject::invokeMethod(
-        session, [session, generation] { session->onPortWentAway(generation); },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(link->session, "onPortWentAway", Qt::QueuedConnection,
+                              Q_ARG(quint64, link->generation));
 }
 
 void PrinterSession::onPortWentAway(quint64 generation) {
@@ -179,11 +176,26 @@ void PrinterSession::onProgressTick() {
     emit progressChanged(taken, total, runningMs);
 }
 
-void PrinterSession::onActionFinished(QString name, ActionNotices notices, bool cancelled) {
-    emit actionEnded(name, notices, cancelled ? ActionEnd::Cancelled : ActionEnd::Finished);
-    --unfinished_;
-    if (unfinished_ == 0) progressTimer_.stop();
+void PrinterSession::onActionStarted() {
     emit queueChanged();
+}
+
+void PrinterSession::onActionsFinished() {
+    for (;;) {
+        Finished finished;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (finished_.empty()) return;
+            finished = std::move(finished_.front());
+            finished_.pop_front();
+        }
+        emit actionEnded(finished.name, finished.notices,
+                         finished.cancelled ? ActionEnd::Cancelled : ActionEnd::Finished,
+                         finished.taken, finished.total);
+        --unfinished_;
+        if (unfinished_ == 0) progressTimer_.stop();
+        emit queueChanged();
+    }
 }
 
 void PrinterSession::runActions() {
@@ -202,17 +214,15 @@ void PrinterSession::runActions() {
             runningName_ = next.action.name;
             runningSince_ = std::chrono::steady_clock::now();
         }
-        QMetaObject::invokeMethod(this, [this] { emit queueChanged(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "onActionStarted", Qt::QueuedConnection);
         if (next.action.steps) next.action.steps(*context);
         {
             std::lock_guard<std::mutex> lock(mutex_);
             running_.reset();
+            finished_.push_back({next.action.name, context->notices(), context->cancelled(),
+                                 context->taken(), context->total()});
         }
-        QMetaObject::invokeMethod(
-            this,
-            [this, name = next.action.name, notices = context->notices(),
-             cancelled = context->cancelled()] { onActionFinished(name, notices, cancelled); },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "onActionsFinished", Qt::QueuedConnection);
     }
 }
 

@@ -74,13 +74,22 @@ class PrinterSession : public QObject {
     // While an action runs, about ten times a second: bytes the port took of the action's total
     // (0 when it has none) and how long it has run.
     void progressChanged(qint64 taken, qint64 total, qint64 runningMs);
-    void actionEnded(QString name, ActionNotices notices, ActionEnd end);
+    // An action ended, with the bytes the port took of its raw writes' total.
+    void actionEnded(QString name, ActionNotices notices, ActionEnd end, qint64 taken,
+                     qint64 total);
     void openRequested(KVIOPortConfiguration port);
 
   private:
     struct Waiting {
         quint64 sequence;
         PrintAction action;
+    };
+    struct Finished {
+        QString name;
+        ActionNotices notices;
+        bool cancelled;
+        qint64 taken;
+        qint64 total;
     };
     // What the SDK's callbacks carry: which session, and which of its ports.
     struct PortLink {
@@ -92,8 +101,11 @@ class PrinterSession : public QObject {
     static void onPortClosedBySdk(void* user);
 
     void onPortOpenFinished(void* handle, QString listenedAddress, QString failureReason);
-    void onPortWentAway(quint64 generation);
-    void onActionFinished(QString name, ActionNotices notices, bool cancelled);
+    // The action thread and the SDK's threads reach the window's thread through these, queued;
+    // what they carry waits under the mutex, so that the hand-over is the mutex's.
+    Q_INVOKABLE void onPortWentAway(quint64 generation);
+    Q_INVOKABLE void onActionStarted();
+    Q_INVOKABLE void onActionsFinished();
     void onProgressTick();
     void closeBecause(const QString& reason);
     // Drops the waiting actions and cancels the running one; the running action's sequence
@@ -116,6 +128,7 @@ class PrinterSession : public QObject {
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Waiting> waiting_;
+    std::deque<Finished> finished_;
     std::shared_ptr<ActionContext> running_;
     quint64 runningSequence_ = 0;
     QString runningName_;

@@ -38,7 +38,6 @@ void PrintStatusPanel::onQueueChanged() {
         if (!session_.isBusy()) showProgress(false);
         return;
     }
-    lastTaken_ = lastTotal_ = 0;
     QString text = "Printing " + running;
     const int waiting = session_.waitingCount();
     if (waiting > 0) text += QString(" (%1 waiting)").arg(waiting);
@@ -46,8 +45,6 @@ void PrintStatusPanel::onQueueChanged() {
 }
 
 void PrintStatusPanel::onProgressChanged(qint64 taken, qint64 total, qint64 runningMs) {
-    lastTaken_ = taken;
-    lastTotal_ = total;
     if (total <= kLargeActionBytes && runningMs < kSlowActionMs) return;
     if (total > 0) {
         ui_.progressBarPrint->setRange(0, kProgressSteps);
@@ -59,13 +56,11 @@ void PrintStatusPanel::onProgressChanged(qint64 taken, qint64 total, qint64 runn
 }
 
 void PrintStatusPanel::onActionEnded(const QString& name, const ActionNotices& notices,
-                                     ActionEnd end) {
+                                     ActionEnd end, qint64 taken, qint64 total) {
     if (end == ActionEnd::Cancelled) {
+        // Exactly what the port took: nothing is reported sent that was not.
         QString text = "Cancelled " + name;
-        if (lastTotal_ > 0) {
-            text += ": " + byteCountText(lastTaken_) + " of " + byteCountText(lastTotal_) +
-                    " sent";
-        }
+        if (total > 0) text += ": " + byteCountText(taken) + " of " + byteCountText(total) + " sent";
         ui_.labelPrintStatus->setText(text);
     } else {
         const bool warned = std::any_of(notices.begin(), notices.end(), [](const ActionNotice& n) {

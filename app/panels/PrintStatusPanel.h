@@ -20,12 +20,11 @@ class PrintStatusPanel : public QObject {
   private:
     void onQueueChanged();
     void onProgressChanged(qint64 taken, qint64 total, qint64 runningMs);
-    void onActionEnded(const QString& name, const ActionNotices& notices, ActionEnd end);
+    void onActionEnded(const QString& name, const ActionNotices& notices, ActionEnd end,
+                       qint64 taken, qint64 total);
     void onPortClosed(const QString& reason);
     void showProgress(bool shown);
 
     Ui::Widget& ui_;
     PrinterSession& session_;
-    qint64 lastTaken_ = 0;
-    qint64 lastTotal_ = 0;
 };
