@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QMetaType>
 #include <cstdint>
 
-// The operator's port choice, handed by queued signal to the worker that opens it. A plain value:
+// The operator's port choice, handed to the printer session's opening thread. A plain value:
 // the window zero-fills one per request and sets the kind and that kind's fields only. Texts are
 // NUL-terminated in the locale's encoding, cut to fit.
 struct KVIOPortConfiguration {
@@ -42,5 +41,3 @@ struct KVIOPortConfiguration {
     char usbVidPid[300];
     char reserved3[300];
 };
-
-Q_DECLARE_METATYPE(KVIOPortConfiguration)

@@ -16,15 +16,9 @@ const QString PrinterSession::kCancelClosedPortReason =
 const QString PrinterSession::kPrinterWentAwayReason =
     "The port closed: the printer went away or ended the connection.";
 
-PrinterSession::PrinterSession() : opener_(new Worker) {
-    qRegisterMetaType<KVIOPortConfiguration>("KVIOPortConfiguration");
+PrinterSession::PrinterSession() {
     qRegisterMetaType<ActionNotices>("ActionNotices");
     qRegisterMetaType<ActionEnd>("ActionEnd");
-    opener_->moveToThread(&openingThread_);
-    connect(&openingThread_, &QThread::finished, opener_, &QObject::deleteLater);
-    connect(this, &PrinterSession::openRequested, opener_, &Worker::openPort);
-    connect(opener_, &Worker::portOpenFinished, this, &PrinterSession::onPortOpenFinished);
-    openingThread_.start();
     progressTimer_.setInterval(kProgressTickMs);
     connect(&progressTimer_, &QTimer::timeout, this, &PrinterSession::onProgressTick);
     actionThread_ = std::thread([this] { runActions(); });
@@ -43,28 +37,43 @@ PrinterSession::~PrinterSession() {
         Port_Close(handle);
     }
     actionThread_.join();
-    openingThread_.quit();
-    openingThread_.wait();
+    // An open still under way (a TCP connect gives up within seconds) is waited for; a port it
+    // opened after all is closed.
+    if (openingThread_.joinable()) openingThread_.join();
+    Port_Close(opened_.handle);
 }
 
 void PrinterSession::open(const KVIOPortConfiguration& port) {
+    if (opening_) return;
     opening_ = true;
-    emit openRequested(port);
+    if (openingThread_.joinable()) openingThread_.join();  // the last open, long finished
+    openingThread_ = std::thread([this, port] {
+        OpenedPort opened = openConfiguredPort(port);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            opened_ = std::move(opened);
+        }
+        QMetaObject::invokeMethod(this, "onPortOpenFinished", Qt::QueuedConnection);
+    });
 }
 
-void PrinterSession::onPortOpenFinished(void* opened, QString listenedAddress,
-                                        QString failureReason) {
+void PrinterSession::onPortOpenFinished() {
+    OpenedPort opened;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::swap(opened, opened_);
+    }
     opening_ = false;
-    auto* handle = static_cast<KVPrinterHandle*>(opened);
+    KVPrinterHandle* handle = opened.handle;
     if (handle == nullptr) {
-        emit portOpenFailed(failureReason);
+        emit portOpenFailed(opened.failureReason);
         return;
     }
     links_.push_back(std::make_unique<PortLink>(PortLink{this, ++generation_}));
     handle_.store(handle);
     Port_SetReadCallback(handle, onBytesRead, links_.back().get());
     Port_SetClosedCallback(handle, onPortClosedBySdk, links_.back().get());
-    emit portOpened(listenedAddress);
+    emit portOpened(opened.listenedAddress);
 }
 
 void PrinterSession::onBytesRead(const unsigned char* bytes, int count, void* user) {

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -17,7 +16,7 @@
 #include "ActionContext.h"
 #include "KVIOPortConfiguration.h"
 #include "PrintAction.h"
-#include "Worker.h"
+#include "PortOpening.h"
 #include "kvsdk.h"
 
 // The open printer and everything that talks to it: ports are opened on an opening thread, print
@@ -77,7 +76,6 @@ class PrinterSession : public QObject {
     // An action ended, with the bytes the port took of its raw writes' total.
     void actionEnded(QString name, ActionNotices notices, ActionEnd end, qint64 taken,
                      qint64 total);
-    void openRequested(KVIOPortConfiguration port);
 
   private:
     struct Waiting {
@@ -100,9 +98,9 @@ class PrinterSession : public QObject {
     static void onBytesRead(const unsigned char* bytes, int count, void* user);
     static void onPortClosedBySdk(void* user);
 
-    void onPortOpenFinished(void* handle, QString listenedAddress, QString failureReason);
-    // The action thread and the SDK's threads reach the window's thread through these, queued;
-    // what they carry waits under the mutex, so that the hand-over is the mutex's.
+    // The opening, action and SDK threads reach the window's thread through these, queued; what
+    // they carry waits under the mutex, so that ThreadSanitizer sees the hand-over.
+    Q_INVOKABLE void onPortOpenFinished();
     Q_INVOKABLE void onPortWentAway(quint64 generation);
     Q_INVOKABLE void onActionStarted();
     Q_INVOKABLE void onActionsFinished();
@@ -121,8 +119,8 @@ class PrinterSession : public QObject {
     int unfinished_ = 0;
     quint64 lastSequence_ = 0;
 
-    QThread openingThread_;
-    Worker* opener_;
+    std::thread openingThread_;
+    OpenedPort opened_;
     QTimer progressTimer_;
 
     mutable std::mutex mutex_;

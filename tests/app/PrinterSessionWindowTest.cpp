@@ -52,6 +52,22 @@ void startCatalogueItem(Widget& w, const QString& category, const QString& item)
     emit items->itemClicked(items->findItems(item, Qt::MatchExactly).first());
 }
 
+// Waits until the running action's write is blocked: the progress bar shows some bytes taken,
+// then does not move over three tenths of a second (the printer reads nothing).
+bool waitUntilBlocked(Widget& w) {
+    auto* bar = Child<QProgressBar>(w, "progressBarPrint");
+    int last = -1;
+    int unchanged = 0;
+    return WaitUntil([&] {
+        unchanged = bar->isVisibleTo(&w) && bar->value() > 0 && bar->value() == last
+                        ? unchanged + 1
+                        : 0;
+        last = bar->value();
+        if (unchanged < 3) QTest::qWait(100);
+        return unchanged >= 3;
+    });
+}
+
 bool showsPortChoice(Widget& w) {
     return Child<QWidget>(w, "groupBoxEnumSelectPort")->isVisibleTo(&w) &&
            !Child<QWidget>(w, "groupBoxFunctionTest")->isVisibleTo(&w);
@@ -163,7 +179,7 @@ class PrinterSessionWindowTest : public WindowSuite {
         w.show();
         QVERIFY(OpenSerialFromWindow(w, printer, "1200"));
         startCatalogueItem(w, "UnicodeTest", kCjkPage);
-        QVERIFY(WaitUntil([&] { return Child<QWidget>(w, "btnCancelPrint")->isVisibleTo(&w); }));
+        QVERIFY(waitUntilBlocked(w));
         if (ending == "Cancel") press(w, "btnCancelPrint");
         if (ending == "ClosePort") press(w, "btnClosePort");
         if (ending == "HangUp") printer.HangUp();

@@ -1,4 +1,4 @@
-#include "Worker.h"
+#include "PortOpening.h"
 
 namespace {
 
@@ -48,9 +48,4 @@ OpenedPort openConfiguredPort(const KVIOPortConfiguration& port) {
                                    : QString::fromLocal8Bit(Port_GetLastErrorText());
     }
     return opened;
-}
-
-void Worker::openPort(KVIOPortConfiguration port) {
-    const OpenedPort opened = openConfiguredPort(port);
-    emit portOpenFinished(opened.handle, opened.listenedAddress, opened.failureReason);
 }

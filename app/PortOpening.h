@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QObject>
 #include <QString>
 
 #include "KVIOPortConfiguration.h"
@@ -15,17 +14,6 @@ struct OpenedPort {
     QString failureReason;
 };
 
-// Opens the chosen port on the calling thread; it may take seconds (a TCP connect).
+// Opens the chosen port on the calling thread; it may take seconds (a TCP connect), so the
+// printer session calls it on an opening thread of its own.
 OpenedPort openConfiguredPort(const KVIOPortConfiguration& port);
-
-// Opens ports on the printer session's opening thread, so that a slow open never blocks the
-// window. The result comes back as a queued signal.
-class Worker : public QObject {
-    Q_OBJECT
-
-  public slots:
-    void openPort(KVIOPortConfiguration port);
-
-  signals:
-    void portOpenFinished(void* handle, QString listenedAddress, QString failureReason);
-};

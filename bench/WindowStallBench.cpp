@@ -1,0 +1,171 @@
+// How long the window's event loop goes without turning while the printer works: 10 MB streaming
+// in from the printer (shown in the Cmd tab), a 10 MB file sent from the File tab, and the largest
+// Unicode page (the CJK block) composed and sent. Each run reports its longest stall between two
+// turns of a 1 ms timer, and its whole time. Runs offscreen; start it inside a private network
+// namespace (bash scripts/in-private-network.sh build/default/bench/window_stall_bench), since the
+// window searches the network when it opens.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QComboBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "EmbeddedFont.h"
+#include "LoopbackTcpPeer.h"
+#include "Widget.h"
+#include "panels/PortPanel.h"
+
+namespace {
+
+constexpr int kTenMegabytes = 10 << 20;
+
+template <typename T>
+T* child(QWidget& w, const char* name) {
+    return w.findChild<T*>(name);
+}
+
+bool waitFor(const std::function<bool()>& condition, int ms = 120000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return condition();
+}
+
+// Runs the event loop until `done` holds and returns the longest gap between two turns of a
+// 1 ms timer meanwhile, in milliseconds.
+double longestStallMs(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    last = clock.nsecsElapsed();
+    tick.start(1);
+    waitFor(done);
+    tick.stop();
+    return longest / 1e6;
+}
+
+// A window opened on a loopback printer, the printer taking everything it is sent on a thread.
+struct OpenWindow {
+    LoopbackTcpPeer printer;
+    Widget window;
+    std::atomic<long long> taken{0};
+    std::atomic<bool> reading{true};
+    std::thread reader;
+
+    OpenWindow() {
+        window.portPanel().endSearches();
+        child<QRadioButton>(window, "rbTcp")->setChecked(true);
+        child<QComboBox>(window, "cbxNetPrinterIP")->setEditText("127.0.0.1");
+        child<QLineEdit>(window, "lineEditTcpPort")->setText(QString::number(printer.Port()));
+        child<QPushButton>(window, "btnOpenPort")->click();
+        waitFor([&] { return window.handle() != nullptr; });
+        printer.Accept();
+        reader = std::thread([this] {
+            while (reading) taken += static_cast<long long>(printer.Receive(1 << 20, 50).size());
+        });
+    }
+    ~OpenWindow() {
+        window.close();
+        reading = false;
+        reader.join();
+    }
+};
+
+void report(benchmark::State& state, double longest, double worst) {
+    state.counters["longest_stall_ms"] = benchmark::Counter(longest);
+    state.counters["worst_stall_ms"] = benchmark::Counter(worst);
+}
+
+}  // namespace
+
+static void BM_StallWhileTenMegabytesStreamIn(benchmark::State& state) {
+    double sum = 0;
+    double worst = 0;
+    for (auto _ : state) {
+        OpenWindow open;
+        auto* tabs = child<QTabWidget>(open.window, "tabWidgetContent");
+        tabs->setCurrentWidget(child<QWidget>(open.window, "tabContentCmd"));
+        std::thread sender([&] {
+            const std::string chunk(64 << 10, 'x');
+            for (int sent = 0; sent < kTenMegabytes; sent += chunk.size()) open.printer.Send(chunk);
+        });
+        const double stall =
+            longestStallMs([&] { return open.window.receivedByteCount() >= kTenMegabytes; });
+        sender.join();
+        sum += stall;
+        worst = std::max(worst, stall);
+    }
+    report(state, sum / state.iterations(), worst);
+}
+BENCHMARK(BM_StallWhileTenMegabytesStreamIn)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_StallWhileATenMegabyteFileIsSent(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/ten.bin";
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(QByteArray(kTenMegabytes, 'y'));
+    file.close();
+    double sum = 0;
+    double worst = 0;
+    for (auto _ : state) {
+        OpenWindow open;
+        child<QLineEdit>(open.window, "lineEditFile1")->setText(path);
+        child<QPushButton>(open.window, "btnSendFile1")->click();
+        const double stall = longestStallMs([&] { return !open.window.session().isBusy(); });
+        sum += stall;
+        worst = std::max(worst, stall);
+    }
+    report(state, sum / state.iterations(), worst);
+}
+BENCHMARK(BM_StallWhileATenMegabyteFileIsSent)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_StallWhileAUnicodePageIsComposed(benchmark::State& state) {
+    double sum = 0;
+    double worst = 0;
+    for (auto _ : state) {
+        OpenWindow open;
+        auto* categories = child<QListWidget>(open.window, "listWidgetFunctionTest");
+        categories->setCurrentItem(categories->findItems("UnicodeTest", Qt::MatchExactly).first());
+        emit categories->itemClicked(categories->currentItem());
+        auto* items = child<QListWidget>(open.window, "listWidgetDetailTest");
+        emit items->itemClicked(
+            items->findItems("CJK Unified Ideographs U+4E00-U+9FFF", Qt::MatchExactly).first());
+        const double stall = longestStallMs([&] { return !open.window.session().isBusy(); });
+        sum += stall;
+        worst = std::max(worst, stall);
+    }
+    report(state, sum / state.iterations(), worst);
+}
+BENCHMARK(BM_StallWhileAUnicodePageIsComposed)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv) {
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    registerEmbeddedFont();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

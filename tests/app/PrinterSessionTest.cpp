@@ -1,0 +1,183 @@
+// The printer session without a window (also run under ThreadSanitizer): actions in the order
+// given on a thread of their own, notices handed back, cancel dropping what waits, and a close,
+// a hang-up or the session's end while an action is blocked on a printer that stopped reading.
+#include <QSignalSpy>
+#include <QtTest>
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "LoopbackTcpPeer.h"
+#include "PrintOutcome.h"
+#include "PrinterSession.h"
+#include "support/PacedPrinter.h"
+
+namespace {
+
+KVIOPortConfiguration tcpPort(uint16_t port) {
+    KVIOPortConfiguration config{};
+    config.portType = KVIOPortConfiguration::kTcp;
+    std::strcpy(config.tcpAddress, "127.0.0.1");
+    config.tcpPort = port;
+    return config;
+}
+
+// A serial port at 1200 baud: a write to a printer that stopped reading waits for minutes.
+KVIOPortConfiguration slowSerialPort(const std::string& path) {
+    KVIOPortConfiguration config{};
+    config.portType = KVIOPortConfiguration::kCom;
+    std::strncpy(config.comName, path.c_str(), sizeof config.comName - 1);
+    config.baudRate = 1200;
+    config.dataBits = 8;
+    return config;
+}
+
+bool openSession(PrinterSession& session, const KVIOPortConfiguration& port) {
+    QSignalSpy opened(&session, &PrinterSession::portOpened);
+    session.open(port);
+    return opened.wait(10000);
+}
+
+PrintAction writing(const QString& name, const QByteArray& bytes) {
+    return {name, [bytes](ActionContext& context) {
+                endPrintAction(context, writeRaw(context, bytes, kRawWriteTimeoutMs));
+            }};
+}
+
+// Waits until the running action's write is blocked: the port took some of its bytes and then
+// nothing more over three progress reports (the printer reads nothing, so it stays blocked).
+bool waitUntilBlocked(PrinterSession& session) {
+    QSignalSpy progress(&session, &PrinterSession::progressChanged);
+    qint64 last = -1;
+    int unchanged = 0;
+    while (unchanged < 3 && progress.wait(10000)) {
+        const qint64 taken = progress.takeFirst()[0].toLongLong();
+        unchanged = taken > 0 && taken == last ? unchanged + 1 : 0;
+        last = taken;
+    }
+    return unchanged == 3;
+}
+
+bool waitUntilIdle(PrinterSession& session) {
+    QElapsedTimer timer;
+    timer.start();
+    while (session.isBusy() && timer.elapsed() < 60000) QTest::qWait(5);
+    return !session.isBusy();
+}
+
+}  // namespace
+
+class PrinterSessionTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void actionsRunInTheirOrderOffTheCallersThread() {
+        LoopbackTcpPeer printer;
+        PrinterSession session;
+        QVERIFY(openSession(session, tcpPort(printer.Port())));
+        QVERIFY(printer.Accept());
+        QSignalSpy ended(&session, &PrinterSession::actionEnded);
+        std::atomic<bool> ranElsewhere{true};
+        const auto caller = std::this_thread::get_id();
+        for (const char* piece : {"one ", "two ", "three"}) session.submit(writing(piece, piece));
+        session.submit({"query", [&](ActionContext& context) {
+                            ranElsewhere = std::this_thread::get_id() != caller;
+                            context.inform("Title", "first");
+                            context.warn("second");
+                        }});
+        QCOMPARE(session.isBusy(), true);
+        QVERIFY(waitUntilIdle(session));
+        QCOMPARE(QByteArray::fromStdString(printer.Receive(13)), QByteArray("one two three"));
+        QVERIFY(ranElsewhere);
+        QCOMPARE(ended.size(), 4);
+        QStringList names;
+        for (const auto& end : ended) names << end[0].toString();
+        QCOMPARE(names, QStringList({"one ", "two ", "three", "query"}));
+        const auto notices = ended[3][1].value<ActionNotices>();
+        QCOMPARE(notices.size(), 2);
+        QCOMPARE(notices[0].kind, ActionNotice::Information);
+        QCOMPARE(notices[0].title + notices[0].text, QString("Titlefirst"));
+        QCOMPARE(notices[1].kind, ActionNotice::Warning);
+        QCOMPARE(notices[1].text, QString("second"));
+        QCOMPARE(ended[0][3].toLongLong(), 4);  // bytes taken of the raw write's 4
+        QCOMPARE(ended[0][4].toLongLong(), 4);
+    }
+
+    void withoutAPortAnActionFailsAndSaysSo() {
+        PrinterSession session;
+        QSignalSpy ended(&session, &PrinterSession::actionEnded);
+        session.submit(writing("nowhere", "x"));
+        QVERIFY(waitUntilIdle(session));
+        const auto notices = ended[0][1].value<ActionNotices>();
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices[0].text, QString("Write failed"));
+    }
+
+    void cancelDropsWhatWaitsAndClosesABlockedPort() {
+        PacedPrinter printer(0);
+        PrinterSession session;
+        QVERIFY(openSession(session, slowSerialPort(printer.Path())));
+        QSignalSpy ended(&session, &PrinterSession::actionEnded);
+        QSignalSpy closed(&session, &PrinterSession::portClosed);
+        std::atomic<int> laterRan{0};
+        session.submit(writing("blocked", QByteArray(1 << 20, 'x')));
+        for (int i = 0; i < 3; ++i) session.submit({"later", [&](ActionContext&) { ++laterRan; }});
+        QVERIFY(waitUntilBlocked(session));
+        QCOMPARE(session.waitingCount(), 3);
+        session.cancel();
+        QCOMPARE(session.waitingCount(), 0);
+        QVERIFY(closed.wait(10000));
+        QCOMPARE(closed[0][0].toString(), PrinterSession::kCancelClosedPortReason);
+        QVERIFY(session.handle() == nullptr);
+        QVERIFY(waitUntilIdle(session));
+        QCOMPARE(laterRan.load(), 0);
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended[0][2].value<ActionEnd>(), ActionEnd::Cancelled);
+        QVERIFY(ended[0][1].value<ActionNotices>().isEmpty());
+        QVERIFY(ended[0][3].toLongLong() < ended[0][4].toLongLong());
+    }
+
+    void closeAndHangUpEndABlockedAction_data() {
+        QTest::addColumn<bool>("hangUp");
+        QTest::newRow("the operator closes") << false;
+        QTest::newRow("the printer goes away") << true;
+    }
+
+    void closeAndHangUpEndABlockedAction() {
+        QFETCH(bool, hangUp);
+        PacedPrinter printer(0);
+        PrinterSession session;
+        QVERIFY(openSession(session, slowSerialPort(printer.Path())));
+        QSignalSpy closed(&session, &PrinterSession::portClosed);
+        session.submit(writing("blocked", QByteArray(1 << 20, 'x')));
+        session.submit(writing("waiting", "y"));
+        QTRY_VERIFY_WITH_TIMEOUT(session.runningName() == "blocked", 10000);
+        if (hangUp) {
+            printer.HangUp();
+            QVERIFY(closed.wait(10000));
+        } else {
+            session.close();
+        }
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(closed[0][0].toString(),
+                 hangUp ? PrinterSession::kPrinterWentAwayReason : QString());
+        QVERIFY(session.handle() == nullptr);
+        QVERIFY(waitUntilIdle(session));
+    }
+
+    void theSessionEndsWhileAnActionIsBlockedAndOthersWait() {
+        PacedPrinter printer(0);
+        std::atomic<int> laterRan{0};
+        {
+            PrinterSession session;
+            QVERIFY(openSession(session, slowSerialPort(printer.Path())));
+            session.submit(writing("blocked", QByteArray(1 << 20, 'x')));
+            session.submit({"later", [&](ActionContext&) { ++laterRan; }});
+            QTRY_VERIFY_WITH_TIMEOUT(session.runningName() == "blocked", 10000);
+        }
+        QCOMPARE(laterRan.load(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(PrinterSessionTest)
+#include "PrinterSessionTest.moc"
