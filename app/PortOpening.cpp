@@ -43,9 +43,8 @@ OpenedPort openConfiguredPort(const KVIOPortConfiguration& port) {
     opened.handle = openOfKind(port, listenedAddress);
     opened.listenedAddress = QString::fromLatin1(listenedAddress);
     if (opened.handle == nullptr) {
-        opened.failureReason = port.portType == 0
-                                   ? QStringLiteral("No port kind is selected")
-                                   : QString::fromLocal8Bit(Port_GetLastErrorText());
+        opened.failureReason = port.portType == 0 ? QStringLiteral("No port kind is selected")
+                                                  : QString::fromLocal8Bit(Port_GetLastErrorText());
     }
     return opened;
 }

@@ -122,9 +122,8 @@ void PrinterSession::submit(const PrintAction& action) {
 void PrinterSession::cancel() {
     const quint64 sequence = dropAndCancel();
     if (sequence == 0) return;
-    QTimer::singleShot(kCancelGraceMs, this, [this, sequence] {
-        closePortOfRunningAction(sequence);
-    });
+    QTimer::singleShot(kCancelGraceMs, this,
+                       [this, sequence] { closePortOfRunningAction(sequence); });
 }
 
 quint64 PrinterSession::dropAndCancel() {

@@ -15,8 +15,8 @@
 
 #include "ActionContext.h"
 #include "KVIOPortConfiguration.h"
-#include "PrintAction.h"
 #include "PortOpening.h"
+#include "PrintAction.h"
 #include "kvsdk.h"
 
 // The open printer and everything that talks to it: ports are opened on an opening thread, print
@@ -38,7 +38,6 @@ class PrinterSession : public QObject {
     ~PrinterSession() override;
 
     KVPrinterHandle* handle() const { return handle_.load(); }
-    bool isOpening() const { return opening_; }
     // Opens the port on the opening thread; portOpened or portOpenFailed follows.
     void open(const KVIOPortConfiguration& port);
     // The operator's close: drops and cancels the actions, closes the port at once.

@@ -1,18 +1,18 @@
 // How long the window's event loop goes without turning while the printer works: 10 MB streaming
 // in from the printer (shown in the Cmd tab), a 10 MB file sent from the File tab, and the largest
 // Unicode page (the CJK block) composed and sent. Each run reports its longest stall between two
-// turns of a 1 ms timer, and its whole time. Runs offscreen; start it inside a private network
-// namespace (bash scripts/in-private-network.sh build/default/bench/window_stall_bench), since the
-// window searches the network when it opens.
+// turns of a 1 ms timer, and how long the work took. Runs offscreen; start it inside a private
+// network namespace (bash scripts/in-private-network.sh build/default/bench/window_stall_bench),
+// since the window searches the network when it opens.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QComboBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -43,9 +43,16 @@ bool waitFor(const std::function<bool()>& condition, int ms = 120000) {
     return condition();
 }
 
-// Runs the event loop until `done` holds and returns the longest gap between two turns of a
-// 1 ms timer meanwhile, in milliseconds.
-double longestStallMs(const std::function<bool()>& done) {
+// How the event loop fared while the printer worked: the longest gap between two turns of a 1 ms
+// timer, and how long the work took (before the printer session, the window stood still for all
+// of it).
+struct Stall {
+    double longestMs;
+    double workMs;
+};
+
+// Runs the event loop until `done` holds.
+Stall longestStall(const std::function<bool()>& done) {
     QElapsedTimer clock;
     clock.start();
     qint64 last = 0;
@@ -61,7 +68,7 @@ double longestStallMs(const std::function<bool()>& done) {
     tick.start(1);
     waitFor(done);
     tick.stop();
-    return longest / 1e6;
+    return {longest / 1e6, clock.nsecsElapsed() / 1e6};
 }
 
 // A window opened on a loopback printer, the printer taking everything it is sent on a thread.
@@ -91,31 +98,48 @@ struct OpenWindow {
     }
 };
 
-void report(benchmark::State& state, double longest, double worst) {
-    state.counters["longest_stall_ms"] = benchmark::Counter(longest);
+// Runs the scenario once per iteration, each time on a newly opened window, and reports the mean
+// and the worst of its longest stalls.
+void measureStalls(benchmark::State& state, const std::function<Stall(OpenWindow&)>& scenario) {
+    double sum = 0;
+    double worst = 0;
+    double work = 0;
+    for (auto _ : state) {
+        OpenWindow open;
+        const Stall stall = scenario(open);
+        sum += stall.longestMs;
+        worst = std::max(worst, stall.longestMs);
+        work += stall.workMs;
+    }
+    state.counters["longest_stall_ms"] = benchmark::Counter(sum / state.iterations());
     state.counters["worst_stall_ms"] = benchmark::Counter(worst);
+    state.counters["work_ms"] = benchmark::Counter(work / state.iterations());
+}
+
+// Clicks the catalogue item of the category.
+void runCatalogueItem(Widget& window, const QString& category, const QString& item) {
+    auto* categories = child<QListWidget>(window, "listWidgetFunctionTest");
+    categories->setCurrentItem(categories->findItems(category, Qt::MatchExactly).first());
+    emit categories->itemClicked(categories->currentItem());
+    auto* items = child<QListWidget>(window, "listWidgetDetailTest");
+    emit items->itemClicked(items->findItems(item, Qt::MatchExactly).first());
 }
 
 }  // namespace
 
 static void BM_StallWhileTenMegabytesStreamIn(benchmark::State& state) {
-    double sum = 0;
-    double worst = 0;
-    for (auto _ : state) {
-        OpenWindow open;
+    measureStalls(state, [](OpenWindow& open) {
         auto* tabs = child<QTabWidget>(open.window, "tabWidgetContent");
         tabs->setCurrentWidget(child<QWidget>(open.window, "tabContentCmd"));
         std::thread sender([&] {
             const std::string chunk(64 << 10, 'x');
             for (int sent = 0; sent < kTenMegabytes; sent += chunk.size()) open.printer.Send(chunk);
         });
-        const double stall =
-            longestStallMs([&] { return open.window.receivedByteCount() >= kTenMegabytes; });
+        const Stall stall =
+            longestStall([&] { return open.window.receivedByteCount() >= kTenMegabytes; });
         sender.join();
-        sum += stall;
-        worst = std::max(worst, stall);
-    }
-    report(state, sum / state.iterations(), worst);
+        return stall;
+    });
 }
 BENCHMARK(BM_StallWhileTenMegabytesStreamIn)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -126,36 +150,19 @@ static void BM_StallWhileATenMegabyteFileIsSent(benchmark::State& state) {
     file.open(QIODevice::WriteOnly);
     file.write(QByteArray(kTenMegabytes, 'y'));
     file.close();
-    double sum = 0;
-    double worst = 0;
-    for (auto _ : state) {
-        OpenWindow open;
+    measureStalls(state, [&](OpenWindow& open) {
         child<QLineEdit>(open.window, "lineEditFile1")->setText(path);
         child<QPushButton>(open.window, "btnSendFile1")->click();
-        const double stall = longestStallMs([&] { return !open.window.session().isBusy(); });
-        sum += stall;
-        worst = std::max(worst, stall);
-    }
-    report(state, sum / state.iterations(), worst);
+        return longestStall([&] { return !open.window.session().isBusy(); });
+    });
 }
 BENCHMARK(BM_StallWhileATenMegabyteFileIsSent)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 static void BM_StallWhileAUnicodePageIsComposed(benchmark::State& state) {
-    double sum = 0;
-    double worst = 0;
-    for (auto _ : state) {
-        OpenWindow open;
-        auto* categories = child<QListWidget>(open.window, "listWidgetFunctionTest");
-        categories->setCurrentItem(categories->findItems("UnicodeTest", Qt::MatchExactly).first());
-        emit categories->itemClicked(categories->currentItem());
-        auto* items = child<QListWidget>(open.window, "listWidgetDetailTest");
-        emit items->itemClicked(
-            items->findItems("CJK Unified Ideographs U+4E00-U+9FFF", Qt::MatchExactly).first());
-        const double stall = longestStallMs([&] { return !open.window.session().isBusy(); });
-        sum += stall;
-        worst = std::max(worst, stall);
-    }
-    report(state, sum / state.iterations(), worst);
+    measureStalls(state, [](OpenWindow& open) {
+        runCatalogueItem(open.window, "UnicodeTest", "CJK Unified Ideographs U+4E00-U+9FFF");
+        return longestStall([&] { return !open.window.session().isBusy(); });
+    });
 }
 BENCHMARK(BM_StallWhileAUnicodePageIsComposed)->Unit(benchmark::kMillisecond)->Iterations(3);
 

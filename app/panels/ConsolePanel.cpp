@@ -39,9 +39,8 @@ ConsolePanel::ConsolePanel(Ui::Widget& ui, PrinterSession& session, QWidget* win
     const std::array<QPushButton*, 5> selectButtons = {ui_.btnSelectFile1, ui_.btnSelectFile2,
                                                        ui_.btnSelectFile3, ui_.btnSelectFile4,
                                                        ui_.btnSelectFile5};
-    const std::array<QPushButton*, 5> sendButtons = {ui_.btnSendFile1, ui_.btnSendFile2,
-                                                     ui_.btnSendFile3, ui_.btnSendFile4,
-                                                     ui_.btnSendFile5};
+    const std::array<QPushButton*, 5> sendButtons = {
+        ui_.btnSendFile1, ui_.btnSendFile2, ui_.btnSendFile3, ui_.btnSendFile4, ui_.btnSendFile5};
     for (int slot = 0; slot < 5; ++slot) {
         connect(selectButtons[slot], &QPushButton::clicked, this,
                 [this, slot] { selectFileForSlot(slot); });
@@ -161,8 +160,7 @@ void ConsolePanel::onSendCmdClicked() {
     // Decimal lists go out without the flush.
     const bool flush = notation != SendNotation::Dec;
     session_.submit({"SendCmd", [bytes, flush](ActionContext& context) {
-                         const PrintOutcome outcome =
-                             writeRaw(context, bytes, kRawWriteTimeoutMs);
+                         const PrintOutcome outcome = writeRaw(context, bytes, kRawWriteTimeoutMs);
                          if (flush) {
                              endPrintAction(context, outcome);
                          } else if (!outcome.succeeded() && !context.cancelled()) {

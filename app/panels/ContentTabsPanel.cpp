@@ -43,8 +43,7 @@ ContentTabsPanel::ContentTabsPanel(Ui::Widget& ui, PrinterSession& session, QWid
             &ContentTabsPanel::onPrintQRCodeClicked);
     connect(ui_.btnSelectImageFile, &QPushButton::clicked, this,
             &ContentTabsPanel::onSelectImageFileClicked);
-    connect(ui_.btnPrintImage, &QPushButton::clicked, this,
-            &ContentTabsPanel::onPrintImageClicked);
+    connect(ui_.btnPrintImage, &QPushButton::clicked, this, &ContentTabsPanel::onPrintImageClicked);
     connect(ui_.btnCaculateCompressionRatio, &QPushButton::clicked, this,
             &ContentTabsPanel::showCompressionRatio);
     connect(ui_.btnSelectUserKanjiImage, &QPushButton::clicked, this,

@@ -56,15 +56,14 @@ PortPanel::PortPanel(Ui::Widget& ui, PrinterSession& session, QWidget* window)
     connect(&session_, &PrinterSession::portOpenFailed, this, &PortPanel::onPortOpenFailed);
     connect(&session_, &PrinterSession::portClosed, this, &PortPanel::onPortClosed);
 
-    connect(ui_.btnSearchNetPrinter, &QPushButton::clicked, this,
-            &PortPanel::startNetworkSearch);
+    connect(ui_.btnSearchNetPrinter, &QPushButton::clicked, this, &PortPanel::startNetworkSearch);
     connect(&netPrinterDiscoverThread_, &NetPrinterDiscoverThread::netPrinterDiscovered, this,
             &PortPanel::onNetPrinterDiscovered);
     connect(&netPrinterDiscoverThread_, &QThread::finished, ui_.btnSearchNetPrinter,
             [this] { ui_.btnSearchNetPrinter->setEnabled(true); });
     connect(ui_.btnSearchBT4Printer, &QPushButton::clicked, this, [this] {
-        StartSearch(bleDeviceDiscoverThread_, &bleDeviceDiscoverThread_.stopFlag,
-                    ui_.cbxBt4Address, ui_.btnSearchBT4Printer);
+        StartSearch(bleDeviceDiscoverThread_, &bleDeviceDiscoverThread_.stopFlag, ui_.cbxBt4Address,
+                    ui_.btnSearchBT4Printer);
     });
     connect(&bleDeviceDiscoverThread_, &BleDeviceDiscoverThread::bleDeviceDiscovered, this,
             [this](const QString& name, const QString& address) {
@@ -144,9 +143,7 @@ void PortPanel::applyPortKinds() {
          ui_.rbBt2,
          {ui_.cbxBt2Address, ui_.btnSearchBT2Printer, ui_.rbListenBt2,
           ui_.lineEditListenedBT2Address}},
-        {"[BT4]",
-         ui_.rbBt4,
-         {ui_.chkBt4HighSpeed, ui_.cbxBt4Address, ui_.btnSearchBT4Printer}},
+        {"[BT4]", ui_.rbBt4, {ui_.chkBt4HighSpeed, ui_.cbxBt4Address, ui_.btnSearchBT4Printer}},
         {"[FILE]", ui_.rbFile, {ui_.lineEditFileName, ui_.btnSelectFile}},
     };
     for (const auto& kind : kinds) {
@@ -198,8 +195,8 @@ bool PortPanel::eventFilter(QObject* watched, QEvent* event) {
 
 void PortPanel::startNetworkSearch() {
     netPrinterDiscoverThread_.mode = NetPrinterDiscoverThread::kNarrowTexts;
-    StartSearch(netPrinterDiscoverThread_, &netPrinterDiscoverThread_.stopFlag,
-                ui_.cbxNetPrinterIP, ui_.btnSearchNetPrinter);
+    StartSearch(netPrinterDiscoverThread_, &netPrinterDiscoverThread_.stopFlag, ui_.cbxNetPrinterIP,
+                ui_.btnSearchNetPrinter);
 }
 
 void PortPanel::onNetPrinterDiscovered(const QString& localIp, const QString& mac,

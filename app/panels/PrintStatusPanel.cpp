@@ -60,7 +60,8 @@ void PrintStatusPanel::onActionEnded(const QString& name, const ActionNotices& n
     if (end == ActionEnd::Cancelled) {
         // Exactly what the port took: nothing is reported sent that was not.
         QString text = "Cancelled " + name;
-        if (total > 0) text += ": " + byteCountText(taken) + " of " + byteCountText(total) + " sent";
+        if (total > 0)
+            text += ": " + byteCountText(taken) + " of " + byteCountText(total) + " sent";
         ui_.labelPrintStatus->setText(text);
     } else {
         const bool warned = std::any_of(notices.begin(), notices.end(), [](const ActionNotice& n) {

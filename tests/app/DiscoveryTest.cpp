@@ -38,8 +38,10 @@ class DiscoveryTest : public QObject {
     void resultsAreAddedOnce() {
         Widget w;
         auto* combo = w.findChild<QComboBox*>("cbxNetPrinterIP");
-        w.portPanel().onNetPrinterDiscovered("10.88.0.1", "00-26-AB-0C-DE-F1", "192.168.1.50", "TM-T88VI");
-        w.portPanel().onNetPrinterDiscovered("10.88.0.1", "00-26-AB-0C-DE-F1", "192.168.1.50", "TM-T88VI");
+        w.portPanel().onNetPrinterDiscovered("10.88.0.1", "00-26-AB-0C-DE-F1", "192.168.1.50",
+                                             "TM-T88VI");
+        w.portPanel().onNetPrinterDiscovered("10.88.0.1", "00-26-AB-0C-DE-F1", "192.168.1.50",
+                                             "TM-T88VI");
         w.portPanel().onNetPrinterDiscovered("10.88.0.1", "00-26-AB-0C-DE-F2", "192.168.1.51", "");
         QCOMPARE(Items(combo), QStringList({"192.168.1.50", "TM-T88VI", "192.168.1.51"}));
         w.close();
@@ -51,7 +53,8 @@ class DiscoveryTest : public QObject {
         auto* button = w.findChild<QPushButton*>("btnSearchNetPrinter");
         QVERIFY(w.isSearchingNetwork());
         QVERIFY(!button->isEnabled());
-        w.portPanel().onNetPrinterDiscovered("10.88.0.1", "00-26-AB-0C-DE-F1", "192.168.1.50", "TM-T88VI");
+        w.portPanel().onNetPrinterDiscovered("10.88.0.1", "00-26-AB-0C-DE-F1", "192.168.1.50",
+                                             "TM-T88VI");
         w.portPanel().startNetworkSearch();
         QCOMPARE(combo->count(), 2);  // not cleared: the second search did not start
         QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 10000);

@@ -59,9 +59,8 @@ bool waitUntilBlocked(Widget& w) {
     int last = -1;
     int unchanged = 0;
     return WaitUntil([&] {
-        unchanged = bar->isVisibleTo(&w) && bar->value() > 0 && bar->value() == last
-                        ? unchanged + 1
-                        : 0;
+        unchanged =
+            bar->isVisibleTo(&w) && bar->value() > 0 && bar->value() == last ? unchanged + 1 : 0;
         last = bar->value();
         if (unchanged < 3) QTest::qWait(100);
         return unchanged >= 3;
