@@ -1,6 +1,5 @@
 #include "panels/PrintStatusPanel.h"
 
-#include <QLocale>
 #include <algorithm>
 
 #include "PrintOutcome.h"
@@ -14,10 +13,6 @@ namespace {
 constexpr qint64 kLargeActionBytes = 64 * 1024;
 constexpr qint64 kSlowActionMs = 500;
 constexpr int kProgressSteps = 1000;
-
-QString byteCountText(qint64 bytes) {
-    return QLocale::c().toString(bytes) + " bytes";
-}
 
 }  // namespace
 
@@ -60,8 +55,7 @@ void PrintStatusPanel::onActionEnded(const QString& name, const ActionNotices& n
     if (end == ActionEnd::Cancelled) {
         // Exactly what the port took: nothing is reported sent that was not.
         QString text = "Cancelled " + name;
-        if (total > 0)
-            text += ": " + byteCountText(taken) + " of " + byteCountText(total) + " sent";
+        if (total > 0) text += QString(": %1 of %2 bytes sent").arg(taken).arg(total);
         ui_.labelPrintStatus->setText(text);
     } else {
         const bool warned = std::any_of(notices.begin(), notices.end(), [](const ActionNotice& n) {

@@ -3,7 +3,6 @@
 // Cancel, ClosePort, the printer going away or closing the window.
 #include <QComboBox>
 #include <QLabel>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -149,10 +148,9 @@ class PrinterSessionWindowTest : public WindowSuite {
         QCOMPARE(received, file.left(received.size()));
         // The status line tells exactly what the printer got.
         const QString status = Child<QLabel>(w, "labelPrintStatus")->text();
-        QVERIFY2(status.startsWith("Cancelled SendFile1: " +
-                                   QLocale::c().toString(qint64(received.size())) + " bytes of "),
-                 qPrintable(status));
-
+        QCOMPARE(status, QString("Cancelled SendFile1: %1 of %2 bytes sent")
+                             .arg(received.size())
+                             .arg(file.size()));
         // Nothing more came, the waiting send was dropped, and the port prints what comes next.
         Child<QPlainTextEdit>(w, "plainTextEditSendCmd")->setPlainText("44 45");
         Click(w, "btnSendCmd");
