@@ -49,7 +49,7 @@ void VirtualPrinter::PrintQr(const std::string& data, int version, int level,
 }
 
 // The QR and PDF417 functions of GS ( k: settings, store the data, print it.
-void VirtualPrinter::HandleSymbolFunction(const Command& command) {
+void VirtualPrinter::OnSymbolFunction(const Command& command) {
     const uint8_t* b = command.bytes;
     if (command.length < 7) {
         Log(command, "too short");
@@ -110,67 +110,68 @@ void VirtualPrinter::HandleSymbolFunction(const Command& command) {
     Log(command, std::string(qr ? "QR" : "PDF417") + " function " + std::to_string(function));
 }
 
-bool VirtualPrinter::HandleCodes(const Command& command) {
+void VirtualPrinter::OnBarcodeUnitWidth(const Command& command) {
     const uint8_t* b = command.bytes;
-    switch (command.id) {
-        case CommandId::BarcodeUnitWidth:
-            barcode_.unit = std::max<int>(1, b[2]);
-            break;
-        case CommandId::BarcodeHeight:
-            barcode_.height = std::max<int>(1, b[2]);
-            break;
-        case CommandId::BarcodeTextPosition:
-            barcode_.textPosition = DigitOrValue(b[2]) & 3;
-            break;
-        case CommandId::BarcodeTextFont:
-            barcode_.textFont = DigitOrValue(b[2]) & 1;
-            break;
-        case CommandId::Barcode: {
-            const bool terminated = b[2] <= 6;
-            const size_t start = terminated ? 3 : 4;
-            const size_t end =
-                terminated && b[command.length - 1] == 0 ? command.length - 1 : command.length;
-            PrintBarcode(b[2], std::string(reinterpret_cast<const char*>(b) + start, end - start),
-                         command);
-            return true;
-        }
-        case CommandId::QrByVersion: {
-            const int level = b[4] >= 0x30 ? b[4] - 0x30 : std::max(0, b[4] - 1);
-            PrintQr(std::string(reinterpret_cast<const char*>(b) + 7, command.length - 7), b[3],
-                    std::min(level, 3), command);
-            return true;
-        }
-        case CommandId::SymbolFunction:
-            HandleSymbolFunction(command);
-            return true;
-        case CommandId::DoubleQr: {
-            Log(command, std::to_string(b[2]) + " codes, module " + std::to_string(b[3]));
-            MonoCanvas row(paperWidth_, 0);
-            size_t at = 4;
-            for (int code = 0; code < b[2]; ++code) {
-                const int x = BigWord(b + at);
-                const size_t length = size_t(BigWord(b + at + 2));
-                const int level = b[at + 4] >= 0x30 ? b[at + 4] - 0x30 : std::max(0, b[at + 4] - 1);
-                std::string error;
-                const MonoCanvas qr = SymbolPainter::QrCode(
-                    std::string(reinterpret_cast<const char*>(b) + at + 6, length), b[at + 5],
-                    std::min(level, 3), b[3], &error);
-                if (qr.Empty()) Note(command, "code " + std::to_string(code + 1) + ": " + error);
-                row.GrowTo(qr.Height());
-                row.Draw(qr, x, 0);
-                at += 6 + length;
-            }
-            if (!row.Empty()) {
-                const int savedAlignment = alignment_;
-                alignment_ = 0;  // the record places its codes itself
-                PlaceObject(row, 0);
-                alignment_ = savedAlignment;
-            }
-            return true;
-        }
-        default:
-            return false;
-    }
+    barcode_.unit = std::max<int>(1, b[2]);
     Log(command, std::to_string(b[2]));
-    return true;
+}
+
+void VirtualPrinter::OnBarcodeHeight(const Command& command) {
+    const uint8_t* b = command.bytes;
+    barcode_.height = std::max<int>(1, b[2]);
+    Log(command, std::to_string(b[2]));
+}
+
+void VirtualPrinter::OnBarcodeTextPosition(const Command& command) {
+    const uint8_t* b = command.bytes;
+    barcode_.textPosition = DigitOrValue(b[2]) & 3;
+    Log(command, std::to_string(b[2]));
+}
+
+void VirtualPrinter::OnBarcodeTextFont(const Command& command) {
+    const uint8_t* b = command.bytes;
+    barcode_.textFont = DigitOrValue(b[2]) & 1;
+    Log(command, std::to_string(b[2]));
+}
+
+void VirtualPrinter::OnBarcode(const Command& command) {
+    const uint8_t* b = command.bytes;
+    const bool terminated = b[2] <= 6;
+    const size_t start = terminated ? 3 : 4;
+    const size_t end =
+        terminated && b[command.length - 1] == 0 ? command.length - 1 : command.length;
+    PrintBarcode(b[2], std::string(reinterpret_cast<const char*>(b) + start, end - start), command);
+}
+
+void VirtualPrinter::OnQrByVersion(const Command& command) {
+    const uint8_t* b = command.bytes;
+    const int level = b[4] >= 0x30 ? b[4] - 0x30 : std::max(0, b[4] - 1);
+    PrintQr(std::string(reinterpret_cast<const char*>(b) + 7, command.length - 7), b[3],
+            std::min(level, 3), command);
+}
+
+void VirtualPrinter::OnDoubleQr(const Command& command) {
+    const uint8_t* b = command.bytes;
+    Log(command, std::to_string(b[2]) + " codes, module " + std::to_string(b[3]));
+    MonoCanvas row(paperWidth_, 0);
+    size_t at = 4;
+    for (int code = 0; code < b[2]; ++code) {
+        const int x = BigWord(b + at);
+        const size_t length = size_t(BigWord(b + at + 2));
+        const int level = b[at + 4] >= 0x30 ? b[at + 4] - 0x30 : std::max(0, b[at + 4] - 1);
+        std::string error;
+        const MonoCanvas qr =
+            SymbolPainter::QrCode(std::string(reinterpret_cast<const char*>(b) + at + 6, length),
+                                  b[at + 5], std::min(level, 3), b[3], &error);
+        if (qr.Empty()) Note(command, "code " + std::to_string(code + 1) + ": " + error);
+        row.GrowTo(qr.Height());
+        row.Draw(qr, x, 0);
+        at += 6 + length;
+    }
+    if (!row.Empty()) {
+        const int savedAlignment = alignment_;
+        alignment_ = 0;  // the record places its codes itself
+        PlaceObject(row, 0);
+        alignment_ = savedAlignment;
+    }
 }

@@ -11,91 +11,89 @@ using namespace CommandFields;
 
 // ---- Images --------------------------------------------------------------------------------
 
-bool VirtualPrinter::HandleImages(const Command& command) {
+void VirtualPrinter::OnStandardRaster(const Command& command) {
     const uint8_t* b = command.bytes;
-    switch (command.id) {
-        case CommandId::StandardRaster: {
-            const int bytesPerRow = Word(b + 4), rows = Word(b + 6), mode = DigitOrValue(b[3]);
-            Log(command, std::to_string(bytesPerRow * 8) + " x " + std::to_string(rows));
-            const MonoCanvas image =
-                RasterDecoding::PackedRows(b + 8, bytesPerRow, rows, kMaxDrawnWidth)
-                    .Scaled(mode & 1 ? 2 : 1, mode & 2 ? 2 : 1);
-            PlaceObject(image, image.Height() - 1);
-            return true;
-        }
-        case CommandId::RunLengthRow: {
-            std::string row;
-            if (!RasterDecoding::RunLengthRow(b + 5, command.length - 5, &row)) {
-                Log(command, "malformed row, skipped");
-                return true;
-            }
-            Log(command, std::to_string(row.size() * 8) + " dots");
-            PlaceObject(RasterDecoding::PackedRows(reinterpret_cast<const uint8_t*>(row.data()),
-                                                   row.size(), 1, kMaxDrawnWidth),
-                        0);
-            return true;
-        }
-        case CommandId::JbigBand: {
-            if (command.length < 10) {
-                Log(command, "too short");
-                return true;
-            }
-            const int width = Word(b + 5), rows = b[7];
-            std::string error;
-            const MonoCanvas band = RasterDecoding::JbigBand(b + 8, command.length - 8, width, rows,
-                                                             kMaxDrawnWidth, &error);
-            Log(command, std::to_string(width) + " x " + std::to_string(rows));
-            if (band.Empty())
-                Note(command, "not printed: " + error);
-            else
-                PlaceObject(band, band.Height() - 1);
-            return true;
-        }
-        case CommandId::GraphicsBuffer:
-            HandleGraphics(command, 7);
-            return true;
-        case CommandId::BitImage: {
-            const int mode = b[2];
-            const int dots = mode >= 32 ? 24 : 8;
-            const MonoCanvas image = RasterDecoding::BitImageColumns(b + 5, size_t(Word(b + 3)),
-                                                                     dots, mode == 0 || mode == 32);
-            Log(command, std::to_string(image.Width()) + " columns of " + std::to_string(dots));
-            if (pageMode_) {
-                page_.Drawing().Draw(image, pageX_, pageY_ - image.Height() + 1);
-                pageX_ += image.Width();
-            } else {
-                if (!line_.Fits(image.Width())) PrintLine(false);
-                line_.Add(image, 0);
-            }
-            return true;
-        }
-        case CommandId::DefineUserCharacter: {
-            const uint16_t code = uint16_t(b[2] << 8 | b[3]);
-            userCharacters_[code] = RasterDecoding::BitImageColumns(b + 4, 24, 24, false);
-            char text[16];
-            std::snprintf(text, sizeof text, "code %02X %02X", b[2], b[3]);
-            Log(command, text);
-            return true;
-        }
-        case CommandId::RuleSegments: {
-            Log(command, std::to_string(b[2]) + " segments");
-            MonoCanvas rule(paperWidth_, 1);
-            for (int segment = 0; segment < b[2]; ++segment) {
-                const uint8_t* s = b + 3 + 4 * segment;
-                rule.FillRect(Word(s), 0, Word(s + 2), 0, true);
-            }
-            if (pageMode_) {
-                page_.Drawing().Draw(rule, 0, pageY_);
-            } else {
-                if (!line_.Empty()) PrintLine(false);
-                paper_.GrowTo(paperY_ + 1);
-                paper_.Draw(rule, 0, paperY_++);
-                jobUsed_ = true;
-            }
-            return true;
-        }
-        default:
-            return false;
+    const int bytesPerRow = Word(b + 4), rows = Word(b + 6), mode = DigitOrValue(b[3]);
+    Log(command, std::to_string(bytesPerRow * 8) + " x " + std::to_string(rows));
+    const MonoCanvas image = RasterDecoding::PackedRows(b + 8, bytesPerRow, rows, kMaxDrawnWidth)
+                                 .Scaled(mode & 1 ? 2 : 1, mode & 2 ? 2 : 1);
+    PlaceObject(image, image.Height() - 1);
+}
+
+void VirtualPrinter::OnRunLengthRow(const Command& command) {
+    const uint8_t* b = command.bytes;
+    std::string row;
+    if (!RasterDecoding::RunLengthRow(b + 5, command.length - 5, &row)) {
+        Log(command, "malformed row, skipped");
+        return;
+    }
+    Log(command, std::to_string(row.size() * 8) + " dots");
+    PlaceObject(RasterDecoding::PackedRows(reinterpret_cast<const uint8_t*>(row.data()), row.size(),
+                                           1, kMaxDrawnWidth),
+                0);
+}
+
+void VirtualPrinter::OnJbigBand(const Command& command) {
+    const uint8_t* b = command.bytes;
+    if (command.length < 10) {
+        Log(command, "too short");
+        return;
+    }
+    const int width = Word(b + 5), rows = b[7];
+    std::string error;
+    const MonoCanvas band =
+        RasterDecoding::JbigBand(b + 8, command.length - 8, width, rows, kMaxDrawnWidth, &error);
+    Log(command, std::to_string(width) + " x " + std::to_string(rows));
+    if (band.Empty())
+        Note(command, "not printed: " + error);
+    else
+        PlaceObject(band, band.Height() - 1);
+}
+
+void VirtualPrinter::OnGraphicsBuffer(const Command& command) {
+    HandleGraphics(command, 7);
+}
+
+void VirtualPrinter::OnBitImage(const Command& command) {
+    const uint8_t* b = command.bytes;
+    const int mode = b[2];
+    const int dots = mode >= 32 ? 24 : 8;
+    const MonoCanvas image =
+        RasterDecoding::BitImageColumns(b + 5, size_t(Word(b + 3)), dots, mode == 0 || mode == 32);
+    Log(command, std::to_string(image.Width()) + " columns of " + std::to_string(dots));
+    if (pageMode_) {
+        page_.Drawing().Draw(image, pageX_, pageY_ - image.Height() + 1);
+        pageX_ += image.Width();
+    } else {
+        if (!line_.Fits(image.Width())) PrintLine(false);
+        line_.Add(image, 0);
+    }
+}
+
+void VirtualPrinter::OnDefineUserCharacter(const Command& command) {
+    const uint8_t* b = command.bytes;
+    const uint16_t code = uint16_t(b[2] << 8 | b[3]);
+    userCharacters_[code] = RasterDecoding::BitImageColumns(b + 4, 24, 24, false);
+    char text[16];
+    std::snprintf(text, sizeof text, "code %02X %02X", b[2], b[3]);
+    Log(command, text);
+}
+
+void VirtualPrinter::OnRuleSegments(const Command& command) {
+    const uint8_t* b = command.bytes;
+    Log(command, std::to_string(b[2]) + " segments");
+    MonoCanvas rule(paperWidth_, 1);
+    for (int segment = 0; segment < b[2]; ++segment) {
+        const uint8_t* s = b + 3 + 4 * segment;
+        rule.FillRect(Word(s), 0, Word(s + 2), 0, true);
+    }
+    if (pageMode_) {
+        page_.Drawing().Draw(rule, 0, pageY_);
+    } else {
+        if (!line_.Empty()) PrintLine(false);
+        paper_.GrowTo(paperY_ + 1);
+        paper_.Draw(rule, 0, paperY_++);
+        jobUsed_ = true;
     }
 }
 

@@ -20,146 +20,143 @@ void VirtualPrinter::PrintPageOnPaper() {
     jobUsed_ = true;
 }
 
-bool VirtualPrinter::HandlePageMode(const Command& command) {
+void VirtualPrinter::OnSelectPageMode(const Command& command) {
+    Log(command, "");
+    PrintLine(false);
+    pageMode_ = true;
+    page_.Clear();
+    pageX_ = pageY_ = 0;
+}
+
+void VirtualPrinter::OnSelectStandardMode(const Command& command) {
+    Log(command, "");
+    pageMode_ = false;
+    page_.Clear();
+}
+
+void VirtualPrinter::OnPageArea(const Command& command) {
     const uint8_t* b = command.bytes;
-    switch (command.id) {
-        case CommandId::SelectPageMode:
-            Log(command, "");
-            PrintLine(false);
-            pageMode_ = true;
-            page_.Clear();
-            pageX_ = pageY_ = 0;
-            return true;
-        case CommandId::SelectStandardMode:
-            Log(command, "");
-            pageMode_ = false;
-            page_.Clear();
-            return true;
-        case CommandId::PageArea:
-            pageAreaX_ = Word(b + 2);
-            page_.SetArea(std::min(Word(b + 6), kMaxPageWidth),
-                          std::min(Word(b + 8), kMaxPageHeight));
-            Log(command, "x " + std::to_string(Word(b + 2)) + " y " + std::to_string(Word(b + 4)) +
-                             " " + std::to_string(Word(b + 6)) + " x " +
-                             std::to_string(Word(b + 8)));
-            return true;
-        case CommandId::PageDirection:
-            page_.SetDirection(DigitOrValue(b[2]));
-            Log(command, std::to_string(page_.Direction()));
-            return true;
-        case CommandId::VerticalPosition:
-            Log(command, std::to_string(Word(b + 2)) + " dots");
-            if (pageMode_) pageY_ = Word(b + 2);
-            return true;
-        case CommandId::Rectangle: {
-            if (command.length < 14) {
-                Log(command, "too short");
-                return true;
-            }
-            const uint8_t* p = b + 5;
-            const int x0 = BigWord(p), y0 = BigWord(p + 2), x1 = BigWord(p + 4),
-                      y1 = BigWord(p + 6);
-            Log(command, "(" + std::to_string(x0) + ", " + std::to_string(y0) + ")-(" +
-                             std::to_string(x1) + ", " + std::to_string(y1) + ") colour " +
-                             std::to_string(p[8]));
-            if (pageMode_)
-                page_.Drawing().FillRect(x0, y0, x1, y1, p[8] != 0);
-            else
-                Note(command, "outside page mode: not drawn");
-            return true;
-        }
-        case CommandId::PrintPage:
-        case CommandId::FormFeed:
-            Log(command, "");
-            if (!pageMode_) {
-                PrintLine(false);
-                return true;
-            }
-            PrintPageOnPaper();
-            if (command.id == CommandId::FormFeed) {
-                pageMode_ = false;
-                page_.Clear();
-            }
-            return true;
-        default:
-            return false;
+    pageAreaX_ = Word(b + 2);
+    page_.SetArea(std::min(Word(b + 6), kMaxPageWidth), std::min(Word(b + 8), kMaxPageHeight));
+    Log(command, "x " + std::to_string(Word(b + 2)) + " y " + std::to_string(Word(b + 4)) + " " +
+                     std::to_string(Word(b + 6)) + " x " + std::to_string(Word(b + 8)));
+}
+
+void VirtualPrinter::OnPageDirection(const Command& command) {
+    const uint8_t* b = command.bytes;
+    page_.SetDirection(DigitOrValue(b[2]));
+    Log(command, std::to_string(page_.Direction()));
+}
+
+void VirtualPrinter::OnVerticalPosition(const Command& command) {
+    const uint8_t* b = command.bytes;
+    Log(command, std::to_string(Word(b + 2)) + " dots");
+    if (pageMode_) pageY_ = Word(b + 2);
+}
+
+void VirtualPrinter::OnRectangle(const Command& command) {
+    const uint8_t* b = command.bytes;
+    if (command.length < 14) {
+        Log(command, "too short");
+        return;
+    }
+    const uint8_t* p = b + 5;
+    const int x0 = BigWord(p), y0 = BigWord(p + 2), x1 = BigWord(p + 4), y1 = BigWord(p + 6);
+    Log(command, "(" + std::to_string(x0) + ", " + std::to_string(y0) + ")-(" + std::to_string(x1) +
+                     ", " + std::to_string(y1) + ") colour " + std::to_string(p[8]));
+    if (pageMode_)
+        page_.Drawing().FillRect(x0, y0, x1, y1, p[8] != 0);
+    else
+        Note(command, "outside page mode: not drawn");
+}
+
+void VirtualPrinter::OnPrintPage(const Command& command) {
+    Log(command, "");
+    if (!pageMode_) {
+        PrintLine(false);
+        return;
+    }
+    PrintPageOnPaper();
+    if (command.id == CommandId::FormFeed) {
+        pageMode_ = false;
+        page_.Clear();
     }
 }
 
 // ---- Label pages ---------------------------------------------------------------------------
 
-bool VirtualPrinter::HandleLabel(const Command& command) {
+void VirtualPrinter::OnLabelPageBegin(const Command& command) {
     const uint8_t* b = command.bytes;
-    switch (command.id) {
-        case CommandId::LabelPageBegin:
-            label_ = MonoCanvas(std::min(Word(b + 7), kMaxPageWidth),
-                                std::min(Word(b + 9), kMaxPageHeight));
-            labelOpen_ = true;
-            Log(command, std::to_string(label_.Width()) + " x " + std::to_string(label_.Height()));
-            if (label_.Width() > paperWidth_) Note(command, "wider than the paper: cut off");
-            return true;
-        case CommandId::LabelPageEnd:
-            labelOpen_ = false;
-            Log(command, "");
-            return true;
-        case CommandId::LabelPagePrint:
-            Log(command, std::to_string(b[3]) + " copies");
-            PrintLine(false);
-            for (int copy = 0; copy < b[3] && paperY_ <= kMaxJobRows; ++copy) {
-                paper_.GrowTo(paperY_ + label_.Height() + kLabelGap);
-                paper_.Draw(label_, 0, paperY_);
-                paperY_ += label_.Height() + kLabelGap;
-                jobUsed_ = true;
-            }
-            return true;
-        case CommandId::LabelText: {
-            const int x = Word(b + 3), y = Word(b + 5), height = Word(b + 7);
-            const size_t end = b[command.length - 1] == 0 ? command.length - 1 : command.length;
-            std::vector<TextCharacter> characters;
-            TextDecoder decoder;
-            decoder.SetMode(multiByteEncoding_ == 1 ? TextDecoder::Mode::Utf8
-                                                    : TextDecoder::Mode::Gbk);
-            decoder.Decode(b + 11, end - 11, &characters);
-            std::string utf8;
-            for (const TextCharacter& character : characters) AppendUtf8(&utf8, character.code);
-            Log(command, "at (" + std::to_string(x) + ", " + std::to_string(y) + ") height " +
-                             std::to_string(height) + " \"" + utf8 + "\"");
-            DrawTextRun(&label_, x, y, utf8,
-                        height >= 8 ? std::min(height, kMaxLabelTextHeight) : 24);
-            return true;
-        }
-        case CommandId::LabelBarcode: {
-            const int x = Word(b + 3), y = Word(b + 5);
-            const size_t end = b[command.length - 1] == 0 ? command.length - 1 : command.length;
-            const std::string data(reinterpret_cast<const char*>(b) + 11, end - 11);
-            std::string readable, error;
-            const MonoCanvas bars =
-                SymbolPainter::Barcode(b[7], data, b[9], b[8], &readable, &error);
-            Log(command, std::string(SymbolPainter::BarcodeName(b[7])) + " at (" +
-                             std::to_string(x) + ", " + std::to_string(y) + ") " +
-                             Quoted(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
-            if (bars.Empty()) Note(command, "not printed: " + error);
-            label_.Draw(bars, x, y);
-            return true;
-        }
-        case CommandId::LabelBitmap: {
-            const int x = Word(b + 3), y = Word(b + 5), width = Word(b + 7), rows = Word(b + 9);
-            Log(command, std::to_string(width) + " x " + std::to_string(rows) + " at (" +
-                             std::to_string(x) + ", " + std::to_string(y) + ")");
-            label_.Draw(RasterDecoding::PackedRows(b + 13, size_t(width + 7) / 8, size_t(rows),
-                                                   kMaxDrawnWidth),
-                        x, y);
-            return true;
-        }
-        case CommandId::LabelFeed:
-            Log(command, "");
-            PrintLine(false);
-            Feed(kLabelGap);
-            return true;
-        case CommandId::LabelMode:
-            Log(command, command.length > 5 && b[5] ? "on" : "off");
-            return true;
-        default:
-            return false;
+    label_ =
+        MonoCanvas(std::min(Word(b + 7), kMaxPageWidth), std::min(Word(b + 9), kMaxPageHeight));
+    labelOpen_ = true;
+    Log(command, std::to_string(label_.Width()) + " x " + std::to_string(label_.Height()));
+    if (label_.Width() > paperWidth_) Note(command, "wider than the paper: cut off");
+}
+
+void VirtualPrinter::OnLabelPageEnd(const Command& command) {
+    labelOpen_ = false;
+    Log(command, "");
+}
+
+void VirtualPrinter::OnLabelPagePrint(const Command& command) {
+    const uint8_t* b = command.bytes;
+    Log(command, std::to_string(b[3]) + " copies");
+    PrintLine(false);
+    for (int copy = 0; copy < b[3] && paperY_ <= kMaxJobRows; ++copy) {
+        paper_.GrowTo(paperY_ + label_.Height() + kLabelGap);
+        paper_.Draw(label_, 0, paperY_);
+        paperY_ += label_.Height() + kLabelGap;
+        jobUsed_ = true;
     }
+}
+
+void VirtualPrinter::OnLabelText(const Command& command) {
+    const uint8_t* b = command.bytes;
+    const int x = Word(b + 3), y = Word(b + 5), height = Word(b + 7);
+    const size_t end = b[command.length - 1] == 0 ? command.length - 1 : command.length;
+    std::vector<TextCharacter> characters;
+    TextDecoder decoder;
+    decoder.SetMode(multiByteEncoding_ == 1 ? TextDecoder::Mode::Utf8 : TextDecoder::Mode::Gbk);
+    decoder.Decode(b + 11, end - 11, &characters);
+    std::string utf8;
+    for (const TextCharacter& character : characters) AppendUtf8(&utf8, character.code);
+    Log(command, "at (" + std::to_string(x) + ", " + std::to_string(y) + ") height " +
+                     std::to_string(height) + " \"" + utf8 + "\"");
+    DrawTextRun(&label_, x, y, utf8, height >= 8 ? std::min(height, kMaxLabelTextHeight) : 24);
+}
+
+void VirtualPrinter::OnLabelBarcode(const Command& command) {
+    const uint8_t* b = command.bytes;
+    const int x = Word(b + 3), y = Word(b + 5);
+    const size_t end = b[command.length - 1] == 0 ? command.length - 1 : command.length;
+    const std::string data(reinterpret_cast<const char*>(b) + 11, end - 11);
+    std::string readable, error;
+    const MonoCanvas bars = SymbolPainter::Barcode(b[7], data, b[9], b[8], &readable, &error);
+    Log(command, std::string(SymbolPainter::BarcodeName(b[7])) + " at (" + std::to_string(x) +
+                     ", " + std::to_string(y) + ") " +
+                     Quoted(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
+    if (bars.Empty()) Note(command, "not printed: " + error);
+    label_.Draw(bars, x, y);
+}
+
+void VirtualPrinter::OnLabelBitmap(const Command& command) {
+    const uint8_t* b = command.bytes;
+    const int x = Word(b + 3), y = Word(b + 5), width = Word(b + 7), rows = Word(b + 9);
+    Log(command, std::to_string(width) + " x " + std::to_string(rows) + " at (" +
+                     std::to_string(x) + ", " + std::to_string(y) + ")");
+    label_.Draw(
+        RasterDecoding::PackedRows(b + 13, size_t(width + 7) / 8, size_t(rows), kMaxDrawnWidth), x,
+        y);
+}
+
+void VirtualPrinter::OnLabelFeed(const Command& command) {
+    Log(command, "");
+    PrintLine(false);
+    Feed(kLabelGap);
+}
+
+void VirtualPrinter::OnLabelMode(const Command& command) {
+    const uint8_t* b = command.bytes;
+    Log(command, command.length > 5 && b[5] ? "on" : "off");
 }

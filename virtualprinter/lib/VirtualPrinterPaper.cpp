@@ -12,7 +12,7 @@ void VirtualPrinter::Log(const Command& command, const std::string& detail) {
     std::string line = Hex(command.bytes, command.length);
     line.resize(std::max<size_t>(line.size(), 48), ' ');
     line += "  ";
-    line += CommandName(command.id);
+    line += command.spec != nullptr ? command.spec->name : CommandName(command.id);
     if (!detail.empty()) line += ": " + detail;
     sink_->Log(command.offset, line);
 }

@@ -38,62 +38,57 @@ uint8_t VirtualPrinter::StatusByte(int which) const {
     }
 }
 
-bool VirtualPrinter::HandleQueries(const Command& command) {
+void VirtualPrinter::OnRealTimeStatus(const Command& command) {
     const uint8_t* b = command.bytes;
-    switch (command.id) {
-        case CommandId::RealTimeStatus: {
-            const int which = b[2];
-            if (which < 1 || which > 4) {
-                Log(command, "not answered");
-                return true;
-            }
-            const uint8_t status = StatusByte(which);
-            char text[32];
-            std::snprintf(text, sizeof text, "%d, answered %02X", which, status);
-            Log(command, text);
-            Answer({status});
-            return true;
-        }
-        case CommandId::PaperSensorStatus: {
-            PrintLine(false);
-            const uint8_t status = conditions_->paperOut ? 0x0F : 0x00;
-            Log(command, "answered " + Hex(&status, 1));
-            Answer({status});
-            return true;
-        }
-        case CommandId::PrintResultRequest: {
-            if (command.length < 11 || b[5] != 0x30 || b[6] != 0x30) {
-                Log(command, "function not known");
-                return true;
-            }
-            PrintLine(false);
-            if (conditions_->offline || conditions_->coverOpen) {
-                Log(command, "off line: not answered");
-                return true;
-            }
-            const bool failed = conditions_->failJobs || conditions_->paperOut;
-            const uint8_t result = failed ? 0x33 : 0x22;
-            Log(command, std::string("sequence ") + std::to_string(b[7]) + ", answered " +
-                             (failed ? "failed" : "printed"));
-            Answer({0x37, result, b[7], b[8], b[9], b[10], 0x00});
-            return true;
-        }
-        case CommandId::IdentityRequest: {
-            constexpr size_t kTextLength = sizeof kIdentityText - 1;
-            if (command.length != 5 + kTextLength + 4 ||
-                std::memcmp(b + 5, kIdentityText, kTextLength) != 0) {
-                Log(command, "not an identity request this printer knows");
-                return true;
-            }
-            uint8_t answer[6];
-            for (int i = 0; i < 4; ++i) answer[i] = uint8_t('9' - (b[5 + kTextLength + i] - '0'));
-            answer[4] = answer[0] ^ answer[1] ^ answer[2] ^ answer[3];
-            answer[5] = uint8_t(answer[0] + answer[1] + answer[2] + answer[3] + answer[4]);
-            Log(command, "answered");
-            Answer({0x49, 0x44, answer[0], answer[1], answer[2], answer[3], answer[4], answer[5]});
-            return true;
-        }
-        default:
-            return false;
+    const int which = b[2];
+    if (which < 1 || which > 4) {
+        Log(command, "not answered");
+        return;
     }
+    const uint8_t status = StatusByte(which);
+    char text[32];
+    std::snprintf(text, sizeof text, "%d, answered %02X", which, status);
+    Log(command, text);
+    Answer({status});
+}
+
+void VirtualPrinter::OnPaperSensorStatus(const Command& command) {
+    PrintLine(false);
+    const uint8_t status = conditions_->paperOut ? 0x0F : 0x00;
+    Log(command, "answered " + Hex(&status, 1));
+    Answer({status});
+}
+
+void VirtualPrinter::OnPrintResultRequest(const Command& command) {
+    const uint8_t* b = command.bytes;
+    if (command.length < 11 || b[5] != 0x30 || b[6] != 0x30) {
+        Log(command, "function not known");
+        return;
+    }
+    PrintLine(false);
+    if (conditions_->offline || conditions_->coverOpen) {
+        Log(command, "off line: not answered");
+        return;
+    }
+    const bool failed = conditions_->failJobs || conditions_->paperOut;
+    const uint8_t result = failed ? 0x33 : 0x22;
+    Log(command, std::string("sequence ") + std::to_string(b[7]) + ", answered " +
+                     (failed ? "failed" : "printed"));
+    Answer({0x37, result, b[7], b[8], b[9], b[10], 0x00});
+}
+
+void VirtualPrinter::OnIdentityRequest(const Command& command) {
+    const uint8_t* b = command.bytes;
+    constexpr size_t kTextLength = sizeof kIdentityText - 1;
+    if (command.length != 5 + kTextLength + 4 ||
+        std::memcmp(b + 5, kIdentityText, kTextLength) != 0) {
+        Log(command, "not an identity request this printer knows");
+        return;
+    }
+    uint8_t answer[6];
+    for (int i = 0; i < 4; ++i) answer[i] = uint8_t('9' - (b[5 + kTextLength + i] - '0'));
+    answer[4] = answer[0] ^ answer[1] ^ answer[2] ^ answer[3];
+    answer[5] = uint8_t(answer[0] + answer[1] + answer[2] + answer[3] + answer[4]);
+    Log(command, "answered");
+    Answer({0x49, 0x44, answer[0], answer[1], answer[2], answer[3], answer[4], answer[5]});
 }

@@ -10,38 +10,32 @@ using namespace CommandFields;
 
 // ---- Text ----------------------------------------------------------------------------------
 
-bool VirtualPrinter::HandleText(const Command& command) {
-    switch (command.id) {
-        case CommandId::Text: {
-            std::vector<TextCharacter> characters;
-            decoder_.Decode(command.bytes, command.length, &characters);
-            std::string shown;
-            for (const TextCharacter& character : characters) AppendUtf8(&shown, character.code);
-            Log(command, "\"" + shown + "\"");
-            PrintCharacters(characters);
-            return true;
-        }
-        case CommandId::LineFeed:
-            Log(command, "");
-            if (pageMode_) {
-                pageX_ = 0;
-                pageY_ += lineHeight_;
-            } else {
-                PrintLine(true);
-            }
-            return true;
-        case CommandId::Tab: {
-            Log(command, "");
-            constexpr int kTabStop = 8 * 12;
-            if (pageMode_) {
-                pageX_ = (pageX_ / kTabStop + 1) * kTabStop;
-            } else {
-                line_.SetX(leftMargin_ + ((line_.X() - leftMargin_) / kTabStop + 1) * kTabStop);
-            }
-            return true;
-        }
-        default:
-            return false;
+void VirtualPrinter::OnText(const Command& command) {
+    std::vector<TextCharacter> characters;
+    decoder_.Decode(command.bytes, command.length, &characters);
+    std::string shown;
+    for (const TextCharacter& character : characters) AppendUtf8(&shown, character.code);
+    Log(command, "\"" + shown + "\"");
+    PrintCharacters(characters);
+}
+
+void VirtualPrinter::OnLineFeed(const Command& command) {
+    Log(command, "");
+    if (pageMode_) {
+        pageX_ = 0;
+        pageY_ += lineHeight_;
+    } else {
+        PrintLine(true);
+    }
+}
+
+void VirtualPrinter::OnTab(const Command& command) {
+    Log(command, "");
+    constexpr int kTabStop = 8 * 12;
+    if (pageMode_) {
+        pageX_ = (pageX_ / kTabStop + 1) * kTabStop;
+    } else {
+        line_.SetX(leftMargin_ + ((line_.X() - leftMargin_) / kTabStop + 1) * kTabStop);
     }
 }
 

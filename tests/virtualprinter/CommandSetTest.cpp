@@ -1,0 +1,70 @@
+// The virtual printer's command set: every row is reached by its own bytes, measured, named and
+// handled; commands other encoders send are skipped by their real length.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "CommandSet.h"
+#include "VirtualPrinterSupport.h"
+
+namespace {
+
+std::string PrefixOf(const CommandSpec& spec) {
+    return std::string(reinterpret_cast<const char*>(spec.prefix), spec.prefixLength);
+}
+
+// The row's prefix followed by zero bytes: enough for every length rule to tell.
+std::string SampleOf(const CommandSpec& spec) {
+    if (spec.prefixLength == 0) return spec.family == CommandFamily::Text ? "A" : "\x01";
+    return PrefixOf(spec) + std::string(16, '\0');
+}
+
+TEST(CommandSet, EveryRowIsReachedMeasuredNamedAndHandled) {
+    std::set<std::string> prefixes;
+    for (const CommandSpec& spec : PrinterCommands()) {
+        SCOPED_TRACE(spec.name);
+        EXPECT_TRUE(prefixes.insert(PrefixOf(spec) + char(spec.family)).second) << "twice";
+        EXPECT_NE(std::string(spec.name), "");
+        EXPECT_NE(spec.handler, nullptr);
+        const std::string sample = SampleOf(spec);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(sample.data());
+        const CommandMeasure measure = MeasureCommand(bytes, sample.size());
+        EXPECT_EQ(measure.spec, &spec);
+        EXPECT_GE(measure.length, std::max<uint64_t>(spec.prefixLength, 1));
+        // A prefix cut short waits for its next byte instead of being taken for another command.
+        for (size_t cut = 1; cut < spec.prefixLength; ++cut) {
+            EXPECT_EQ(MeasureCommand(bytes, cut).length, 0u) << cut << " bytes";
+        }
+        if (measure.length > sample.size()) continue;  // its data would follow
+        MemoryPrinter printer;
+        printer.Print(sample);
+        EXPECT_TRUE(printer.Logged(spec.name));
+    }
+}
+
+// Commands the common ESC/POS encoders send that this printer only notes: each takes exactly its
+// own bytes, so the text around it prints as if it were not there.
+TEST(CommandSet, CommandsOfOtherEncodersAreSkippedByTheirLength) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"GS W print area width", std::string("\x1D\x57\x40\x02", 4)},
+        {"FS C double-byte code system", std::string("\x1C\x43\x01", 3)},
+        {"ESC D tab stops", std::string("\x1B\x44\x08\x10\x18\x00", 6)},
+        {"ESC 4 italic (vendor extra)", std::string("\x1B\x34\x01", 3)},
+        {"GS B reverse printing", std::string("\x1D\x42\x01", 3)},
+    };
+    MemoryPrinter plain;
+    const MonoCanvas expected = plain.Render("TOTAL 12.50\nthanks\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryPrinter printer;
+        const MonoCanvas paper = printer.Render("TOTAL 12.50\n" + c.bytes + "thanks\n");
+        EXPECT_TRUE(SameDots(paper, expected));
+        EXPECT_TRUE(printer.Logged(c.name));
+        EXPECT_FALSE(printer.Logged("unknown"));
+    }
+}
+
+}  // namespace

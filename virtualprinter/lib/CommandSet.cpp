@@ -1,0 +1,83 @@
+#include "CommandSet.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "CommandFields.h"
+
+namespace {
+
+uint64_t Word(const uint8_t* p) {
+    return uint64_t(CommandFields::Word(p));
+}
+
+// The rows by their first byte, longest prefix first; the rows without a prefix apart.
+struct CommandIndex {
+    std::array<std::vector<const CommandSpec*>, 256> byFirstByte;
+    const CommandSpec* text = nullptr;
+    const CommandSpec* control = nullptr;
+
+    CommandIndex() {
+        for (const CommandSpec& spec : PrinterCommands()) {
+            if (spec.prefixLength > 0) {
+                byFirstByte[spec.prefix[0]].push_back(&spec);
+            } else if (spec.family == CommandFamily::Text) {
+                text = &spec;
+            } else {
+                control = &spec;
+            }
+        }
+        for (auto& rows : byFirstByte) {
+            std::stable_sort(rows.begin(), rows.end(),
+                             [](const CommandSpec* a, const CommandSpec* b) {
+                                 return a->prefixLength > b->prefixLength;
+                             });
+        }
+    }
+};
+
+const CommandIndex& Index() {
+    static const CommandIndex index;
+    return index;
+}
+
+}  // namespace
+
+namespace CommandLengths {
+
+uint64_t ParameterCount(const uint8_t* bytes, size_t available) {
+    return available < 5 ? 0 : 5 + Word(bytes + 3);
+}
+
+uint64_t Terminated(const uint8_t* bytes, size_t available, size_t header) {
+    if (available < header) return 0;
+    const size_t limit = std::min(available, header + kMaxTerminatedBytes);
+    const void* nul = std::memchr(bytes + header, 0, limit - header);
+    if (nul) return uint64_t(static_cast<const uint8_t*>(nul) - bytes) + 1;
+    return limit == header + kMaxTerminatedBytes ? limit : 0;
+}
+
+}  // namespace CommandLengths
+
+CommandMeasure MeasureCommand(const uint8_t* bytes, size_t available) {
+    const CommandIndex& index = Index();
+    if (available == 0) return {index.control, 0};
+    for (const CommandSpec* spec : index.byFirstByte[bytes[0]]) {
+        const size_t compared = std::min<size_t>(spec->prefixLength, available);
+        if (std::memcmp(spec->prefix, bytes, compared) != 0) continue;
+        // A longer prefix that the bytes so far agree with: wait to see whether it is this one.
+        if (compared < spec->prefixLength) return {spec, 0};
+        return {spec, spec->length(bytes, available)};
+    }
+    if (bytes[0] < 0x20) return {index.control, index.control->length(bytes, available)};
+    return {index.text, index.text->length(bytes, available)};
+}
+
+const char* CommandName(CommandId id) {
+    if (id == CommandId::Oversize) return "command too large, skipped";
+    for (const CommandSpec& spec : PrinterCommands()) {
+        if (spec.id == id) return spec.name;
+    }
+    return "?";
+}
