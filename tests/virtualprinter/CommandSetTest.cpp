@@ -68,3 +68,44 @@ TEST(CommandSet, CommandsOfOtherEncodersAreSkippedByTheirLength) {
 }
 
 }  // namespace
+
+namespace {
+
+// ESC t selects the table single-byte text is read in, as the encoders of other languages use it.
+TEST(CodeTables, EscTPrintsEachTablesCharacters) {
+    const struct {
+        int table;
+        char byte;
+        const char* printed;
+    } cases[] = {
+        {0, '\xC4', "\"─\""},  {0, '\x9C', "\"£\""},  {1, '\xB1', "\"ｱ\""},  {2, '\x82', "\"é\""},
+        {3, '\x84', "\"ã\""},  {4, '\x84', "\"Â\""},  {5, '\x9B', "\"ø\""},  {14, '\x80', "\"Α\""},
+        {16, '\x80', "\"€\""}, {17, '\x80', "\"А\""}, {18, '\xA5', "\"ą\""}, {19, '\xD5', "\"€\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printed);
+        MemoryPrinter printer;
+        printer.Render("\x1B\x74" + std::string(1, char(c.table)) + c.byte + "\n");
+        EXPECT_TRUE(printer.Logged(c.printed));
+        EXPECT_TRUE(printer.Logged("single-byte text"));
+    }
+}
+
+// A table character is drawn from the font in a narrow cell, not as the missing-character mark;
+// a table the printer lacks keeps the one selected; FS & returns to double-byte text.
+TEST(CodeTables, TableCharactersAreDrawnAndDoubleByteTextReturns) {
+    MemoryPrinter rule;
+    const MonoCanvas drawn = rule.Render(std::string("\x1B\x74\x00\xC4\xC4\n", 6));
+    MemoryPrinter missing;
+    const MonoCanvas mark = missing.Render("\x1B\x74\x01\x80\x80\n");  // no character there
+    EXPECT_GT(drawn.BlackDots(), 0);
+    EXPECT_FALSE(SameDots(drawn, mark));
+
+    MemoryPrinter printer;
+    printer.Render(std::string("\x1B\x74\x13\x1B\x74\x63\xD5", 7) + "\x1C\x26\xC4\xE3\n");
+    EXPECT_TRUE(printer.Logged("table 99 is not available, PC858 kept"));
+    EXPECT_TRUE(printer.Logged("\"€\""));
+    EXPECT_TRUE(printer.Logged("\"你\""));
+}
+
+}  // namespace

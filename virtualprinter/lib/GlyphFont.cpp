@@ -3,6 +3,30 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// The full-width forms of the half-width katakana U+FF61-U+FF9F, which many CJK fonts lack.
+constexpr char16_t kFullWidthKana[] =
+    u"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホ"
+    u"マミムメモヤユヨラリルレロワン゛゜";
+
+char32_t FullWidthKana(char32_t halfWidth) {
+    return halfWidth >= 0xFF61 && halfWidth <= 0xFF9F ? kFullWidthKana[halfWidth - 0xFF61] : 0;
+}
+
+// The glyph squeezed to half its width: a column is black where either of its two is.
+MonoCanvas HalfWidth(const MonoCanvas& wide) {
+    MonoCanvas narrow(wide.Width() / 2, wide.Height());
+    for (int y = 0; y < wide.Height(); ++y) {
+        for (int x = 0; x < narrow.Width(); ++x) {
+            if (wide.Dot(2 * x, y) || wide.Dot(2 * x + 1, y)) narrow.SetDot(x, y);
+        }
+    }
+    return narrow;
+}
+
+}  // namespace
+
 GlyphFont::GlyphFont(const std::string& path, int face) {
     if (FT_Init_FreeType(&library_) != 0) {
         library_ = nullptr;
@@ -29,6 +53,9 @@ const MonoCanvas& GlyphFont::Glyph(char32_t code, int cellWidth, int cellHeight)
 MonoCanvas GlyphFont::Render(char32_t code, int cellWidth, int cellHeight) {
     if (face_ == nullptr || code == 0) return MissingGlyph(cellWidth, cellHeight);
     const FT_UInt index = FT_Get_Char_Index(face_, code);
+    if (index == 0 && FullWidthKana(code) != 0) {
+        return HalfWidth(Render(FullWidthKana(code), cellWidth * 2, cellHeight));
+    }
     if (index == 0)
         return code == U' ' ? MonoCanvas(cellWidth, cellHeight)
                             : MissingGlyph(cellWidth, cellHeight);

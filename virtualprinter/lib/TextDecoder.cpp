@@ -8,9 +8,16 @@ bool Wide(char32_t code) {
     return code >= 0x100;
 }
 
+// PC437, the table a printer starts with; read once.
+const std::array<char32_t, 256>& DefaultCodePoints() {
+    static const std::array<char32_t, 256> codes = CodePoints(*FindCodeTable(0));
+    return codes;
+}
+
 }  // namespace
 
-TextDecoder::TextDecoder() : gbk_(iconv_open("UTF-32LE", "GBK")) {}
+TextDecoder::TextDecoder()
+    : singleByte_(DefaultCodePoints()), gbk_(iconv_open("UTF-32LE", "GBK")) {}
 
 TextDecoder::~TextDecoder() {
     if (gbk_ != iconv_t(-1)) iconv_close(gbk_);
@@ -21,11 +28,16 @@ void TextDecoder::SetMode(Mode mode) {
     mode_ = mode;
 }
 
+void TextDecoder::SetCodeTable(const CodeTable& table) {
+    singleByte_ = table.number == 0 ? DefaultCodePoints() : CodePoints(table);
+}
+
 void TextDecoder::Decode(const uint8_t* bytes, size_t length, std::vector<TextCharacter>* out) {
     for (size_t i = 0; i < length; ++i) {
         switch (mode_) {
             case Mode::SingleByte:
-                out->push_back({bytes[i], false, 0});
+                // A single-byte character takes a narrow cell whatever its code point.
+                out->push_back({singleByte_[bytes[i]], false, 0});
                 break;
             case Mode::Gbk:
                 DecodeGbk(bytes[i], out);

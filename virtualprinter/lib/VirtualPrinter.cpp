@@ -150,18 +150,37 @@ void VirtualPrinter::OnPrintMode(const Command& command) {
     Log(command, "");
 }
 
+std::string VirtualPrinter::ApplyTextMode() {
+    decoder_.SetMode(!multiByte_               ? TextDecoder::Mode::SingleByte
+                     : multiByteEncoding_ == 1 ? TextDecoder::Mode::Utf8
+                                               : TextDecoder::Mode::Gbk);
+    return !multiByte_               ? std::string(codeTable_->name) + " single-byte text"
+           : multiByteEncoding_ == 1 ? "UTF-8 text"
+                                     : "GBK text";
+}
+
 void VirtualPrinter::OnTextEncoding(const Command& command) {
     const uint8_t* b = command.bytes;
     if (command.id == CommandId::MultiByteEncoding)
         multiByteEncoding_ = b[2];
     else
         multiByte_ = command.id == CommandId::MultiByteOn;
-    decoder_.SetMode(!multiByte_               ? TextDecoder::Mode::SingleByte
-                     : multiByteEncoding_ == 1 ? TextDecoder::Mode::Utf8
-                                               : TextDecoder::Mode::Gbk);
-    Log(command, !multiByte_               ? "single-byte text"
-                 : multiByteEncoding_ == 1 ? "UTF-8 text"
-                                           : "GBK text");
+    Log(command, ApplyTextMode());
+}
+
+// Selecting a code table means single-byte text from then on, as on printers without a
+// double-byte mode; FS & returns to double-byte text.
+void VirtualPrinter::OnCodeTable(const Command& command) {
+    const CodeTable* table = FindCodeTable(command.bytes[2]);
+    if (table == nullptr) {
+        Log(command, "table " + std::to_string(command.bytes[2]) + " is not available, " +
+                         codeTable_->name + " kept");
+        return;
+    }
+    codeTable_ = table;
+    decoder_.SetCodeTable(*table);
+    multiByte_ = false;
+    Log(command, ApplyTextMode());
 }
 
 // ---- The machine ---------------------------------------------------------------------------
@@ -176,6 +195,8 @@ void VirtualPrinter::ResetSettings() {
     multiByte_ = true;
     multiByteEncoding_ = 0;
     decoder_.SetMode(TextDecoder::Mode::Gbk);
+    codeTable_ = FindCodeTable(0);
+    decoder_.SetCodeTable(*codeTable_);
     pageMode_ = false;
     pageAreaX_ = 0;
     page_.SetDirection(0);

@@ -86,6 +86,9 @@ class VirtualPrinter {
     friend const std::vector<CommandSpec>& PrinterCommands();
     void OnLogged(const Command& command);
     void OnSymbolFunction(const Command& command);
+    void OnCodeTable(const Command& command);
+    // Sets the decoder to the text mode the settings say; what it is, for the log.
+    std::string ApplyTextMode();
     void OnAlign(const Command& command);
     void OnLeftMargin(const Command& command);
     void OnAbsolutePosition(const Command& command);
@@ -194,6 +197,7 @@ class VirtualPrinter {
     int lineHeight_ = 32;
     bool multiByte_ = true;
     int multiByteEncoding_ = 0;
+    const CodeTable* codeTable_ = FindCodeTable(0);
     std::map<uint16_t, MonoCanvas> userCharacters_;
     MonoCanvas storedGraphics_;
 

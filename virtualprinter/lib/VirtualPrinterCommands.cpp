@@ -155,7 +155,7 @@ const std::vector<CommandSpec>& PrinterCommands() {
          Fixed<3>,
          &P::OnRightSpacing},
         {C::PrintMode, F::Esc, "ESC ! print mode", {ESC, 0x21}, 2, Fixed<3>, &P::OnPrintMode},
-        {C::CodeTable, F::Esc, "ESC t code table", {ESC, 0x74}, 2, Fixed<3>, &P::OnLogged},
+        {C::CodeTable, F::Esc, "ESC t code table", {ESC, 0x74}, 2, Fixed<3>, &P::OnCodeTable},
         {C::Drawer, F::Esc, "ESC p drawer kick", {ESC, 0x70}, 2, Fixed<5>, &P::OnDrawer},
         {C::Beep, F::Esc, "ESC B buzzer", {ESC, 0x42}, 2, Fixed<4>, &P::OnBeep},
         {C::HeatParameters, F::Esc, "ESC 7 heating", {ESC, 0x37}, 2, Fixed<5>, &P::OnLogged},
