@@ -1,5 +1,6 @@
 // The virtual printer's command set: every row is reached by its own bytes, measured, named and
-// handled; commands other encoders send are skipped by their real length.
+// handled; commands other encoders send are skipped by their real length; the code tables of ESC t;
+// the text styles other encoders use.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -53,7 +54,8 @@ TEST(CommandSet, CommandsOfOtherEncodersAreSkippedByTheirLength) {
         {"FS C double-byte code system", std::string("\x1C\x43\x01", 3)},
         {"ESC D tab stops", std::string("\x1B\x44\x08\x10\x18\x00", 6)},
         {"ESC 4 italic (vendor extra)", std::string("\x1B\x34\x01", 3)},
-        {"GS B reverse printing", std::string("\x1D\x42\x01", 3)},
+        {"GS B reverse printing", std::string("\x1D\x42\x00", 3)},
+        {"ESC { upside down", std::string("\x1B\x7B\x00", 3)},
     };
     MemoryPrinter plain;
     const MonoCanvas expected = plain.Render("TOTAL 12.50\nthanks\n");
@@ -106,6 +108,52 @@ TEST(CodeTables, TableCharactersAreDrawnAndDoubleByteTextReturns) {
     EXPECT_TRUE(printer.Logged("table 99 is not available, PC858 kept"));
     EXPECT_TRUE(printer.Logged("\"€\""));
     EXPECT_TRUE(printer.Logged("\"你\""));
+}
+
+}  // namespace
+
+namespace {
+
+MonoCanvas Crop(const MonoCanvas& canvas, int x, int y, int width, int height) {
+    MonoCanvas part(width, height);
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            part.SetDot(column, row, canvas.Dot(x + column, y + row));
+        }
+    }
+    return part;
+}
+
+// The styles other encoders use, each drawn from the plain character as the printer draws it.
+TEST(TextStyles, ReverseFontBUpsideDownAndRotationDrawTheCharacterAsPrintersDo) {
+    MemoryPrinter plainPrinter;
+    const MonoCanvas plain = plainPrinter.Render("A\n");
+    const MonoCanvas cellA = Crop(plain, 0, 0, 12, 24);
+    ASSERT_GT(cellA.BlackDots(), 0);
+
+    MemoryPrinter reverse;
+    const MonoCanvas reversed = reverse.Render("\x1D\x42\x01" "A\n");
+    EXPECT_TRUE(SameDots(Crop(reversed, 0, 0, 12, 24), cellA.Inverted()));
+
+    MemoryPrinter upsideDown;
+    const MonoCanvas turned = upsideDown.Render("\x1B\x7B\x01" "A\n");
+    EXPECT_TRUE(SameDots(turned.Rows(0, 24), plain.Rows(0, 24).RotatedHalfTurn()));
+
+    MemoryPrinter rotation;
+    const MonoCanvas rotated = rotation.Render("\x1B\x56\x01" "A\n");
+    EXPECT_TRUE(SameDots(Crop(rotated, 0, 0, 24, 12), cellA.RotatedClockwise()));
+
+    MemoryPrinter fontB;
+    const MonoCanvas small = fontB.Render("\x1B\x4D\x01" "AAAA\n");
+    const MonoCanvas fontA = plainPrinter.font.Glyph(U'A', 9, 17);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(SameDots(Crop(small, 9 * i, 0, 9, 17), fontA)) << i;
+    EXPECT_TRUE(fontB.Logged("font B, 9 x 17"));
+
+    MemoryPrinter printMode;  // ESC ! bit 0 selects font B too; ESC @ returns to font A
+    printMode.Render("\x1B\x21\x01" "A\n\x1B\x40" "A\n");
+    const MonoCanvas& both = printMode.jobs.pages.back();
+    EXPECT_TRUE(SameDots(Crop(both, 0, 0, 9, 17), fontA));
+    EXPECT_TRUE(SameDots(Crop(both, 0, 32, 12, 24), cellA));
 }
 
 }  // namespace

@@ -62,6 +62,28 @@ MonoCanvas MonoCanvas::Scaled(int widthMultiple, int heightMultiple) const {
     return scaled;
 }
 
+MonoCanvas MonoCanvas::RotatedClockwise() const {
+    MonoCanvas turned(height_, width_);
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            if (Dot(x, y)) turned.SetDot(height_ - 1 - y, x);
+        }
+    }
+    return turned;
+}
+
+MonoCanvas MonoCanvas::RotatedHalfTurn() const {
+    MonoCanvas turned = *this;
+    std::reverse(turned.dots_.begin(), turned.dots_.end());
+    return turned;
+}
+
+MonoCanvas MonoCanvas::Inverted() const {
+    MonoCanvas inverted = *this;
+    for (uint8_t& dot : inverted.dots_) dot = dot ? 0 : 1;
+    return inverted;
+}
+
 long MonoCanvas::BlackDots() const {
     return std::count(dots_.begin(), dots_.end(), 1);
 }

@@ -32,6 +32,11 @@ class MonoCanvas {
     void GrowTo(int height);
     // Every dot repeated `widthMultiple` times across and `heightMultiple` times down.
     MonoCanvas Scaled(int widthMultiple, int heightMultiple) const;
+    // Turned a quarter clockwise (the width and height trade places), or half a turn.
+    MonoCanvas RotatedClockwise() const;
+    MonoCanvas RotatedHalfTurn() const;
+    // Black and white swapped.
+    MonoCanvas Inverted() const;
     // The dots of rows [y, y + rows) as a new canvas.
     MonoCanvas Rows(int y, int rows) const;
     // Counts black dots; for tests and logs.

@@ -143,11 +143,32 @@ void VirtualPrinter::OnKanjiSpacing(const Command& command) {
 
 void VirtualPrinter::OnPrintMode(const Command& command) {
     const uint8_t* b = command.bytes;
+    if (command.id == CommandId::PrintMode) style_.fontB = b[2] & 0x01;
     style_.bold = b[2] & 0x08;
     style_.heightMultiple = b[2] & 0x10 ? 2 : 1;
     style_.widthMultiple = b[2] & 0x20 ? 2 : 1;
     style_.underline = b[2] & 0x80 ? 1 : 0;
     Log(command, "");
+}
+
+void VirtualPrinter::OnFontSelection(const Command& command) {
+    style_.fontB = DigitOrValue(command.bytes[2]) & 1;
+    Log(command, style_.fontB ? "font B, 9 x 17" : "font A, 12 x 24");
+}
+
+void VirtualPrinter::OnReverse(const Command& command) {
+    style_.reverse = command.bytes[2] & 1;
+    Log(command, style_.reverse ? "on" : "off");
+}
+
+void VirtualPrinter::OnUpsideDown(const Command& command) {
+    style_.upsideDown = command.bytes[2] & 1;
+    Log(command, style_.upsideDown ? "on" : "off");
+}
+
+void VirtualPrinter::OnRotation(const Command& command) {
+    style_.rotated = DigitOrValue(command.bytes[2]) & 3;
+    Log(command, style_.rotated ? "on" : "off");
 }
 
 std::string VirtualPrinter::ApplyTextMode() {

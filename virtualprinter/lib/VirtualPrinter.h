@@ -62,6 +62,10 @@ class VirtualPrinter {
         int asciiRightSpacing = 0;
         int kanjiLeftSpacing = 0;
         int kanjiRightSpacing = 0;
+        bool fontB = false;       // 9 x 17 single-byte characters instead of 12 x 24
+        bool reverse = false;     // white on black
+        bool rotated = false;     // each character turned a quarter clockwise
+        bool upsideDown = false;  // whole lines turned half a turn
     };
     struct BarcodeSettings {
         int unit = 2;
@@ -87,6 +91,10 @@ class VirtualPrinter {
     void OnLogged(const Command& command);
     void OnSymbolFunction(const Command& command);
     void OnCodeTable(const Command& command);
+    void OnFontSelection(const Command& command);
+    void OnReverse(const Command& command);
+    void OnUpsideDown(const Command& command);
+    void OnRotation(const Command& command);
     // Sets the decoder to the text mode the settings say; what it is, for the log.
     std::string ApplyTextMode();
     void OnAlign(const Command& command);

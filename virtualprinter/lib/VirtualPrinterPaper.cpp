@@ -43,7 +43,14 @@ void VirtualPrinter::PrintLine(bool feedEmptyLine) {
         line_.Positioned() ? 0 : AlignedX(line_.ContentLeft(), width) - line_.ContentLeft();
     const int height = line_.ContentHeight();
     paper_.GrowTo(paperY_ + std::max(height, lineHeight_));
-    paper_.Draw(line_.Content(), shift, paperY_);
+    if (style_.upsideDown) {
+        // The whole line turned: what was at the left ends at the right, letters head down.
+        MonoCanvas line(paperWidth_, height);
+        line.Draw(line_.Content(), shift, 0);
+        paper_.Draw(line.RotatedHalfTurn(), 0, paperY_);
+    } else {
+        paper_.Draw(line_.Content(), shift, paperY_);
+    }
     paperY_ += std::max(height, lineHeight_);
     jobUsed_ = true;
     line_.Clear(leftMargin_);

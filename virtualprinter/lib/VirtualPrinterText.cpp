@@ -49,9 +49,13 @@ MonoCanvas VirtualPrinter::CharacterCell(const TextCharacter& character, int cel
 }
 
 MonoCanvas VirtualPrinter::StyledCell(const TextCharacter& character) {
-    const int cellWidth = character.wide ? 24 : 12;
-    MonoCanvas cell =
-        CharacterCell(character, cellWidth, 24).Scaled(style_.widthMultiple, style_.heightMultiple);
+    // Font B is the single-byte characters' smaller font; double-byte ones keep their 24 x 24.
+    const bool fontB = style_.fontB && !character.wide;
+    const int cellWidth = character.wide ? 24 : fontB ? 9 : 12;
+    const int cellHeight = fontB ? 17 : 24;
+    MonoCanvas cell = CharacterCell(character, cellWidth, cellHeight);
+    if (style_.rotated) cell = cell.RotatedClockwise();
+    cell = cell.Scaled(style_.widthMultiple, style_.heightMultiple);
     if (style_.bold) {
         const MonoCanvas plain = cell;
         for (int shift = 1; shift <= style_.widthMultiple; ++shift) cell.Draw(plain, shift, 0);
@@ -60,7 +64,7 @@ MonoCanvas VirtualPrinter::StyledCell(const TextCharacter& character) {
         const int bottom = cell.Height() - 1;
         cell.FillRect(0, bottom - style_.underline + 1, cell.Width() - 1, bottom, true);
     }
-    return cell;
+    return style_.reverse ? cell.Inverted() : cell;
 }
 
 void VirtualPrinter::PrintCharacters(const std::vector<TextCharacter>& characters) {
