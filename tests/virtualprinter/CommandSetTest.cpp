@@ -132,25 +132,36 @@ TEST(TextStyles, ReverseFontBUpsideDownAndRotationDrawTheCharacterAsPrintersDo) 
     ASSERT_GT(cellA.BlackDots(), 0);
 
     MemoryPrinter reverse;
-    const MonoCanvas reversed = reverse.Render("\x1D\x42\x01" "A\n");
+    const MonoCanvas reversed = reverse.Render(
+        "\x1D\x42\x01"
+        "A\n");
     EXPECT_TRUE(SameDots(Crop(reversed, 0, 0, 12, 24), cellA.Inverted()));
 
     MemoryPrinter upsideDown;
-    const MonoCanvas turned = upsideDown.Render("\x1B\x7B\x01" "A\n");
+    const MonoCanvas turned = upsideDown.Render(
+        "\x1B\x7B\x01"
+        "A\n");
     EXPECT_TRUE(SameDots(turned.Rows(0, 24), plain.Rows(0, 24).RotatedHalfTurn()));
 
     MemoryPrinter rotation;
-    const MonoCanvas rotated = rotation.Render("\x1B\x56\x01" "A\n");
+    const MonoCanvas rotated = rotation.Render(
+        "\x1B\x56\x01"
+        "A\n");
     EXPECT_TRUE(SameDots(Crop(rotated, 0, 0, 24, 12), cellA.RotatedClockwise()));
 
     MemoryPrinter fontB;
-    const MonoCanvas small = fontB.Render("\x1B\x4D\x01" "AAAA\n");
+    const MonoCanvas small = fontB.Render(
+        "\x1B\x4D\x01"
+        "AAAA\n");
     const MonoCanvas fontA = plainPrinter.font.Glyph(U'A', 9, 17);
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(SameDots(Crop(small, 9 * i, 0, 9, 17), fontA)) << i;
     EXPECT_TRUE(fontB.Logged("font B, 9 x 17"));
 
     MemoryPrinter printMode;  // ESC ! bit 0 selects font B too; ESC @ returns to font A
-    printMode.Render("\x1B\x21\x01" "A\n\x1B\x40" "A\n");
+    printMode.Render(
+        "\x1B\x21\x01"
+        "A\n\x1B\x40"
+        "A\n");
     const MonoCanvas& both = printMode.jobs.pages.back();
     EXPECT_TRUE(SameDots(Crop(both, 0, 0, 9, 17), fontA));
     EXPECT_TRUE(SameDots(Crop(both, 0, 32, 12, 24), cellA));

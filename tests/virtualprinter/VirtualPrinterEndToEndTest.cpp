@@ -182,6 +182,52 @@ TEST_F(ServedPrinter, QrCodesInEveryFormAndPdf417ReadBackAsTheirData) {
     EXPECT_EQ(ReadCodeBytes(JobPng(4)), "PDF417 data 0123456789");
 }
 
+// A byte string literal whole, zero bytes and all.
+template <size_t N>
+std::string Bytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
+// What other encoders send with GS k: Code 128 in set C, UPC-E from its UPC-A form, the GS1 types
+// and Code 128 with automatic sets, and a truncated PDF417; each as raw bytes, read back.
+TEST_F(ServedPrinter, OtherEncodersBarcodesReadBackAsTheirData) {
+    const struct {
+        std::string bytes;
+        const char* read;
+    } cases[] = {
+        {std::string("\x1Dk\x49\x06{C\x0C\x22\x38\x4E", 10), "Code128 12345678"},
+        {"\x1Dk\x42\x0B"
+         "01210000036",
+         "UPC-E 01203611"},
+        {"\x1Dk\x4A\x12(01)09501101020917", "Code128 0109501101020917"},
+        {"\x1Dk\x4B\x0D"
+         "0950110153000",
+         "DataBar 09501101530003"},
+        {"\x1Dk\x4E\x1E(01)98898765432106(3202)012345",
+         "DataBarExpanded (01)98898765432106(3202)012345"},
+        {"\x1Dk\x4F\x0A"
+         "AB12345678",
+         "Code128 AB12345678"},
+        {Bytes("\x1D(k\x03\x00"
+               "0F\x01\x1D(k\x10\x00"
+               "0P0Truncated 417\x1D(k\x03\x00"
+               "0Q0"),
+         "PDF417 Truncated 417"},
+    };
+    PrintOverTcp([&](KVPrinterHandle* handle) {
+        const std::string settings = "\x1Dh\x50\x1Dw\x02";
+        for (const auto& c : cases) {
+            const std::string job = settings + c.bytes + Bytes("\n\x1DV\x00");
+            Port_Write(handle, reinterpret_cast<const unsigned char*>(job.data()), int(job.size()),
+                       3000);
+        }
+    });
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].read);
+        EXPECT_EQ(ReadCodes(JobPng(int(i) + 1)), std::vector<std::string>{cases[i].read});
+    }
+}
+
 TEST_F(ServedPrinter, TheLabelBarcodeReadsBack) {
     PrintOverTcp([](KVPrinterHandle* handle) {
         Label_PageBegin(handle, 0, 0, 576, 200, 0);

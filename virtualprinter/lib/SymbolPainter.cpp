@@ -27,14 +27,25 @@ bool ModuleIsSet(const zint_symbol& symbol, int row, int column) {
 }
 
 int TypeIndex(int type) {
-    if (type >= 65 && type <= 73) return type - 65;
+    if (type >= 65 && type <= 79) return type - 65;
     if (type >= 0 && type <= 8) return type;
     return -1;
 }
 
+constexpr int kUpcE = 1, kCode128 = 8, kGs1128 = 9, kDataBarExpanded = 13;
+
 // Data with a check digit already in it uses zint's checking variants.
 int Symbology(int index, size_t length) {
     switch (index) {
+        case 9:
+            return BARCODE_GS1_128;
+        case 10:
+        case 11:
+            return BARCODE_DBAR_OMN;
+        case 12:
+            return BARCODE_DBAR_LTD;
+        case 13:
+            return BARCODE_DBAR_EXP;
         case 0:
             return length == 12 ? BARCODE_UPCA_CHK : BARCODE_UPCA;
         case 1:
@@ -56,22 +67,67 @@ int Symbology(int index, size_t length) {
     }
 }
 
-// Code 128 data may choose its code set with "{A", "{B" or "{C" and write a brace as "{{"; zint
-// chooses code sets itself, so the selectors are dropped.
-std::string WithoutCodeSetSelectors(const std::string& data) {
+// What Code 128 data says, as printers read it: "{A", "{B" and "{C" choose the code set (B until
+// one does), in set C each byte is a pair of digits, "{{" is a brace, and "{S" (shift) and the
+// function characters "{1" to "{4" carry no data. zint chooses the code sets itself.
+std::string Code128Data(const std::string& data) {
     std::string plain;
+    char set = 'B';
     for (size_t i = 0; i < data.size(); ++i) {
-        if (data[i] == '{' && i + 1 < data.size()) {
-            const char next = data[i + 1];
-            if (next == 'A' || next == 'B' || next == 'C') {
-                ++i;
-                continue;
-            }
-            if (next == '{') ++i;
+        const auto byte = static_cast<unsigned char>(data[i]);
+        if (byte == '{' && i + 1 < data.size()) {
+            const char next = data[++i];
+            if (next == 'A' || next == 'B' || next == 'C') set = next;
+            if (next == '{') plain += '{';
+            continue;
         }
-        plain += data[i];
+        if (set != 'C') {
+            plain += char(byte);
+        } else if (byte < 100) {
+            plain += char('0' + byte / 10);
+            plain += char('0' + byte % 10);
+        }
     }
     return plain;
+}
+
+// A UPC-A number (11 digits, or 12 with its check digit) in its zero-suppressed UPC-E form, the
+// number system and six digits; empty when it has none.
+std::string UpcEFromUpcA(const std::string& digits) {
+    if (digits.size() != 11 && digits.size() != 12) return digits;
+    if (digits.find_first_not_of("0123456789") != std::string::npos) return {};
+    const char system = digits[0];
+    const std::string maker = digits.substr(1, 5), item = digits.substr(6, 5);
+    if (system != '0' && system != '1') return {};
+    std::string e;
+    if (maker.substr(2) == "000" || maker.substr(2) == "100" || maker.substr(2) == "200") {
+        if (item.substr(0, 2) != "00") return {};
+        e = maker.substr(0, 2) + item.substr(2) + maker[2];
+    } else if (maker.substr(3) == "00") {
+        if (item.substr(0, 3) != "000") return {};
+        e = maker.substr(0, 3) + item.substr(3) + "3";
+    } else if (maker[4] == '0') {
+        if (item.substr(0, 4) != "0000") return {};
+        e = maker.substr(0, 4) + item[4] + "4";
+    } else {
+        if (item.substr(0, 4) != "0000" || item[4] < '5') return {};
+        e = maker + item[4];
+    }
+    return system + e;
+}
+
+// The data as zint takes it for the symbology.
+std::string SymbolData(int index, const std::string& data) {
+    if (index == kCode128) return Code128Data(data);
+    if (index == kUpcE) return UpcEFromUpcA(data);
+    if (index == kGs1128 || index == kDataBarExpanded) {
+        std::string gs1;  // spaces only separate what is printed
+        for (char c : data) {
+            if (c != ' ') gs1 += c;
+        }
+        return gs1;
+    }
+    return data;
 }
 
 MonoCanvas ModuleRows(const zint_symbol& symbol, int unit, const int* rowHeights) {
@@ -93,8 +149,21 @@ MonoCanvas ModuleRows(const zint_symbol& symbol, int unit, const int* rowHeights
 }  // namespace
 
 const char* SymbolPainter::BarcodeName(int type) {
-    static const char* const names[] = {"UPC-A", "UPC-E",   "EAN13",  "EAN8",   "CODE39",
-                                        "ITF",   "CODABAR", "CODE93", "CODE128"};
+    static const char* const names[] = {"UPC-A",
+                                        "UPC-E",
+                                        "EAN13",
+                                        "EAN8",
+                                        "CODE39",
+                                        "ITF",
+                                        "CODABAR",
+                                        "CODE93",
+                                        "CODE128",
+                                        "GS1-128",
+                                        "GS1 DataBar Omnidirectional",
+                                        "GS1 DataBar Truncated",
+                                        "GS1 DataBar Limited",
+                                        "GS1 DataBar Expanded",
+                                        "CODE128 (automatic)"};
     const int index = TypeIndex(type);
     return index < 0 ? "" : names[index];
 }
@@ -106,10 +175,18 @@ MonoCanvas SymbolPainter::Barcode(int type, const std::string& data, int unit, i
         *error = "unknown barcode type " + std::to_string(type);
         return {};
     }
-    const std::string content = index == 8 ? WithoutCodeSetSelectors(data) : data;
+    const std::string content = SymbolData(index, data);
+    if (content.empty() && !data.empty()) {
+        *error = "UPC-A data with no UPC-E form";
+        return {};
+    }
     Symbol symbol(ZBarcode_Create());
     symbol->symbology = Symbology(index, content.size());
     symbol->show_hrt = 1;
+    if (index == kGs1128 || index == kDataBarExpanded) {
+        symbol->input_mode =
+            GS1_MODE | (content.find('(') != std::string::npos ? GS1PARENS_MODE : 0);
+    }
     const int result = ZBarcode_Encode(
         symbol.get(), reinterpret_cast<const unsigned char*>(content.data()), int(content.size()));
     if (result >= ZINT_ERROR || symbol->rows < 1) {
@@ -147,9 +224,10 @@ MonoCanvas SymbolPainter::QrCode(const std::string& data, int version, int level
 }
 
 MonoCanvas SymbolPainter::Pdf417(const std::string& data, int columns, int rows, int level,
-                                 int moduleWidth, int rowHeight, std::string* error) {
+                                 int moduleWidth, int rowHeight, bool truncated,
+                                 std::string* error) {
     Symbol symbol(ZBarcode_Create());
-    symbol->symbology = BARCODE_PDF417;
+    symbol->symbology = truncated ? BARCODE_PDF417COMP : BARCODE_PDF417;
     symbol->option_1 = level >= 0 && level <= 8 ? level : -1;
     symbol->option_2 = columns >= 1 && columns <= 30 ? columns : 0;
     symbol->option_3 = columns == 0 && rows >= 3 && rows <= 90 ? rows : 0;

@@ -9,8 +9,12 @@
 // text) with one module `unit` dots wide, or an empty canvas with the reason in `error`.
 namespace SymbolPainter {
 
-// Linear barcode by the printer's type code (65–73, or 0–8 for the same nine symbologies) with
-// bars `height` dots tall. `readable` receives the text to print beside the bars.
+// Linear barcode by the printer's type code with bars `height` dots tall: 65–73 (or 0–8) UPC-A,
+// UPC-E (also from its 11- and 12-digit UPC-A form), EAN-13, EAN-8, Code 39, ITF, Codabar,
+// Code 93, Code 128 (its data choosing code sets with "{A", "{B", "{C", set C one byte a digit
+// pair); 74 GS1-128 and 78 GS1 DataBar Expanded (application identifiers in parentheses);
+// 75–77 GS1 DataBar Omnidirectional, Truncated and Limited; 79 Code 128 with automatic code sets.
+// `readable` receives the text to print beside the bars.
 MonoCanvas Barcode(int type, const std::string& data, int unit, int height, std::string* readable,
                    std::string* error);
 // The symbology's name for the log, "" for an unknown type.
@@ -19,8 +23,9 @@ const char* BarcodeName(int type);
 MonoCanvas QrCode(const std::string& data, int version, int level, int moduleSize,
                   std::string* error);
 // PDF417 with `columns` data columns (0: automatic), error-correction `level` 0–8, modules
-// `moduleWidth` dots wide and rows `rowHeight` dots tall.
+// `moduleWidth` dots wide and rows `rowHeight` dots tall; `truncated` leaves out the right row
+// indicators and stop pattern.
 MonoCanvas Pdf417(const std::string& data, int columns, int rows, int level, int moduleWidth,
-                  int rowHeight, std::string* error);
+                  int rowHeight, bool truncated, std::string* error);
 
 }  // namespace SymbolPainter

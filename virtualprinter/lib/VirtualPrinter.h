@@ -78,6 +78,7 @@ class VirtualPrinter {
         int qrLevel = 0;
         std::string qrData;
         int pdfColumns = 0, pdfRows = 0, pdfModuleWidth = 3, pdfRowHeight = 3, pdfLevel = 1;
+        bool pdfTruncated = false;
         std::string pdfData;
     };
 

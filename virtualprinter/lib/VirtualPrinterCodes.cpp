@@ -77,6 +77,9 @@ void VirtualPrinter::OnSymbolFunction(const Command& command) {
         case 0x44:
             if (!qr) symbols_.pdfRowHeight = value;
             break;
+        case 0x46:
+            if (!qr) symbols_.pdfTruncated = value & 1;
+            break;
         case 0x45:
             if (qr)
                 symbols_.qrLevel = std::clamp(DigitOrValue(value), 0, 3);
@@ -94,7 +97,8 @@ void VirtualPrinter::OnSymbolFunction(const Command& command) {
             std::string error;
             const MonoCanvas code = SymbolPainter::Pdf417(
                 symbols_.pdfData, symbols_.pdfColumns, symbols_.pdfRows, symbols_.pdfLevel,
-                symbols_.pdfModuleWidth, symbols_.pdfModuleWidth * symbols_.pdfRowHeight, &error);
+                symbols_.pdfModuleWidth, symbols_.pdfModuleWidth * symbols_.pdfRowHeight,
+                symbols_.pdfTruncated, &error);
             Log(command,
                 "PDF417 " + Quoted(reinterpret_cast<const uint8_t*>(symbols_.pdfData.data()),
                                    symbols_.pdfData.size()));
