@@ -168,3 +168,29 @@ TEST(TextStyles, ReverseFontBUpsideDownAndRotationDrawTheCharacterAsPrintersDo) 
 }
 
 }  // namespace
+
+namespace {
+
+// ESC * in the 8-dot modes prints each bit three dots tall (about a third of the 24-dot modes'
+// vertical density), and the single-density modes print each column twice.
+TEST(BitImages, EightDotModesPrintEachBitThreeDotsTall) {
+    const struct {
+        uint8_t mode;
+        int columnWidth, bitHeight;
+    } cases[] = {{0, 2, 3}, {1, 1, 3}, {32, 2, 1}, {33, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        const bool tall = c.mode >= 32;
+        // One column whose top bit alone is set.
+        std::string image("\x1B\x2A", 2);
+        image += char(c.mode);
+        image += std::string("\x01\x00", 2);
+        image += tall ? std::string("\x80\x00\x00", 3) : std::string("\x80", 1);
+        MemoryPrinter printer;
+        const MonoCanvas paper = printer.Render(image + "\n");
+        EXPECT_EQ(paper.BlackDots(), long(c.columnWidth) * c.bitHeight);
+        EXPECT_TRUE(paper.Dot(c.columnWidth - 1, c.bitHeight - 1));
+    }
+}
+
+}  // namespace

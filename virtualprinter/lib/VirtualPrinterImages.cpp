@@ -58,9 +58,13 @@ void VirtualPrinter::OnBitImage(const Command& command) {
     const uint8_t* b = command.bytes;
     const int mode = b[2];
     const int dots = mode >= 32 ? 24 : 8;
+    // The 8-dot modes print at about a third of the vertical density: each bit three dots tall.
+    const int bitHeight = dots == 8 ? 3 : 1;
     const MonoCanvas image =
-        RasterDecoding::BitImageColumns(b + 5, size_t(Word(b + 3)), dots, mode == 0 || mode == 32);
-    Log(command, std::to_string(image.Width()) + " columns of " + std::to_string(dots));
+        RasterDecoding::BitImageColumns(b + 5, size_t(Word(b + 3)), dots, mode == 0 || mode == 32)
+            .Scaled(1, bitHeight);
+    Log(command, std::to_string(image.Width()) + " columns of " + std::to_string(dots) +
+                     (bitHeight > 1 ? ", each bit 3 dots tall" : ""));
     if (pageMode_) {
         page_.Drawing().Draw(image, pageX_, pageY_ - image.Height() + 1);
         pageX_ += image.Width();
