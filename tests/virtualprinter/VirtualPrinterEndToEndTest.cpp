@@ -248,11 +248,11 @@ struct QueryCase {
 
 TEST_F(ServedPrinter, EveryQueryGetsEachAnswerTheConditionsCall) {
     const QueryCase cases[] = {
-        {"ready", nullptr, 0x16121216, 0},
-        {"paper out", &PrinterConditions::paperOut, 0x7E123216, KV_ERROR_PRINT_FAILED},
-        {"cover open", &PrinterConditions::coverOpen, 0x1612161E, KV_ERROR_PRINTER_OFFLINE},
-        {"off line", &PrinterConditions::offline, 0x1612121E, KV_ERROR_PRINTER_OFFLINE},
-        {"jobs fail", &PrinterConditions::failJobs, 0x16125216, KV_ERROR_PRINT_FAILED},
+        {"ready", nullptr, 0x12121216, 0},
+        {"paper out", &PrinterConditions::paperOut, 0x7E12321E, KV_ERROR_PRINT_FAILED},
+        {"cover open", &PrinterConditions::coverOpen, 0x1212161E, KV_ERROR_PRINTER_OFFLINE},
+        {"off line", &PrinterConditions::offline, 0x1212121E, KV_ERROR_PRINTER_OFFLINE},
+        {"jobs fail", &PrinterConditions::failJobs, 0x12125216, KV_ERROR_PRINT_FAILED},
     };
     for (const QueryCase& query : cases) {
         SCOPED_TRACE(query.condition);

@@ -20,19 +20,20 @@ void VirtualPrinter::Answer(std::initializer_list<uint8_t> bytes) {
     if (reply_) reply_(bytes.begin(), bytes.size());
 }
 
-// The four real-time status bytes. Bits 1 and 4 are always set; a cover left open also takes
-// the printer off line.
+// The four real-time status bytes. Bits 1 and 4 are always set; a cover left open or paper run
+// out also take the printer off line. The roll sensor byte (4) is 12 while paper is there: its
+// bits 2-3 would say the roll is near its end, bits 5-6 that it has run out.
 uint8_t VirtualPrinter::StatusByte(int which) const {
     const bool coverOpen = conditions_->coverOpen;
     const bool paperOut = conditions_->paperOut;
     switch (which) {
         case 1:
-            return 0x16 | (conditions_->offline || coverOpen ? 0x08 : 0);
+            return 0x16 | (conditions_->offline || coverOpen || paperOut ? 0x08 : 0);
         case 2:
             return 0x12 | (coverOpen ? 0x04 : 0) | (paperOut ? 0x20 : 0) |
                    (conditions_->failJobs ? 0x40 : 0);
         case 4:
-            return 0x16 | (paperOut ? 0x6C : 0);
+            return 0x12 | (paperOut ? 0x6C : 0);
         default:
             return 0x12;
     }
