@@ -14,7 +14,9 @@ namespace {
 class DiscardedJobs : public JobSink {
   public:
     void Log(uint64_t, const std::string& line) override { benchmark::DoNotOptimize(line.data()); }
-    void JobFinished(const MonoCanvas& paper) override { benchmark::DoNotOptimize(paper.Height()); }
+    void JobFinished(const MonoCanvas& paper, const std::string&) override {
+        benchmark::DoNotOptimize(paper.Height());
+    }
 };
 
 void Render(benchmark::State& state, const std::string& stream) {

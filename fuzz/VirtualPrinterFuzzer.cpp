@@ -10,7 +10,7 @@ namespace {
 class DiscardedJobs : public JobSink {
   public:
     void Log(uint64_t, const std::string&) override {}
-    void JobFinished(const MonoCanvas&) override {}
+    void JobFinished(const MonoCanvas&, const std::string&) override {}
 };
 
 }  // namespace

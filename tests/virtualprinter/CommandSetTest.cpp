@@ -194,3 +194,30 @@ TEST(BitImages, EightDotModesPrintEachBitThreeDotsTall) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each job comes with the text it printed: lines in order, codes as their data in brackets, so a
+// pipeline can check what a receipt says without reading pictures.
+TEST(JobText, AJobsTextIsItsPrintedLinesWithCodesAsTheirData) {
+    MemoryPrinter printer;
+    printer.Render(SdkBytes([](KVPrinterHandle* h) {
+        Pos_PrintText(h, "Corner shop\r\n");
+        Pos_FeedLine(h, 1);
+        Pos_PrintText(h, "TOTAL");
+        Pos_SetHorizontalAbsolutePrintPosition(h, 300);
+        Pos_PrintText(h, "12.50\r\n");
+        Pos_PrintBarcode(h, 73, "No.123456");
+        Pos_PrintQRCode(h, 4, 1, "https://example.com/r/42");
+        Pos_SetMultiByteMode(h);
+        Pos_SetMultiByteEncoding(h, 1);
+        Pos_PrintTextInUTF8(h, u"谢谢\r\n");
+        Pos_PrintText(h, "no line end");
+    }));
+    ASSERT_EQ(printer.jobs.texts.size(), 1u);
+    EXPECT_EQ(printer.jobs.texts[0],
+              "Corner shop\nTOTAL 12.50\n[CODE128 No.123456]\n[QR https://example.com/r/42]\n"
+              "谢谢\nno line end\n");
+}
+
+}  // namespace

@@ -21,11 +21,15 @@ class CollectedJobs : public JobSink {
     void Log(uint64_t offset, const std::string& line) override {
         log.push_back(std::to_string(offset) + " " + line);
     }
-    void JobFinished(const MonoCanvas& paper) override { pages.push_back(paper); }
+    void JobFinished(const MonoCanvas& paper, const std::string& text) override {
+        pages.push_back(paper);
+        texts.push_back(text);
+    }
     void PaperGrew(const MonoCanvas& paper) override { growing.push_back(paper.Height()); }
 
     std::vector<std::string> log;
     std::vector<MonoCanvas> pages;
+    std::vector<std::string> texts;  // what each job printed as text
     std::vector<int> growing;  // heights of the job in progress as it was shown
 };
 

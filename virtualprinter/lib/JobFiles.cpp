@@ -54,12 +54,18 @@ void JobFiles::Log(uint64_t offset, const std::string& line) {
     if (log_) std::fprintf(log_, "%08" PRIX64 "  %s\n", offset, line.c_str());
 }
 
-void JobFiles::JobFinished(const MonoCanvas& paper) {
+void JobFiles::JobFinished(const MonoCanvas& paper, const std::string& text) {
     if (log_ == nullptr) OpenLog();
     if (log_) {
         std::fclose(log_);
         log_ = nullptr;
     }
+    const std::string textPath = PathOf(number_, "txt");
+    FILE* textFile = std::fopen(textPath.c_str(), "wb");
+    if (textFile == nullptr || std::fwrite(text.data(), 1, text.size(), textFile) != text.size()) {
+        std::fprintf(stderr, "Cannot write %s\n", textPath.c_str());
+    }
+    if (textFile) std::fclose(textFile);
     const std::string png = PathOf(number_, "png");
     std::string error;
     if (!paper.WritePng(png, kPaperBorder, &error)) {

@@ -8,9 +8,9 @@
 
 // Writes each job to a folder as job-NNNN.png (the paper, with a white border for the paper's
 // unprintable edge) beside job-NNNN.log (the decoded commands, one per line, with the byte
-// offset of each in its stream). Numbers continue after the files already there, so nothing is
-// overwritten. The log is written as commands are decoded, so a job of any length costs no
-// memory for it.
+// offset of each in its stream) and job-NNNN.txt (the text it printed, for tests to read). Numbers
+// continue after the files already there, so nothing is overwritten. The log is written as commands
+// are decoded, so a job of any length costs no memory for it.
 class JobFiles : public JobSink {
   public:
     static constexpr int kPaperBorder = 16;
@@ -24,7 +24,7 @@ class JobFiles : public JobSink {
     static bool MakeFolder(const std::string& folder, std::string* error);
 
     void Log(uint64_t offset, const std::string& line) override;
-    void JobFinished(const MonoCanvas& paper) override;
+    void JobFinished(const MonoCanvas& paper, const std::string& text) override;
     void PaperGrew(const MonoCanvas& paper) override {
         if (growing_) growing_(paper);
     }

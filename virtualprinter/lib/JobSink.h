@@ -6,14 +6,15 @@
 #include "MonoCanvas.h"
 
 // Where a virtual printer's work goes: the decoded-command log as it is decoded, and each
-// finished job's paper. Called on the printer's thread.
+// finished job's paper with the text printed on it. Called on the printer's thread.
 class JobSink {
   public:
     virtual ~JobSink() = default;
     // One decoded command (or note) of the current job, at its stream offset.
     virtual void Log(uint64_t offset, const std::string& line) = 0;
-    // The job ended (a cut, the end of the stream, or the paper length limit).
-    virtual void JobFinished(const MonoCanvas& paper) = 0;
+    // The job ended (a cut, the end of the stream, or the paper length limit). `text` is what it
+    // printed in UTF-8, one printed line a line, codes as their data in brackets ("[QR …]").
+    virtual void JobFinished(const MonoCanvas& paper, const std::string& text) = 0;
     // The paper of the job in progress, now and then while it grows, for a live view.
     virtual void PaperGrew(const MonoCanvas& /*paper*/) {}
 };

@@ -69,6 +69,7 @@ void VirtualPrinter::OnAbsolutePosition(const Command& command) {
     } else {
         line_.SetX(leftMargin_ + Word(b + 2));
         line_.MarkPositioned();
+        SeparateText();
     }
 }
 
@@ -80,6 +81,7 @@ void VirtualPrinter::OnRelativePosition(const Command& command) {
     } else {
         line_.SetX(std::max(0, line_.X() + SignedWord(b + 2)));
         line_.MarkPositioned();
+        SeparateText();
     }
 }
 

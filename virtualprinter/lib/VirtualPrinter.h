@@ -167,6 +167,11 @@ class VirtualPrinter {
     void DrawTextRun(MonoCanvas* target, int x, int y, const std::string& utf8, int cellHeight);
 
     // Paper
+    // The printed text's line ends (an empty line too when `evenEmpty`), and a code's data.
+    void EndTextLine(bool evenEmpty);
+    void NoteSymbolText(const std::string& text);
+    // Text set apart by a move along the line reads as two words in the printed text.
+    void SeparateText();
     void PrintLine(bool feedEmptyLine);
     void PrintBlock(const MonoCanvas& block);
     void Feed(int dots);
@@ -215,6 +220,10 @@ class VirtualPrinter {
     int pageAreaX_ = 0;
     int pageX_ = 0;
     int pageY_ = 0;
+
+    // What the job printed as text, and its line in progress.
+    std::string jobText_;
+    std::string lineText_;
 
     bool labelOpen_ = false;
     MonoCanvas label_;

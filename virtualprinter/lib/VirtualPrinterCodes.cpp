@@ -21,6 +21,8 @@ void VirtualPrinter::PrintBarcode(int type, const std::string& data, const Comma
         Note(command, "not printed: " + error);
         return;
     }
+    NoteSymbolText(std::string(SymbolPainter::BarcodeName(type)) + " " +
+                   (readable.empty() ? data : readable));
     const int textHeight = barcode_.textFont == 0 ? 24 : 18;
     const bool above = barcode_.textPosition & 1;
     const bool below = barcode_.textPosition & 2;
@@ -45,6 +47,7 @@ void VirtualPrinter::PrintQr(const std::string& data, int version, int level,
         Note(command, "not printed: " + error);
         return;
     }
+    NoteSymbolText("QR " + data);
     PlaceObject(code, 0);
 }
 
@@ -102,10 +105,12 @@ void VirtualPrinter::OnSymbolFunction(const Command& command) {
             Log(command,
                 "PDF417 " + Quoted(reinterpret_cast<const uint8_t*>(symbols_.pdfData.data()),
                                    symbols_.pdfData.size()));
-            if (code.Empty())
+            if (code.Empty()) {
                 Note(command, "not printed: " + error);
-            else
+            } else {
+                NoteSymbolText("PDF417 " + symbols_.pdfData);
                 PlaceObject(code, 0);
+            }
             return;
         }
         default:
@@ -168,6 +173,8 @@ void VirtualPrinter::OnDoubleQr(const Command& command) {
             SymbolPainter::QrCode(std::string(reinterpret_cast<const char*>(b) + at + 6, length),
                                   b[at + 5], std::min(level, 3), b[3], &error);
         if (qr.Empty()) Note(command, "code " + std::to_string(code + 1) + ": " + error);
+        if (!qr.Empty())
+            NoteSymbolText("QR " + std::string(reinterpret_cast<const char*>(b) + at + 6, length));
         row.GrowTo(qr.Height());
         row.Draw(qr, x, 0);
         at += 6 + length;

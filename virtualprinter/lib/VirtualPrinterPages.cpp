@@ -124,6 +124,8 @@ void VirtualPrinter::OnLabelText(const Command& command) {
     Log(command, "at (" + std::to_string(x) + ", " + std::to_string(y) + ") height " +
                      std::to_string(height) + " \"" + utf8 + "\"");
     DrawTextRun(&label_, x, y, utf8, height >= 8 ? std::min(height, kMaxLabelTextHeight) : 24);
+    EndTextLine(false);
+    jobText_ += utf8 + "\n";
 }
 
 void VirtualPrinter::OnLabelBarcode(const Command& command) {
@@ -137,6 +139,7 @@ void VirtualPrinter::OnLabelBarcode(const Command& command) {
                      ", " + std::to_string(y) + ") " +
                      Quoted(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
     if (bars.Empty()) Note(command, "not printed: " + error);
+    if (!bars.Empty()) NoteSymbolText(std::string(SymbolPainter::BarcodeName(b[7])) + " " + data);
     label_.Draw(bars, x, y);
 }
 

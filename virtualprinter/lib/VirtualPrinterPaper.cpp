@@ -32,7 +32,24 @@ int VirtualPrinter::AlignedX(int left, int width) const {
     }
 }
 
+void VirtualPrinter::EndTextLine(bool evenEmpty) {
+    if (lineText_.empty() && !evenEmpty) return;
+    jobText_ += lineText_;
+    jobText_ += '\n';
+    lineText_.clear();
+}
+
+void VirtualPrinter::SeparateText() {
+    if (!lineText_.empty() && lineText_.back() != ' ') lineText_ += ' ';
+}
+
+void VirtualPrinter::NoteSymbolText(const std::string& text) {
+    EndTextLine(false);
+    jobText_ += "[" + text + "]\n";
+}
+
 void VirtualPrinter::PrintLine(bool feedEmptyLine) {
+    EndTextLine(feedEmptyLine || !line_.Empty());
     if (line_.Empty()) {
         if (feedEmptyLine) Feed(lineHeight_);
         line_.Clear(leftMargin_);
@@ -74,7 +91,9 @@ void VirtualPrinter::FinishJob(const Command* command, const char* reason) {
     if (!jobUsed_) return;
     if (command) Note(*command, std::string("job ends: ") + reason);
     paper_.GrowTo(paperY_);
-    sink_->JobFinished(paper_);
+    EndTextLine(false);
+    sink_->JobFinished(paper_, jobText_);
+    jobText_.clear();
     paper_ = MonoCanvas(paperWidth_, 0);
     paperY_ = 0;
     shownRows_ = 0;

@@ -22,6 +22,7 @@ void VirtualPrinter::OnText(const Command& command) {
 void VirtualPrinter::OnLineFeed(const Command& command) {
     Log(command, "");
     if (pageMode_) {
+        EndTextLine(false);
         pageX_ = 0;
         pageY_ += lineHeight_;
     } else {
@@ -36,6 +37,7 @@ void VirtualPrinter::OnTab(const Command& command) {
         pageX_ = (pageX_ / kTabStop + 1) * kTabStop;
     } else {
         line_.SetX(leftMargin_ + ((line_.X() - leftMargin_) / kTabStop + 1) * kTabStop);
+        SeparateText();
     }
 }
 
@@ -69,6 +71,7 @@ MonoCanvas VirtualPrinter::StyledCell(const TextCharacter& character) {
 
 void VirtualPrinter::PrintCharacters(const std::vector<TextCharacter>& characters) {
     for (const TextCharacter& character : characters) {
+        AppendUtf8(&lineText_, character.code);
         const MonoCanvas cell = StyledCell(character);
         const int spacing = character.wide ? (style_.kanjiLeftSpacing + style_.kanjiRightSpacing) *
                                                  style_.widthMultiple
