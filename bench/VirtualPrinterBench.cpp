@@ -13,7 +13,7 @@ namespace {
 
 class DiscardedJobs : public JobSink {
   public:
-    void Log(uint64_t, const std::string& line) override { benchmark::DoNotOptimize(line.data()); }
+    void Log(const LogEntry& entry) override { benchmark::DoNotOptimize(entry.name.data()); }
     void JobFinished(const MonoCanvas& paper, const std::string&) override {
         benchmark::DoNotOptimize(paper.Height());
     }

@@ -9,7 +9,7 @@ namespace {
 
 class DiscardedJobs : public JobSink {
   public:
-    void Log(uint64_t, const std::string&) override {}
+    void Log(const LogEntry&) override {}
     void JobFinished(const MonoCanvas&, const std::string&) override {}
 };
 

@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "JobFiles.h"
@@ -355,6 +358,43 @@ TEST(VirtualPrinterProgram, ReplaysA100MegabyteCaptureInBoundedMemory) {
     char last[32];
     std::snprintf(last, sizeof last, "/jobs/job-%04d.png", receipts);
     EXPECT_EQ(::access((folder.Path() + last).c_str(), F_OK), 0);
+}
+
+// What a developer's pipeline runs: streams from standard input and from a file in one run, the
+// job text to assert on, the log as JSON lines, and --strict failing on a command not understood.
+TEST(VirtualPrinterProgram, ReplaysStreamsForAPipelineAndIsStrictWhenAsked) {
+    TemporaryFolder folder;
+    const std::string second = folder.Path() + "/second.prn";
+    std::FILE* file = std::fopen(second.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("second stream\n\x1DV\x01", file);
+    std::fclose(file);
+    const std::string out = folder.Path() + "/jobs";
+    const auto run = [&](const std::string& input, const std::string& options) {
+        const std::string command = "printf '" + input +
+                                    "' | '" KV_VIRTUAL_PRINTER_PROGRAM "' --headless --out '" +
+                                    out + "' --replay - --replay '" + second + "' " + options +
+                                    " > /dev/null 2> '" + folder.Path() + "/errors'";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(run("TOTAL 12.50\\n\\035V\\001", "--strict --log-format jsonl"), 0);
+    std::ifstream text(out + "/job-0001.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(text), {}), "TOTAL 12.50\n");
+    std::ifstream secondText(out + "/job-0002.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(secondText), {}), "second stream\n");
+    std::ifstream json(out + "/job-0001.jsonl");
+    std::string first;
+    std::getline(json, first);
+    EXPECT_EQ(first, R"({"offset":0,"bytes":"54 4F 54 41 4C 20 31 32 2E 35 30",)"
+                     R"("name":"text","parameters":"\"TOTAL 12.50\""})");
+
+    EXPECT_EQ(run("ok\\n\\033\\217after\\n", "--strict"), 3);
+    std::ifstream errors(folder.Path() + "/errors");
+    const std::string said(std::istreambuf_iterator<char>(errors), {});
+    EXPECT_NE(said.find("offset 3: 1B 8F (unknown ESC command, skipped)"), std::string::npos)
+        << said;
+    EXPECT_EQ(run("ok\\n\\033\\217after\\n", ""), 0);  // without --strict it only logs
 }
 #endif
 

@@ -18,8 +18,9 @@
 // Keeps every finished job's paper and every log line in memory.
 class CollectedJobs : public JobSink {
   public:
-    void Log(uint64_t offset, const std::string& line) override {
-        log.push_back(std::to_string(offset) + " " + line);
+    void Log(const LogEntry& entry) override {
+        log.push_back(std::to_string(entry.offset) + " " + LogEntryText(entry));
+        json.push_back(LogEntryJson(entry));
     }
     void JobFinished(const MonoCanvas& paper, const std::string& text) override {
         pages.push_back(paper);
@@ -28,9 +29,10 @@ class CollectedJobs : public JobSink {
     void PaperGrew(const MonoCanvas& paper) override { growing.push_back(paper.Height()); }
 
     std::vector<std::string> log;
+    std::vector<std::string> json;  // the same entries as JSON lines
     std::vector<MonoCanvas> pages;
     std::vector<std::string> texts;  // what each job printed as text
-    std::vector<int> growing;  // heights of the job in progress as it was shown
+    std::vector<int> growing;        // heights of the job in progress as it was shown
 };
 
 // A printer of the given width rendering into memory, with the answers it sends collected.

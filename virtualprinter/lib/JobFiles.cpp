@@ -41,17 +41,24 @@ void JobFiles::OpenLog() {
     do {
         ++number_;
     } while (stat(PathOf(number_, "png").c_str(), &info) == 0 ||
-             stat(PathOf(number_, "log").c_str(), &info) == 0);
-    log_ = std::fopen(PathOf(number_, "log").c_str(), "w");
+             stat(PathOf(number_, "log").c_str(), &info) == 0 ||
+             stat(PathOf(number_, "jsonl").c_str(), &info) == 0);
+    const std::string path = PathOf(number_, format_ == LogFormat::Text ? "log" : "jsonl");
+    log_ = std::fopen(path.c_str(), "w");
     if (log_ == nullptr) {
-        std::fprintf(stderr, "Cannot write the job log %s: %s\n", PathOf(number_, "log").c_str(),
+        std::fprintf(stderr, "Cannot write the job log %s: %s\n", path.c_str(),
                      std::strerror(errno));
     }
 }
 
-void JobFiles::Log(uint64_t offset, const std::string& line) {
+void JobFiles::Log(const LogEntry& entry) {
     if (log_ == nullptr) OpenLog();
-    if (log_) std::fprintf(log_, "%08" PRIX64 "  %s\n", offset, line.c_str());
+    if (log_ == nullptr) return;
+    if (format_ == LogFormat::JsonLines) {
+        std::fprintf(log_, "%s\n", LogEntryJson(entry).c_str());
+    } else {
+        std::fprintf(log_, "%08" PRIX64 "  %s\n", entry.offset, LogEntryText(entry).c_str());
+    }
 }
 
 void JobFiles::JobFinished(const MonoCanvas& paper, const std::string& text) {

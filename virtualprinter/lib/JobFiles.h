@@ -23,7 +23,11 @@ class JobFiles : public JobSink {
     // Creates the folder (and its parents) when missing; false with a reason otherwise.
     static bool MakeFolder(const std::string& folder, std::string* error);
 
-    void Log(uint64_t offset, const std::string& line) override;
+    // The logs as text (job-NNNN.log, the default) or as JSON lines (job-NNNN.jsonl).
+    enum class LogFormat { Text, JsonLines };
+    void SetLogFormat(LogFormat format) { format_ = format; }
+
+    void Log(const LogEntry& entry) override;
     void JobFinished(const MonoCanvas& paper, const std::string& text) override;
     void PaperGrew(const MonoCanvas& paper) override {
         if (growing_) growing_(paper);
@@ -40,4 +44,5 @@ class JobFiles : public JobSink {
     int number_ = 0;
     int jobsWritten_ = 0;
     FILE* log_ = nullptr;
+    LogFormat format_ = LogFormat::Text;
 };

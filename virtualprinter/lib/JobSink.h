@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "LogEntry.h"
 #include "MonoCanvas.h"
 
 // Where a virtual printer's work goes: the decoded-command log as it is decoded, and each
@@ -10,8 +11,8 @@
 class JobSink {
   public:
     virtual ~JobSink() = default;
-    // One decoded command (or note) of the current job, at its stream offset.
-    virtual void Log(uint64_t offset, const std::string& line) = 0;
+    // One decoded command (or note) of the current job.
+    virtual void Log(const LogEntry& entry) = 0;
     // The job ended (a cut, the end of the stream, or the paper length limit). `text` is what it
     // printed in UTF-8, one printed line a line, codes as their data in brackets ("[QR …]").
     virtual void JobFinished(const MonoCanvas& paper, const std::string& text) = 0;

@@ -37,6 +37,19 @@ void VirtualPrinter::EndOfStream() {
 
 void VirtualPrinter::Handle(const Command& command) {
     if (command.id != CommandId::Text) decoder_.Reset();
+    if (firstProblem_.empty() &&
+        (command.id == CommandId::Unknown || command.id == CommandId::Oversize)) {
+        char offset[32];
+        std::snprintf(offset, sizeof offset,
+                      "offset %llu: ", static_cast<unsigned long long>(command.offset));
+        std::string bytes = Hex(command.bytes, command.length);
+        while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
+        firstProblem_ = offset + bytes + " (" +
+                        (command.spec != nullptr ? command.spec->name : CommandName(command.id)) +
+                        (command.spec == nullptr && command.id == CommandId::Unknown
+                             ? ", cut short by the end of the stream)"
+                             : ")");
+    }
     if (command.spec != nullptr) {
         (this->*command.spec->handler)(command);
     } else {

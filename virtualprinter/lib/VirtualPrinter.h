@@ -38,6 +38,9 @@ class VirtualPrinter {
     // settings for the next connection as a real one would, apart from a half-received command.
     void EndOfStream();
     int PaperWidth() const { return paperWidth_; }
+    // The first command this printer did not know, or that was too large or cut short by the end
+    // of its stream, with its offset and bytes; empty while every command was understood.
+    const std::string& FirstProblem() const { return firstProblem_; }
     // Where answers to queries go from now on (the current connection); null drops them.
     void SetReply(Reply reply) { reply_ = std::move(reply); }
 
@@ -221,6 +224,7 @@ class VirtualPrinter {
     int pageX_ = 0;
     int pageY_ = 0;
 
+    std::string firstProblem_;
     // What the job printed as text, and its line in progress.
     std::string jobText_;
     std::string lineText_;

@@ -9,16 +9,21 @@
 using namespace CommandFields;
 
 void VirtualPrinter::Log(const Command& command, const std::string& detail) {
-    std::string line = Hex(command.bytes, command.length);
-    line.resize(std::max<size_t>(line.size(), 48), ' ');
-    line += "  ";
-    line += command.spec != nullptr ? command.spec->name : CommandName(command.id);
-    if (!detail.empty()) line += ": " + detail;
-    sink_->Log(command.offset, line);
+    LogEntry entry;
+    entry.offset = command.offset;
+    entry.bytes = Hex(command.bytes, command.length);
+    while (!entry.bytes.empty() && entry.bytes.back() == ' ') entry.bytes.pop_back();
+    entry.name = command.spec != nullptr ? command.spec->name : CommandName(command.id);
+    entry.detail = detail;
+    sink_->Log(entry);
 }
 
 void VirtualPrinter::Note(const Command& command, const std::string& text) {
-    sink_->Log(command.offset, std::string(50, ' ') + "-> " + text);
+    LogEntry entry;
+    entry.offset = command.offset;
+    entry.detail = text;
+    entry.note = true;
+    sink_->Log(entry);
 }
 
 int VirtualPrinter::AlignedX(int left, int width) const {

@@ -21,7 +21,13 @@ std::string ProgramOptions::Usage() {
            "  --port N           TCP port (default 9100; 0 picks a free one)\n"
            "  --width 384|576    paper width in dots: 58 mm or 80 mm paper (default 576)\n"
            "  --out DIR          write job-NNNN.png and job-NNNN.log into DIR\n"
-           "  --replay FILE      render a captured byte stream and exit\n"
+           "  --replay FILE      render a captured byte stream and exit; FILE - is standard\n"
+           "                     input; give it again for more streams, one connection each\n"
+           "  --strict           with --replay: exit with status 3, naming it, when a command\n"
+           "                     was unknown, too large or cut short\n"
+           "  --log-format text|jsonl\n"
+           "                     job logs as text (job-NNNN.log, the default) or one JSON\n"
+           "                     object a command (job-NNNN.jsonl)\n"
            "  --headless         no window\n"
            "  --no-discovery     do not answer network printer discovery\n"
            "  --discovery-port N UDP port for discovery (default 3289)\n"
@@ -62,12 +68,22 @@ bool ProgramOptions::Parse(int argc, char** argv, std::string* error) {
             offline = true;
         } else if (option == "--fail-jobs") {
             failJobs = true;
+        } else if (option == "--strict") {
+            strict = true;
+        } else if (option == "--log-format") {
+            if (!needsValue()) return false;
+            if (value != "text" && value != "jsonl") {
+                *error = "--log-format takes text or jsonl, not \"" + value + "\"";
+                return false;
+            }
+            jsonLog = value == "jsonl";
+            ++i;
         } else if (option == "--address" || option == "--out" || option == "--replay" ||
                    option == "--name" || option == "--font") {
             if (!needsValue()) return false;
             if (option == "--address") server.address = value;
             if (option == "--out") outFolder = value;
-            if (option == "--replay") replayFile = value;
+            if (option == "--replay") replayFiles.push_back(value);
             if (option == "--name") server.name = value;
             if (option == "--font") fontFile = value;
             ++i;
@@ -92,6 +108,10 @@ bool ProgramOptions::Parse(int argc, char** argv, std::string* error) {
             *error = "Unknown option \"" + option + "\"";
             return false;
         }
+    }
+    if (strict && replayFiles.empty()) {
+        *error = "--strict goes with --replay";
+        return false;
     }
     if (outFolder.empty()) outFolder = DefaultOutFolder();
     return true;

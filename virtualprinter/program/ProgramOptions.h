@@ -1,15 +1,21 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "GlyphFont.h"
 #include "VirtualPrinterServer.h"
 
 // The command line of corvanta-virtual-printer.
 struct ProgramOptions {
     VirtualPrinterServer::Options server;
     int paperWidth = 576;
-    std::string replayFile;  // render this file instead of listening
-    std::string outFolder;   // where jobs go; a per-user folder when not given
+    // Render these captured streams ("-": standard input), one connection each, instead of
+    // listening; with `strict` the run fails when a command was unknown or malformed.
+    std::vector<std::string> replayFiles;
+    bool strict = false;
+    bool jsonLog = false;   // job logs as JSON lines
+    std::string outFolder;  // where jobs go; a per-user folder when not given
     std::string fontFile = GlyphFont::kDefaultPath;
     bool headless = false;
     bool paperOut = false, coverOpen = false, offline = false, failJobs = false;

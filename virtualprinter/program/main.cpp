@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <vector>
 
 #include "JobFiles.h"
@@ -27,21 +28,40 @@ QImage ToImage(const MonoCanvas& paper) {
     return image;
 }
 
-int Replay(const ProgramOptions& options, PrinterConditions* conditions, GlyphFont* font) {
-    std::ifstream file(options.replayFile, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "Cannot read %s\n", options.replayFile.c_str());
-        return 1;
-    }
-    JobFiles jobs(options.outFolder);
-    VirtualPrinter printer(options.paperWidth, &jobs, conditions, nullptr, font);
+JobFiles::LogFormat LogFormatOf(const ProgramOptions& options) {
+    return options.jsonLog ? JobFiles::LogFormat::JsonLines : JobFiles::LogFormat::Text;
+}
+
+// Feeds one captured stream to the printer as one connection; false when it cannot be read.
+bool ReplayStream(std::istream& stream, VirtualPrinter& printer) {
     std::vector<char> chunk(64 * 1024);
-    while (file.read(chunk.data(), std::streamsize(chunk.size())) || file.gcount() > 0) {
-        printer.Feed(reinterpret_cast<const uint8_t*>(chunk.data()), size_t(file.gcount()));
+    while (stream.read(chunk.data(), std::streamsize(chunk.size())) || stream.gcount() > 0) {
+        printer.Feed(reinterpret_cast<const uint8_t*>(chunk.data()), size_t(stream.gcount()));
     }
     printer.EndOfStream();
-    std::printf("Rendered %d job(s) from %s into %s\n", jobs.JobsWritten(),
-                options.replayFile.c_str(), options.outFolder.c_str());
+    return !stream.bad();
+}
+
+int Replay(const ProgramOptions& options, PrinterConditions* conditions, GlyphFont* font) {
+    JobFiles jobs(options.outFolder);
+    jobs.SetLogFormat(LogFormatOf(options));
+    VirtualPrinter printer(options.paperWidth, &jobs, conditions, nullptr, font);
+    for (const std::string& name : options.replayFiles) {
+        std::ifstream file;
+        if (name != "-") file.open(name, std::ios::binary);
+        std::istream& stream = name == "-" ? std::cin : file;
+        if (!stream || !ReplayStream(stream, printer)) {
+            std::fprintf(stderr, "Cannot read %s\n", name == "-" ? "standard input" : name.c_str());
+            return 1;
+        }
+        std::printf("Rendered %s\n", name == "-" ? "standard input" : name.c_str());
+    }
+    std::printf("Rendered %d job(s) into %s\n", jobs.JobsWritten(), options.outFolder.c_str());
+    if (options.strict && !printer.FirstProblem().empty()) {
+        std::fprintf(stderr, "strict: the first command not understood, at %s\n",
+                     printer.FirstProblem().c_str());
+        return 3;
+    }
     return 0;
 }
 
@@ -74,6 +94,7 @@ int ServeHeadless(const ProgramOptions& options, PrinterConditions* conditions, 
         std::printf("Printed %s\n", path.c_str());
         std::fflush(stdout);
     });
+    jobs.SetLogFormat(LogFormatOf(options));
     VirtualPrinter printer(options.paperWidth, &jobs, conditions, nullptr, font);
     VirtualPrinterServer server(&printer, options.server);
     std::string where;
@@ -99,6 +120,7 @@ int ServeWithWindow(int argc, char** argv, const ProgramOptions& options,
                                   Q_ARG(QImage, ToImage(paper)));
     };
     JobFiles jobs(options.outFolder, finished, growing);
+    jobs.SetLogFormat(LogFormatOf(options));
     VirtualPrinter printer(options.paperWidth, &jobs, conditions, nullptr, font);
     VirtualPrinterServer server(&printer, options.server);
     std::string where;
@@ -137,7 +159,7 @@ int main(int argc, char** argv) {
     conditions.coverOpen = options.coverOpen;
     conditions.offline = options.offline;
     conditions.failJobs = options.failJobs;
-    if (!options.replayFile.empty()) return Replay(options, &conditions, &font);
+    if (!options.replayFiles.empty()) return Replay(options, &conditions, &font);
     const bool display =
         std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
     if (options.headless || !display) return ServeHeadless(options, &conditions, &font);
