@@ -20,6 +20,9 @@ configure_and_build default
 configure_and_build asan -DKV_ENABLE_ASAN=ON -DKV_BUILD_APP=ON -DKV_BUILD_BENCH=OFF
 configure_and_build tsan -DKV_ENABLE_TSAN=ON -DKV_BUILD_APP=OFF -DKV_BUILD_BENCH=OFF
 
+# The encoders' streams are fetched here, outside the private network the suites run in.
+bash scripts/encoder-streams.sh
+
 status=0
 bash scripts/in-private-network.sh bash scripts/run-test-suites.sh || status=1
 bash scripts/fuzz.sh 20 || status=1

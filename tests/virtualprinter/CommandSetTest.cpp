@@ -54,6 +54,9 @@ TEST(CommandSet, CommandsOfOtherEncodersAreSkippedByTheirLength) {
         {"FS C double-byte code system", std::string("\x1C\x43\x01", 3)},
         {"ESC D tab stops", std::string("\x1B\x44\x08\x10\x18\x00", 6)},
         {"ESC 4 italic (vendor extra)", std::string("\x1B\x34\x01", 3)},
+        {"ESC 4 italic (vendor extra)", std::string("\x1B\x34", 2)},
+        {"ESC 5 italic off (vendor extra)", std::string("\x1B\x35", 2)},
+        {"FS ( A double-byte character font", std::string("\x1C\x28\x41\x02\x00\x30\x00", 7)},
         {"GS B reverse printing", std::string("\x1D\x42\x00", 3)},
         {"ESC { upside down", std::string("\x1B\x7B\x00", 3)},
     };
@@ -83,6 +86,7 @@ TEST(CodeTables, EscTPrintsEachTablesCharacters) {
         {0, '\xC4', "\"─\""},  {0, '\x9C', "\"£\""},  {1, '\xB1', "\"ｱ\""},  {2, '\x82', "\"é\""},
         {3, '\x84', "\"ã\""},  {4, '\x84', "\"Â\""},  {5, '\x9B', "\"ø\""},  {14, '\x80', "\"Α\""},
         {16, '\x80', "\"€\""}, {17, '\x80', "\"А\""}, {18, '\xA5', "\"ą\""}, {19, '\xD5', "\"€\""},
+        {1, '\x95', "\"─\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.printed);

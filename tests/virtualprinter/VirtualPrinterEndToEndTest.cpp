@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <thread>
 
 #include "JobFiles.h"
@@ -228,6 +229,66 @@ TEST_F(ServedPrinter, OtherEncodersBarcodesReadBackAsTheirData) {
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].read);
         EXPECT_EQ(ReadCodes(JobPng(int(i) + 1)), std::vector<std::string>{cases[i].read});
+    }
+}
+
+// The lines of every text file of the jobs in the folder, without their surrounding blanks.
+std::set<std::string> PrintedLines(const std::string& folder) {
+    std::set<std::string> lines;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".txt") continue;
+        std::ifstream text(entry.path());
+        for (std::string line; std::getline(text, line);) {
+            const size_t first = line.find_first_not_of(' ');
+            const size_t last = line.find_last_not_of(' ');
+            if (first != std::string::npos) lines.insert(line.substr(first, last - first + 1));
+        }
+    }
+    return lines;
+}
+
+// Streams three independent encoders from npm made for our own cases (scripts/encoder-streams.sh
+// writes them, with what each must print): every command understood, every expected line in the
+// printed text, every code read back from the pictures.
+TEST(EncoderStreams, EveryStreamPrintsItsLinesAndCodesWithEveryCommandUnderstood) {
+    const std::string folder = KV_ENCODER_STREAMS;
+    std::vector<std::string> names;
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, missing)) {
+        if (entry.path().extension() == ".expect") names.push_back(entry.path().stem());
+    }
+    ASSERT_FALSE(names.empty()) << "no streams in " << folder
+                                << ": run bash scripts/encoder-streams.sh first";
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        TemporaryFolder out;
+        GlyphFont font;
+        PrinterConditions conditions;
+        JobFiles jobs(out.Path());
+        VirtualPrinter printer(576, &jobs, &conditions, nullptr, &font);
+        std::ifstream stream(folder + "/" + name + ".bin", std::ios::binary);
+        const std::string bytes(std::istreambuf_iterator<char>(stream), {});
+        printer.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        printer.EndOfStream();
+        EXPECT_EQ(printer.FirstProblem(), "");
+
+        const std::set<std::string> printed = PrintedLines(out.Path());
+        std::vector<std::string> expectedCodes, foundCodes;
+        std::ifstream expect(folder + "/" + name + ".expect");
+        for (std::string line; std::getline(expect, line);) {
+            if (line.rfind("line: ", 0) == 0) EXPECT_EQ(printed.count(line.substr(6)), 1u) << line;
+            if (line.rfind("code: ", 0) == 0) expectedCodes.push_back(line.substr(6));
+        }
+        for (int job = 1; job <= jobs.JobsWritten(); ++job) {
+            char png[32];
+            std::snprintf(png, sizeof png, "/job-%04d.png", job);
+            for (const std::string& code : ReadCodes(out.Path() + png)) {
+                if (code.rfind("None", 0) != 0) foundCodes.push_back(code);
+            }
+        }
+        std::sort(expectedCodes.begin(), expectedCodes.end());
+        std::sort(foundCodes.begin(), foundCodes.end());
+        EXPECT_EQ(foundCodes, expectedCodes);
     }
 }
 

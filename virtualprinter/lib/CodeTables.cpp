@@ -40,6 +40,10 @@ constexpr CodeTable kTables[] = {
 
 constexpr char32_t kReplacement = U'\uFFFD';
 
+// The Katakana table's block and box-drawing characters at 0x80-0x9F, which Shift JIS lacks
+// (receipt encoders draw rules with them).
+constexpr char32_t kKatakanaGraphics[] = U"▁▂▃▄▅▆▇█▏▎▍▌▋▊▉┼┴┬┤├▔─│▕┌┐└┘╭╮╰╯";
+
 }  // namespace
 
 const CodeTable* FindCodeTable(int number) {
@@ -69,5 +73,8 @@ std::array<char32_t, 256> CodePoints(const CodeTable& table) {
         }
     }
     if (converter != iconv_t(-1)) iconv_close(converter);
+    if (table.number == 1) {
+        for (int byte = 0x80; byte < 0xA0; ++byte) codes[byte] = kKatakanaGraphics[byte - 0x80];
+    }
     return codes;
 }

@@ -94,6 +94,8 @@ enum class CommandId {
     // Known, logged and skipped: their length matters, so their parameters never print as text.
     TabStops,
     Italic,
+    ItalicOff,
+    KanjiFont,
     FontSelection,
     CharacterSet,
     UpsideDown,

@@ -22,6 +22,14 @@ uint64_t TextRun(const uint8_t* b, size_t n) {
     return run;
 }
 
+// ESC 4 [n]: italic in the encoders that give it a parameter (0 or 1), highlight without one in
+// the others.
+uint64_t ItalicOrHighlight(const uint8_t* b, size_t n) {
+    if (n < 3) return 0;
+    const uint8_t next = b[2];
+    return next == 0 || next == 1 || next == '0' || next == '1' ? 3 : 2;
+}
+
 // ESC * m nL nH: 8-dot modes (m < 32) one byte a column, 24-dot modes three.
 uint64_t BitImage(const uint8_t* b, size_t n) {
     return n < 5 ? 0 : 5 + Word(b + 3) * (b[2] >= 32 ? 3 : 1);
@@ -191,7 +199,20 @@ const std::vector<CommandSpec>& PrinterCommands() {
         {C::PrintPage, F::Esc, "ESC FF print page", {ESC, 0x0C}, 2, Fixed<2>, &P::OnPrintPage},
         {C::BitImage, F::Esc, "ESC * bit image", {ESC, 0x2A}, 2, BitImage, &P::OnBitImage},
         {C::TabStops, F::Esc, "ESC D tab stops", {ESC, 0x44}, 2, TerminatedAfter<2>, &P::OnLogged},
-        {C::Italic, F::Esc, "ESC 4 italic (vendor extra)", {ESC, 0x34}, 2, Fixed<3>, &P::OnLogged},
+        {C::Italic,
+         F::Esc,
+         "ESC 4 italic (vendor extra)",
+         {ESC, 0x34},
+         2,
+         ItalicOrHighlight,
+         &P::OnLogged},
+        {C::ItalicOff,
+         F::Esc,
+         "ESC 5 italic off (vendor extra)",
+         {ESC, 0x35},
+         2,
+         Fixed<2>,
+         &P::OnLogged},
         {C::Unknown,
          F::Esc,
          "unknown ESC ( function, skipped",
@@ -280,6 +301,13 @@ const std::vector<CommandSpec>& PrinterCommands() {
          {FS, 0x43},
          2,
          Fixed<3>,
+         &P::OnLogged},
+        {C::KanjiFont,
+         F::Fs,
+         "FS ( A double-byte character font",
+         {FS, 0x28, 0x41},
+         3,
+         ParameterCount,
          &P::OnLogged},
         {C::Unknown,
          F::Fs,
