@@ -333,6 +333,43 @@ TEST_F(ServedPrinter, EveryQueryGetsEachAnswerTheConditionsCall) {
     }
 }
 
+// A job sent while the printer cannot print waits, with the ones behind it, and prints once the
+// condition is cleared, as on a printer.
+TEST_F(ServedPrinter, JobsWaitWhileThePrinterCannotPrintAndPrintWhenItCan) {
+    for (std::atomic<bool> PrinterConditions::*condition :
+         {&PrinterConditions::paperOut, &PrinterConditions::coverOpen,
+          &PrinterConditions::offline}) {
+        TemporaryFolder folder;
+        JobFiles jobs(folder.Path());
+        VirtualPrinter printer(576, &jobs, &conditions_, nullptr, &font_);
+        conditions_.*condition = true;
+        const std::string two = "first\n" + Bytes("\x1DV\x00") + "second\n" + Bytes("\x1DV\x00");
+        printer.Feed(reinterpret_cast<const uint8_t*>(two.data()), two.size());
+        EXPECT_TRUE(printer.HasHeldJobs());
+        EXPECT_EQ(jobs.JobsWritten(), 0);
+        printer.ReleaseHeldJobs();
+        EXPECT_EQ(jobs.JobsWritten(), 0);  // still stopped
+        conditions_.*condition = false;
+        printer.ReleaseHeldJobs();
+        EXPECT_EQ(jobs.JobsWritten(), 2);
+        std::ifstream second(folder.Path() + "/job-0002.txt");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(second), {}), "second\n");
+    }
+    // Over the network the server prints them by itself once the condition clears.
+    conditions_.paperOut = true;
+    PrintOverTcp([](KVPrinterHandle* handle) {
+        Pos_PrintText(handle, "held\n");
+        Pos_FullCutPaper(handle);
+    });
+    EXPECT_NE(::access(JobPng(1).c_str(), F_OK), 0);
+    conditions_.paperOut = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (::access(JobPng(1).c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(::access(JobPng(1).c_str(), F_OK), 0);
+}
+
 // ---- Connections ---------------------------------------------------------------------------
 
 TEST_F(ServedPrinter, AConnectionDroppedInsideACommandLeavesThePrinterReady) {
@@ -456,6 +493,20 @@ TEST(VirtualPrinterProgram, ReplaysStreamsForAPipelineAndIsStrictWhenAsked) {
     EXPECT_NE(said.find("offset 3: 1B 8F (unknown ESC command, skipped)"), std::string::npos)
         << said;
     EXPECT_EQ(run("ok\\n\\033\\217after\\n", ""), 0);  // without --strict it only logs
+
+    // A condition given on the command line is never cleared: the job is dropped, its log says so.
+    const std::string dropped = folder.Path() + "/dropped";
+    const std::string command = "printf 'lost\\n' | '" KV_VIRTUAL_PRINTER_PROGRAM
+                                "' --headless --paper-out --replay - --out '" +
+                                dropped + "' > /dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_NE(::access((dropped + "/job-0001.png").c_str(), F_OK), 0);
+    std::ifstream log(dropped + "/job-0001.log");
+    const std::string logged(std::istreambuf_iterator<char>(log), {});
+    EXPECT_NE(logged.find("held: paper out"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("dropped: the printer closed with paper out never cleared"),
+              std::string::npos)
+        << logged;
 }
 #endif
 

@@ -61,19 +61,48 @@ void JobFiles::Log(const LogEntry& entry) {
     }
 }
 
-void JobFiles::JobFinished(const MonoCanvas& paper, const std::string& text) {
+void JobFiles::CloseLog() {
     if (log_ == nullptr) OpenLog();
     if (log_) {
         std::fclose(log_);
         log_ = nullptr;
     }
-    const std::string textPath = PathOf(number_, "txt");
+}
+
+void JobFiles::JobFinished(const MonoCanvas& paper, const std::string& text) {
+    CloseLog();
+    WriteJob(number_, paper, text);
+}
+
+int JobFiles::JobHeld() {
+    CloseLog();
+    return number_;
+}
+
+void JobFiles::HeldJobPrinted(int job, const MonoCanvas& paper, const std::string& text) {
+    WriteJob(job, paper, text);
+}
+
+void JobFiles::HeldJobDropped(int job, const std::string& reason) {
+    const bool json = format_ == LogFormat::JsonLines;
+    FILE* log = std::fopen(PathOf(job, json ? "jsonl" : "log").c_str(), "a");
+    if (log == nullptr) return;
+    LogEntry note;
+    note.detail = "dropped: " + reason;
+    note.note = true;
+    const std::string line = json ? LogEntryJson(note) : std::string(10, ' ') + LogEntryText(note);
+    std::fprintf(log, "%s\n", line.c_str());
+    std::fclose(log);
+}
+
+void JobFiles::WriteJob(int number, const MonoCanvas& paper, const std::string& text) {
+    const std::string textPath = PathOf(number, "txt");
     FILE* textFile = std::fopen(textPath.c_str(), "wb");
     if (textFile == nullptr || std::fwrite(text.data(), 1, text.size(), textFile) != text.size()) {
         std::fprintf(stderr, "Cannot write %s\n", textPath.c_str());
     }
     if (textFile) std::fclose(textFile);
-    const std::string png = PathOf(number_, "png");
+    const std::string png = PathOf(number, "png");
     std::string error;
     if (!paper.WritePng(png, kPaperBorder, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());

@@ -29,6 +29,10 @@ class JobFiles : public JobSink {
 
     void Log(const LogEntry& entry) override;
     void JobFinished(const MonoCanvas& paper, const std::string& text) override;
+    int JobHeld() override;
+    void HeldJobPrinted(int job, const MonoCanvas& paper, const std::string& text) override;
+    // Adds a note saying so to the job's log; the job gets no PNG.
+    void HeldJobDropped(int job, const std::string& reason) override;
     void PaperGrew(const MonoCanvas& paper) override {
         if (growing_) growing_(paper);
     }
@@ -37,6 +41,9 @@ class JobFiles : public JobSink {
   private:
     std::string PathOf(int number, const char* extension) const;
     void OpenLog();
+    void CloseLog();
+    // The text file and the PNG of job `number`.
+    void WriteJob(int number, const MonoCanvas& paper, const std::string& text);
 
     std::string folder_;
     Finished finished_;

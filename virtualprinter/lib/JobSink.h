@@ -16,6 +16,14 @@ class JobSink {
     // The job ended (a cut, the end of the stream, or the paper length limit). `text` is what it
     // printed in UTF-8, one printed line a line, codes as their data in brackets ("[QR …]").
     virtual void JobFinished(const MonoCanvas& paper, const std::string& text) = 0;
+    // The job ended while the printer could not print (paper out, cover open, off line): its log
+    // is complete, its paper waits. Returns what names it in the two calls that may follow.
+    virtual int JobHeld() { return 0; }
+    // A held job printed once the printer could again, or was dropped because it never could.
+    virtual void HeldJobPrinted(int /*job*/, const MonoCanvas& paper, const std::string& text) {
+        JobFinished(paper, text);
+    }
+    virtual void HeldJobDropped(int /*job*/, const std::string& /*reason*/) {}
     // The paper of the job in progress, now and then while it grows, for a live view.
     virtual void PaperGrew(const MonoCanvas& /*paper*/) {}
 };

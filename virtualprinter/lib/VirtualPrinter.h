@@ -41,6 +41,13 @@ class VirtualPrinter {
     // The first command this printer did not know, or that was too large or cut short by the end
     // of its stream, with its offset and bytes; empty while every command was understood.
     const std::string& FirstProblem() const { return firstProblem_; }
+    // Jobs that ended while the printer could not print (paper out, cover open, off line) wait,
+    // as on a printer, and print once it can again; later jobs wait behind them.
+    bool HasHeldJobs() const { return !held_.empty(); }
+    // Prints the held jobs when nothing stops the printer any more.
+    void ReleaseHeldJobs();
+    // The printer is closing with jobs still held: they are dropped, each log saying why.
+    void DropHeldJobs();
     // Where answers to queries go from now on (the current connection); null drops them.
     void SetReply(Reply reply) { reply_ = std::move(reply); }
 
@@ -224,6 +231,15 @@ class VirtualPrinter {
     int pageX_ = 0;
     int pageY_ = 0;
 
+    struct HeldJob {
+        int job;
+        MonoCanvas paper;
+        std::string text;
+    };
+    // What keeps the printer from printing now ("paper out" …), or "" when nothing does.
+    std::string StoppedBy() const;
+
+    std::vector<HeldJob> held_;
     std::string firstProblem_;
     // What the job printed as text, and its line in progress.
     std::string jobText_;

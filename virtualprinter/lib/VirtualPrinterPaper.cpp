@@ -97,12 +97,43 @@ void VirtualPrinter::FinishJob(const Command* command, const char* reason) {
     if (command) Note(*command, std::string("job ends: ") + reason);
     paper_.GrowTo(paperY_);
     EndTextLine(false);
-    sink_->JobFinished(paper_, jobText_);
+    ReleaseHeldJobs();
+    const std::string stoppedBy = StoppedBy();
+    if (!stoppedBy.empty() || !held_.empty()) {
+        LogEntry note;
+        note.offset = command ? command->offset : parser_.Offset();
+        note.note = true;
+        note.detail = "held: " + (stoppedBy.empty() ? "behind a held job" : stoppedBy) +
+                      "; prints when it clears";
+        sink_->Log(note);
+        held_.push_back({sink_->JobHeld(), paper_, jobText_});
+    } else {
+        sink_->JobFinished(paper_, jobText_);
+    }
     jobText_.clear();
     paper_ = MonoCanvas(paperWidth_, 0);
     paperY_ = 0;
     shownRows_ = 0;
     jobUsed_ = false;
+}
+
+std::string VirtualPrinter::StoppedBy() const {
+    if (conditions_->paperOut) return "paper out";
+    if (conditions_->coverOpen) return "cover open";
+    if (conditions_->offline) return "off line";
+    return "";
+}
+
+void VirtualPrinter::ReleaseHeldJobs() {
+    if (held_.empty() || !StoppedBy().empty()) return;
+    for (const HeldJob& held : held_) sink_->HeldJobPrinted(held.job, held.paper, held.text);
+    held_.clear();
+}
+
+void VirtualPrinter::DropHeldJobs() {
+    const std::string reason = "the printer closed with " + StoppedBy() + " never cleared";
+    for (const HeldJob& held : held_) sink_->HeldJobDropped(held.job, reason);
+    held_.clear();
 }
 
 void VirtualPrinter::ReportProgress() {

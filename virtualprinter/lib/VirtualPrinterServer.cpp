@@ -126,12 +126,18 @@ void VirtualPrinterServer::Stop() {
     }
 }
 
+int VirtualPrinterServer::HeldJobsCheckMs() const {
+    // Held jobs print soon after their condition is cleared; otherwise the thread sleeps.
+    return printer_->HasHeldJobs() ? 200 : -1;
+}
+
 void VirtualPrinterServer::Run() {
     for (;;) {
         pollfd waits[3] = {
             {stopPipe_[0], POLLIN, 0}, {listener_, POLLIN, 0}, {discovery_, POLLIN, 0}};
-        if (poll(waits, discovery_ >= 0 ? 3 : 2, -1) < 0 && errno != EINTR) return;
+        if (poll(waits, discovery_ >= 0 ? 3 : 2, HeldJobsCheckMs()) < 0 && errno != EINTR) return;
         if (waits[0].revents) return;
+        printer_->ReleaseHeldJobs();
         if (discovery_ >= 0 && waits[2].revents) AnswerDiscovery();
         if (waits[1].revents & POLLIN) {
             const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
@@ -148,10 +154,11 @@ void VirtualPrinterServer::Serve(int connection) {
     while (!stopping) {
         pollfd waits[3] = {
             {stopPipe_[0], POLLIN, 0}, {connection, POLLIN, 0}, {discovery_, POLLIN, 0}};
-        if (poll(waits, discovery_ >= 0 ? 3 : 2, -1) < 0) {
+        if (poll(waits, discovery_ >= 0 ? 3 : 2, HeldJobsCheckMs()) < 0) {
             if (errno == EINTR) continue;
             break;
         }
+        printer_->ReleaseHeldJobs();
         if (waits[0].revents) stopping = true;
         if (discovery_ >= 0 && waits[2].revents) AnswerDiscovery();
         if (stopping || !waits[1].revents) continue;

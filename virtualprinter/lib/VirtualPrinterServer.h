@@ -46,6 +46,7 @@ class VirtualPrinterServer {
 
   private:
     void Run();
+    int HeldJobsCheckMs() const;
     void Serve(int connection);
     void AnswerDiscovery();
     bool Bind(std::string* error);

@@ -56,6 +56,11 @@ int Replay(const ProgramOptions& options, PrinterConditions* conditions, GlyphFo
         }
         std::printf("Rendered %s\n", name == "-" ? "standard input" : name.c_str());
     }
+    if (printer.HasHeldJobs()) {
+        std::fprintf(stderr,
+                     "Jobs held by the printer's condition were dropped (see their logs)\n");
+    }
+    printer.DropHeldJobs();
     std::printf("Rendered %d job(s) into %s\n", jobs.JobsWritten(), options.outFolder.c_str());
     if (options.strict && !printer.FirstProblem().empty()) {
         std::fprintf(stderr, "strict: the first command not understood, at %s\n",
@@ -102,6 +107,7 @@ int ServeHeadless(const ProgramOptions& options, PrinterConditions* conditions, 
     int signal = 0;
     sigwait(&stopSignals, &signal);
     server.Stop();
+    printer.DropHeldJobs();
     return 0;
 }
 
@@ -129,6 +135,7 @@ int ServeWithWindow(int argc, char** argv, const ProgramOptions& options,
     window.show();
     const int result = application.exec();
     server.Stop();
+    printer.DropHeldJobs();
     return result;
 }
 
