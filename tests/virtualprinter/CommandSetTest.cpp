@@ -225,3 +225,21 @@ TEST(JobText, AJobsTextIsItsPrintedLinesWithCodesAsTheirData) {
 }
 
 }  // namespace
+
+namespace {
+
+// A QR code printed with the one-command form moves the paper past itself: the next line prints
+// below it, leaving its dots as they are.
+TEST(Symbols, TheLineAfterAQrCodePrintsBelowIt) {
+    const std::string qr =
+        std::string("\x1B\x61\x01\x1D\x6B\x61\x00\x01\x0B\x00", 10) + "Hello there";
+    MemoryPrinter alone;
+    const MonoCanvas code = alone.Render(qr);
+    MemoryPrinter printer;
+    const MonoCanvas paper = printer.Render(qr + "Scan me please\r\nnext line\n");
+    ASSERT_GT(code.Height(), 0);
+    EXPECT_TRUE(SameDots(paper.Rows(0, code.Height()), code));
+    EXPECT_GT(paper.Rows(code.Height(), paper.Height() - code.Height()).BlackDots(), 0);
+}
+
+}  // namespace

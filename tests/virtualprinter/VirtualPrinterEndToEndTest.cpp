@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "JobFiles.h"
@@ -247,6 +248,26 @@ std::set<std::string> PrintedLines(const std::string& folder) {
     return lines;
 }
 
+// The first job's paper holds the picture "WIDTH HEIGHT ROWS" (rows in hexadecimal, a whole
+// number of bytes each, the leftmost dot the highest bit) at its top left.
+void ExpectPictureAtTopLeft(const std::string& folder, const std::string& picture) {
+    std::istringstream fields(picture);
+    int width = 0, height = 0;
+    std::string rows;
+    fields >> width >> height >> rows;
+    const MonoCanvas paper = WithoutBorder(ReadPng(folder + "/job-0001.png"));
+    const int hexPerRow = (width + 7) / 8 * 2;
+    ASSERT_EQ(rows.size(), size_t(hexPerRow * height));
+    for (int y = 0; y < height; ++y) {
+        const unsigned long bits =
+            std::stoul(rows.substr(size_t(y * hexPerRow), hexPerRow), nullptr, 16);
+        for (int x = 0; x < width; ++x) {
+            const bool black = (bits >> (hexPerRow * 4 - 1 - x)) & 1;
+            EXPECT_EQ(paper.Dot(x, y), black) << "dot " << x << ", " << y;
+        }
+    }
+}
+
 // Streams three independent encoders from npm made for our own cases (scripts/encoder-streams.sh
 // writes them, with what each must print): every command understood, every expected line in the
 // printed text, every code read back from the pictures.
@@ -278,6 +299,7 @@ TEST(EncoderStreams, EveryStreamPrintsItsLinesAndCodesWithEveryCommandUnderstood
         for (std::string line; std::getline(expect, line);) {
             if (line.rfind("line: ", 0) == 0) EXPECT_EQ(printed.count(line.substr(6)), 1u) << line;
             if (line.rfind("code: ", 0) == 0) expectedCodes.push_back(line.substr(6));
+            if (line.rfind("picture: ", 0) == 0) ExpectPictureAtTopLeft(out.Path(), line.substr(9));
         }
         for (int job = 1; job <= jobs.JobsWritten(); ++job) {
             char png[32];

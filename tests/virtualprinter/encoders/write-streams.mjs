@@ -1,7 +1,7 @@
 // Writes the byte streams three independent ESC/POS encoders make for the project's own cases,
 // one file per encoder and case (NAME.bin), with what each must print beside it (NAME.expect: a
 // "line: TEXT" for each printed line to find, a "code: FORMAT DATA" for each symbol a barcode
-// reader must find). Run by scripts/encoder-streams.sh with the encoders installed from npm; the
+// reader must find, a "picture: WIDTH HEIGHT ROWS" for dots at the top left of the first job). Run by scripts/encoder-streams.sh with the encoders installed from npm; the
 // virtual printer's suite renders every stream and checks it against its case.
 import { createRequire } from 'node:module';
 import { writeFileSync, mkdirSync } from 'node:fs';
@@ -15,9 +15,10 @@ const out = process.argv[2];
 mkdirSync(out, { recursive: true });
 const cases = [];
 
-function save(name, bytes, lines, codes) {
+function save(name, bytes, lines, codes, pictures = []) {
   writeFileSync(`${out}/${name}.bin`, Buffer.from(bytes));
-  const expect = [...lines.map((line) => `line: ${line}`), ...codes.map((code) => `code: ${code}`)];
+  const expect = [...lines.map((line) => `line: ${line}`), ...codes.map((code) => `code: ${code}`),
+    ...pictures.map((picture) => `picture: ${picture}`)];
   writeFileSync(`${out}/${name}.expect`, expect.join('\n') + '\n');
   cases.push(name);
 }
@@ -50,6 +51,29 @@ save('rpe-codes',
     .pdf417('PDF417 from an encoder').cut().encode(),
   [], ['EAN-13 3130630574613', 'Code128 CODE128-42', 'Code39 ABC-123',
        'QRCode https://example.com/r/42', 'PDF417 PDF417 from an encoder']);
+
+// ReceiptPrinterEncoder's pictures in both its image modes: a 16 x 8 pattern of 4 x 2 blocks,
+// expected dot for dot at the top left of the paper ("picture: width height rows-in-hex").
+const width = 16, height = 8;
+const pixels = new Uint8ClampedArray(width * height * 4);
+const rows = [];
+for (let y = 0; y < height; y++) {
+  let row = 0;
+  for (let x = 0; x < width; x++) {
+    const black = ((x >> 2) + (y >> 1)) % 2 === 0;
+    const i = (y * width + x) * 4;
+    pixels[i] = pixels[i + 1] = pixels[i + 2] = black ? 0 : 255;
+    pixels[i + 3] = 255;
+    if (black) row |= 0x8000 >> x;
+  }
+  rows.push(row.toString(16).padStart(4, '0'));
+}
+for (const mode of ['raster', 'column']) {
+  save(`rpe-picture-${mode}`,
+    new ReceiptPrinterEncoder({ language: 'esc-pos', imageMode: mode }).initialize()
+      .image({ data: pixels, width, height }, width, height, 'threshold').encode(),
+    [], [], [`${width} ${height} ${rows.join('')}`]);
+}
 
 // receiptline: a markdown-like receipt turned into commands.
 const receipt = `^^^CORNER SHOP
