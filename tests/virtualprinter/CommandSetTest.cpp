@@ -135,23 +135,21 @@ TEST(TextStyles, ReverseFontBUpsideDownAndRotationDrawTheCharacterAsPrintersDo) 
     const MonoCanvas cellA = Crop(plain, 0, 0, 12, 24);
     ASSERT_GT(cellA.BlackDots(), 0);
 
-    MemoryPrinter reverse;
-    const MonoCanvas reversed = reverse.Render(
-        "\x1D\x42\x01"
-        "A\n");
-    EXPECT_TRUE(SameDots(Crop(reversed, 0, 0, 12, 24), cellA.Inverted()));
-
-    MemoryPrinter upsideDown;
-    const MonoCanvas turned = upsideDown.Render(
-        "\x1B\x7B\x01"
-        "A\n");
-    EXPECT_TRUE(SameDots(turned.Rows(0, 24), plain.Rows(0, 24).RotatedHalfTurn()));
-
-    MemoryPrinter rotation;
-    const MonoCanvas rotated = rotation.Render(
-        "\x1B\x56\x01"
-        "A\n");
-    EXPECT_TRUE(SameDots(Crop(rotated, 0, 0, 24, 12), cellA.RotatedClockwise()));
+    const struct {
+        const char* style;
+        const char* command;
+        int width, height;  // of the top-left part compared
+        MonoCanvas expected;
+    } cases[] = {
+        {"reverse", "\x1D\x42\x01", 12, 24, cellA.Inverted()},
+        {"upside down", "\x1B\x7B\x01", plain.Width(), 24, plain.Rows(0, 24).RotatedHalfTurn()},
+        {"quarter turn", "\x1B\x56\x01", 24, 12, cellA.RotatedClockwise()},
+    };
+    for (const auto& c : cases) {
+        MemoryPrinter printer;
+        const MonoCanvas paper = printer.Render(std::string(c.command) + "A\n");
+        EXPECT_TRUE(SameDots(Crop(paper, 0, 0, c.width, c.height), c.expected)) << c.style;
+    }
 
     MemoryPrinter fontB;
     const MonoCanvas small = fontB.Render(
