@@ -1,12 +1,69 @@
 #include <QApplication>
+#include <QCommandLineParser>
+#include <cstdio>
+#include <optional>
 
+#include "BuildConfiguration.h"
 #include "EmbeddedFont.h"
+#include "PortSpec.h"
 #include "Widget.h"
+#include "panels/PortPanel.h"
+
+namespace {
+
+// The command line: --help and --version answer and end the program; --port chooses a port and
+// --open opens it at once. Read before any window exists, so they work without a display.
+struct CommandLine {
+    std::optional<PortSpec> port;
+    bool open = false;
+};
+
+std::optional<CommandLine> readCommandLine(int argc, char* argv[]) {
+    QCoreApplication reader(argc, argv);
+    QCoreApplication::setApplicationName("corvanta");
+    QCoreApplication::setApplicationVersion(CORVANTA_VERSION);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Exercises receipt and label printers: prints text, codes and pictures, sends commands "
+        "and files, runs printer tests and shows what the printer answers.");
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption port(
+        "port",
+        "Start with this port chosen: tcp:HOST[:PORT], com:DEVICE[:BAUD], usb:PATH, lpt:PATH, "
+        "file:PATH or prn:QUEUE.",
+        "port");
+    const QCommandLineOption open("open", "Open the chosen port at once.");
+    parser.addOption(port);
+    parser.addOption(open);
+    parser.process(reader);
+    CommandLine line;
+    line.open = parser.isSet(open);
+    if (parser.isSet(port)) {
+        QString error;
+        line.port = parsePortSpec(parser.value(port), &error);
+        if (!line.port) {
+            std::fprintf(stderr, "corvanta: %s\n", qPrintable(error));
+            return std::nullopt;
+        }
+    }
+    if (line.open && !line.port) {
+        std::fprintf(stderr, "corvanta: --open needs --port\n");
+        return std::nullopt;
+    }
+    return line;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
+    const auto line = readCommandLine(argc, argv);
+    if (!line) return 2;
     QApplication application(argc, argv);
     registerEmbeddedFont();
     Widget widget;
+    if (line->port) widget.portPanel().choose(*line->port);
     widget.show();
+    if (line->open) widget.portPanel().openChosenPort();
     return application.exec();
 }

@@ -48,7 +48,7 @@ PortPanel::PortPanel(Ui::Widget& ui, PrinterSession& session, QWidget* window)
     ui_.lineEditFileName->setText(DesktopDirectory() + "/data.bin");
 
     connect(ui_.btnEnumPort, &QPushButton::clicked, this, &PortPanel::refreshLists);
-    connect(ui_.btnOpenPort, &QPushButton::clicked, this, &PortPanel::onOpenPortClicked);
+    connect(ui_.btnOpenPort, &QPushButton::clicked, this, &PortPanel::openChosenPort);
     connect(ui_.btnClosePort, &QPushButton::clicked, &session_, &PrinterSession::close);
     connect(ui_.btnTestPort, &QPushButton::clicked, this, &PortPanel::onTestPortClicked);
     connect(ui_.btnSelectFile, &QPushButton::clicked, this, &PortPanel::onSelectFileClicked);
@@ -206,7 +206,41 @@ void PortPanel::onNetPrinterDiscovered(const QString& localIp, const QString& ma
     addComboItemIfAbsent(ui_.cbxNetPrinterIP, name);
 }
 
-void PortPanel::onOpenPortClicked() {
+void PortPanel::choose(const PortSpec& port) {
+    switch (port.kind) {
+        case PortSpec::Tcp:
+            ui_.rbTcp->setChecked(true);
+            ui_.cbxNetPrinterIP->setEditText(port.target);
+            ui_.lineEditTcpPort->setText(QString::number(port.number));
+            break;
+        case PortSpec::Com: {
+            ui_.rbCom->setChecked(true);
+            ui_.cbxComPort->setEditText(port.target);
+            const QString baud = QString::number(port.number);
+            if (ui_.cbxComBaudrate->findText(baud) < 0) ui_.cbxComBaudrate->addItem(baud);
+            ui_.cbxComBaudrate->setCurrentText(baud);
+            break;
+        }
+        case PortSpec::Usb:
+            ui_.rbUsb->setChecked(true);
+            ui_.cbxUsbPort->setEditText(port.target);
+            break;
+        case PortSpec::Lpt:
+            ui_.rbLpt->setChecked(true);
+            ui_.cbxLptPort->setEditText(port.target);
+            break;
+        case PortSpec::File:
+            ui_.rbFile->setChecked(true);
+            ui_.lineEditFileName->setText(port.target);
+            break;
+        case PortSpec::Prn:
+            ui_.rbDriver->setChecked(true);
+            ui_.cbxDriverPort->setEditText(port.target);
+            break;
+    }
+}
+
+void PortPanel::openChosenPort() {
     const KVIOPortConfiguration port = portConfigurationOf(ui_);
     window_->setEnabled(false);
     session_.open(port);

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include "PortSpec.h"
 #include "discovery/BleDeviceDiscoverThread.h"
 #include "discovery/BtDeviceDiscoverThread.h"
 #include "discovery/NetPrinterDiscoverThread.h"
@@ -32,6 +33,10 @@ class PortPanel : public QObject {
     // Stops the searches and waits for them; they end within about a second.
     void endSearches();
 
+    // Chooses the port the command line named, as if the operator had picked it.
+    void choose(const PortSpec& port);
+    // Opens the chosen port (OpenPort's click).
+    void openChosenPort();
     // Starts the network search unless one is running (the search button's click).
     void startNetworkSearch();
     void onNetPrinterDiscovered(const QString& localIp, const QString& mac, const QString& ip,
@@ -45,7 +50,6 @@ class PortPanel : public QObject {
     void applyPortKinds();
     void refreshLists();
     void refreshList(QComboBox* list);
-    void onOpenPortClicked();
     void onTestPortClicked();
     void onSelectFileClicked();
     void onPortOpened(const QString& listenedAddress);

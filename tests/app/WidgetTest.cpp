@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "LoopbackTcpPeer.h"
+#include "PortSpec.h"
 #include "Widget.h"
 #include "panels/PortPanel.h"
 #include "support/WindowDriver.h"
@@ -200,6 +201,22 @@ class WidgetTest : public QObject {
         printer.HangUp();
         QTRY_VERIFY(w.handle() == nullptr);
         QVERIFY(Child<QGroupBox>(w, "groupBoxEnumSelectPort")->isVisible());
+        w.close();
+    }
+
+    // What --port and --open do: the named port chosen in the form, then opened.
+    void aPortFromTheCommandLineIsChosenAndOpened() {
+        LoopbackTcpPeer printer;
+        Widget w;
+        QString error;
+        const auto spec = parsePortSpec(QString("tcp:127.0.0.1:%1").arg(printer.Port()), &error);
+        QVERIFY(spec);
+        w.portPanel().choose(*spec);
+        QVERIFY(Child<QRadioButton>(w, "rbTcp")->isChecked());
+        QCOMPARE(Child<QComboBox>(w, "cbxNetPrinterIP")->currentText(), QString("127.0.0.1"));
+        w.portPanel().openChosenPort();
+        QVERIFY(WaitUntil([&] { return w.handle() != nullptr; }));
+        QVERIFY(printer.Accept());
         w.close();
     }
 };

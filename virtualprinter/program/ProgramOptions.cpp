@@ -33,6 +33,7 @@ std::string ProgramOptions::Usage() {
            "  --discovery-port N UDP port for discovery (default 3289)\n"
            "  --name TEXT        name given in discovery answers\n"
            "  --font FILE        font file for text (default WenQuanYi Zen Hei Mono)\n"
+           "  --help, --version  say how to use it, or its version, and exit\n"
            "  --paper-out, --cover-open, --offline, --fail-jobs\n"
            "                     start with that condition set (the window can change it)\n";
 }
@@ -56,6 +57,8 @@ bool ProgramOptions::Parse(int argc, char** argv, std::string* error) {
         };
         if (option == "--help" || option == "-h") {
             help = true;
+        } else if (option == "--version") {
+            version = true;
         } else if (option == "--headless") {
             headless = true;
         } else if (option == "--no-discovery") {

@@ -20,6 +20,7 @@ struct ProgramOptions {
     bool headless = false;
     bool paperOut = false, coverOpen = false, offline = false, failJobs = false;
     bool help = false;
+    bool version = false;
 
     // False with a message in `error` for an unknown option or a bad value.
     bool Parse(int argc, char** argv, std::string* error);

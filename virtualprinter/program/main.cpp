@@ -152,6 +152,10 @@ int main(int argc, char** argv) {
         std::printf("%s", ProgramOptions::Usage().c_str());
         return 0;
     }
+    if (options.version) {
+        std::printf("corvanta-virtual-printer %s\n", KV_VERSION);
+        return 0;
+    }
     if (!JobFiles::MakeFolder(options.outFolder, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// A port named on the command line: "tcp:HOST[:PORT]", "com:DEVICE[:BAUD]", "usb:PATH" (a device
+// path or the "VID:0x…,PID:0x…" id text), "lpt:PATH", "file:PATH" or "prn:QUEUE".
+struct PortSpec {
+    enum Kind { Tcp, Com, Usb, Lpt, File, Prn };
+    Kind kind = Tcp;
+    QString target;  // host, device, path or queue
+    int number = 0;  // TCP port (default 9100) or baud rate (default 115200); 0 for the others
+};
+
+// The port the text names, or nothing with `error` saying what is wrong with it.
+std::optional<PortSpec> parsePortSpec(const QString& text, QString* error);
