@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QIcon>
 #include <cstdio>
 #include <optional>
 
@@ -60,6 +61,7 @@ int main(int argc, char* argv[]) {
     const auto line = readCommandLine(argc, argv);
     if (!line) return 2;
     QApplication application(argc, argv);
+    QApplication::setWindowIcon(QIcon::fromTheme("corvanta", QIcon(":/icons/corvanta.png")));
     registerEmbeddedFont();
     Widget widget;
     if (line->port) widget.portPanel().choose(*line->port);

@@ -1,6 +1,7 @@
 // corvanta-virtual-printer: a receipt and label printer on TCP (or replaying a captured file)
 // that prints each job to a PNG and logs every command it decodes.
 #include <QApplication>
+#include <QIcon>
 #include <QImage>
 #include <QMetaObject>
 #include <csignal>
@@ -114,6 +115,8 @@ int ServeHeadless(const ProgramOptions& options, PrinterConditions* conditions, 
 int ServeWithWindow(int argc, char** argv, const ProgramOptions& options,
                     PrinterConditions* conditions, GlyphFont* font) {
     QApplication application(argc, argv);
+    QApplication::setWindowIcon(QIcon::fromTheme(
+        "corvanta-virtual-printer", QIcon(":/icons/corvanta-virtual-printer.png")));
     // The window exists before the first connection can come.
     PaperRollWindow window(conditions, QString());
     const auto finished = [&window](const std::string& path, const MonoCanvas& paper) {

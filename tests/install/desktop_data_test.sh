@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks what a desktop takes from it: the menu
+# entries and the AppStream data validate, the manual pages format without a warning, the icons
+# are in the hicolor theme, and both installed programs run from the prefix (their run path finds
+# the SDK's library there) and answer --help and --version.
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" > /dev/null
+
+desktop-file-validate "$prefix/share/applications/corvanta.desktop" \
+                      "$prefix/share/applications/corvanta-virtual-printer.desktop"
+appstreamcli validate --no-net "$prefix/share/metainfo/com.orvek.Corvanta.metainfo.xml"
+for page in corvanta corvanta-virtual-printer; do
+  warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$prefix/share/man/man1/$page.1" 2>&1)
+  [ -z "$warnings" ] || { echo "$page.1: $warnings"; exit 1; }
+  for icon in scalable/apps/$page.svg 48x48/apps/$page.png 128x128/apps/$page.png \
+              256x256/apps/$page.png; do
+    [ -s "$prefix/share/icons/hicolor/$icon" ] || { echo "missing icon $icon"; exit 1; }
+  done
+done
+# Every option the virtual printer takes is in its manual page.
+for option in $("$prefix/bin/corvanta-virtual-printer" --help | grep -o -- '--[a-z-]*' | sort -u); do
+  grep -q -- "$(printf '%s' "$option" | sed 's/-/\\\\-/g')" \
+    "$prefix/share/man/man1/corvanta-virtual-printer.1" || { echo "man page lacks $option"; exit 1; }
+done
+
+version=$(sed -n 's/^project(corvanta VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
+[ "$("$prefix/bin/corvanta" --version)" = "corvanta $version" ]
+[ "$("$prefix/bin/corvanta-virtual-printer" --version)" = "corvanta-virtual-printer $version" ]
+"$prefix/bin/corvanta" --help | grep -q -- '--port <port>'
+"$prefix/bin/corvanta-virtual-printer" --help | grep -q -- '--replay FILE'
+echo "desktop data and programs of $prefix check out"
