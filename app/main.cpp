@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "BuildConfiguration.h"
+#include "CommandLinePort.h"
 #include "EmbeddedFont.h"
-#include "PortSpec.h"
 #include "Widget.h"
 #include "panels/PortPanel.h"
 
@@ -15,7 +15,7 @@ namespace {
 // The command line: --help and --version answer and end the program; --port chooses a port and
 // --open opens it at once. Read before any window exists, so they work without a display.
 struct CommandLine {
-    std::optional<PortSpec> port;
+    std::optional<CommandLinePort> port;
     bool open = false;
 };
 
@@ -42,7 +42,7 @@ std::optional<CommandLine> readCommandLine(int argc, char* argv[]) {
     line.open = parser.isSet(open);
     if (parser.isSet(port)) {
         QString error;
-        line.port = parsePortSpec(parser.value(port), &error);
+        line.port = parseCommandLinePort(parser.value(port), &error);
         if (!line.port) {
             std::fprintf(stderr, "corvanta: %s\n", qPrintable(error));
             return std::nullopt;

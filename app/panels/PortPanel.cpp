@@ -206,14 +206,14 @@ void PortPanel::onNetPrinterDiscovered(const QString& localIp, const QString& ma
     addComboItemIfAbsent(ui_.cbxNetPrinterIP, name);
 }
 
-void PortPanel::choose(const PortSpec& port) {
+void PortPanel::choose(const CommandLinePort& port) {
     switch (port.kind) {
-        case PortSpec::Tcp:
+        case CommandLinePort::Tcp:
             ui_.rbTcp->setChecked(true);
             ui_.cbxNetPrinterIP->setEditText(port.target);
             ui_.lineEditTcpPort->setText(QString::number(port.number));
             break;
-        case PortSpec::Com: {
+        case CommandLinePort::Com: {
             ui_.rbCom->setChecked(true);
             ui_.cbxComPort->setEditText(port.target);
             const QString baud = QString::number(port.number);
@@ -221,19 +221,19 @@ void PortPanel::choose(const PortSpec& port) {
             ui_.cbxComBaudrate->setCurrentText(baud);
             break;
         }
-        case PortSpec::Usb:
+        case CommandLinePort::Usb:
             ui_.rbUsb->setChecked(true);
             ui_.cbxUsbPort->setEditText(port.target);
             break;
-        case PortSpec::Lpt:
+        case CommandLinePort::Lpt:
             ui_.rbLpt->setChecked(true);
             ui_.cbxLptPort->setEditText(port.target);
             break;
-        case PortSpec::File:
+        case CommandLinePort::File:
             ui_.rbFile->setChecked(true);
             ui_.lineEditFileName->setText(port.target);
             break;
-        case PortSpec::Prn:
+        case CommandLinePort::Prn:
             ui_.rbDriver->setChecked(true);
             ui_.cbxDriverPort->setEditText(port.target);
             break;

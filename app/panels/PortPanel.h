@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-#include "PortSpec.h"
+#include "CommandLinePort.h"
 #include "discovery/BleDeviceDiscoverThread.h"
 #include "discovery/BtDeviceDiscoverThread.h"
 #include "discovery/NetPrinterDiscoverThread.h"
@@ -34,7 +34,7 @@ class PortPanel : public QObject {
     void endSearches();
 
     // Chooses the port the command line named, as if the operator had picked it.
-    void choose(const PortSpec& port);
+    void choose(const CommandLinePort& port);
     // Opens the chosen port (OpenPort's click).
     void openChosenPort();
     // Starts the network search unless one is running (the search button's click).

@@ -2,7 +2,7 @@
 // character code, picture preparation and the compression-ratio text.
 #include <QtTest>
 
-#include "PortSpec.h"
+#include "CommandLinePort.h"
 #include "tabs/ImagePreparation.h"
 #include "tabs/ImageTab.h"
 #include "tabs/TextTab.h"
@@ -124,45 +124,45 @@ class TabsTest : public QObject {
     }
 
     // The ports the command line names, and the texts that name none.
-    void portSpecsNameTheirPorts_data() {
+    void commandLinePortsNameTheirPorts_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("target");
         QTest::addColumn<int>("number");
         QTest::newRow("tcp with port")
-            << "tcp:127.0.0.1:9101" << int(PortSpec::Tcp) << "127.0.0.1" << 9101;
+            << "tcp:127.0.0.1:9101" << int(CommandLinePort::Tcp) << "127.0.0.1" << 9101;
         QTest::newRow("tcp default port")
-            << "tcp:printer.local" << int(PortSpec::Tcp) << "printer.local" << 9100;
+            << "tcp:printer.local" << int(CommandLinePort::Tcp) << "printer.local" << 9100;
         QTest::newRow("serial with baud")
-            << "com:/dev/ttyUSB0:9600" << int(PortSpec::Com) << "/dev/ttyUSB0" << 9600;
+            << "com:/dev/ttyUSB0:9600" << int(CommandLinePort::Com) << "/dev/ttyUSB0" << 9600;
         QTest::newRow("serial default baud")
-            << "COM:ttyS0" << int(PortSpec::Com) << "ttyS0" << 115200;
-        QTest::newRow("usb path") << "usb:/dev/usb/lp0" << int(PortSpec::Usb) << "/dev/usb/lp0"
-                                  << 0;
-        QTest::newRow("usb id") << "usb:VID:0x04B8,PID:0x0202" << int(PortSpec::Usb)
+            << "COM:ttyS0" << int(CommandLinePort::Com) << "ttyS0" << 115200;
+        QTest::newRow("usb path") << "usb:/dev/usb/lp0" << int(CommandLinePort::Usb)
+                                  << "/dev/usb/lp0" << 0;
+        QTest::newRow("usb id") << "usb:VID:0x04B8,PID:0x0202" << int(CommandLinePort::Usb)
                                 << "VID:0x04B8,PID:0x0202" << 0;
         QTest::newRow("file with colon")
-            << "file:/tmp/a:b.prn" << int(PortSpec::File) << "/tmp/a:b.prn" << 0;
-        QTest::newRow("queue") << "prn:TM-T20" << int(PortSpec::Prn) << "TM-T20" << 0;
-        QTest::newRow("parallel") << "lpt:/dev/lp0" << int(PortSpec::Lpt) << "/dev/lp0" << 0;
+            << "file:/tmp/a:b.prn" << int(CommandLinePort::File) << "/tmp/a:b.prn" << 0;
+        QTest::newRow("queue") << "prn:TM-T20" << int(CommandLinePort::Prn) << "TM-T20" << 0;
+        QTest::newRow("parallel") << "lpt:/dev/lp0" << int(CommandLinePort::Lpt) << "/dev/lp0" << 0;
     }
-    void portSpecsNameTheirPorts() {
+    void commandLinePortsNameTheirPorts() {
         QFETCH(QString, text);
         QFETCH(int, kind);
         QFETCH(QString, target);
         QFETCH(int, number);
         QString error;
-        const auto spec = parsePortSpec(text, &error);
-        QVERIFY2(spec, qPrintable(error));
-        QCOMPARE(int(spec->kind), kind);
-        QCOMPARE(spec->target, target);
-        QCOMPARE(spec->number, number);
+        const auto port = parseCommandLinePort(text, &error);
+        QVERIFY2(port, qPrintable(error));
+        QCOMPARE(int(port->kind), kind);
+        QCOMPARE(port->target, target);
+        QCOMPARE(port->number, number);
     }
-    void portSpecsThatNameNoPortSaySo() {
+    void commandLinePortTextsThatNameNoPortSaySo() {
         for (const char* text :
              {"9100", "bt:00:11", "tcp:", "tcp:host:0", "tcp:host:70000", "com:", "file:"}) {
             QString error;
-            QVERIFY2(!parsePortSpec(text, &error), text);
+            QVERIFY2(!parseCommandLinePort(text, &error), text);
             QVERIFY2(error.contains(QString(text)), qPrintable(error));
         }
     }

@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "CommandLinePort.h"
 #include "LoopbackTcpPeer.h"
-#include "PortSpec.h"
 #include "Widget.h"
 #include "panels/PortPanel.h"
 #include "support/WindowDriver.h"
@@ -209,9 +209,10 @@ class WidgetTest : public QObject {
         LoopbackTcpPeer printer;
         Widget w;
         QString error;
-        const auto spec = parsePortSpec(QString("tcp:127.0.0.1:%1").arg(printer.Port()), &error);
-        QVERIFY(spec);
-        w.portPanel().choose(*spec);
+        const auto port =
+            parseCommandLinePort(QString("tcp:127.0.0.1:%1").arg(printer.Port()), &error);
+        QVERIFY(port);
+        w.portPanel().choose(*port);
         QVERIFY(Child<QRadioButton>(w, "rbTcp")->isChecked());
         QCOMPARE(Child<QComboBox>(w, "cbxNetPrinterIP")->currentText(), QString("127.0.0.1"));
         w.portPanel().openChosenPort();

@@ -5,7 +5,7 @@
 
 // A port named on the command line: "tcp:HOST[:PORT]", "com:DEVICE[:BAUD]", "usb:PATH" (a device
 // path or the "VID:0x…,PID:0x…" id text), "lpt:PATH", "file:PATH" or "prn:QUEUE".
-struct PortSpec {
+struct CommandLinePort {
     enum Kind { Tcp, Com, Usb, Lpt, File, Prn };
     Kind kind = Tcp;
     QString target;  // host, device, path or queue
@@ -13,4 +13,4 @@ struct PortSpec {
 };
 
 // The port the text names, or nothing with `error` saying what is wrong with it.
-std::optional<PortSpec> parsePortSpec(const QString& text, QString* error);
+std::optional<CommandLinePort> parseCommandLinePort(const QString& text, QString* error);

@@ -1,4 +1,4 @@
-#include "PortSpec.h"
+#include "CommandLinePort.h"
 
 namespace {
 
@@ -22,24 +22,24 @@ bool splitNumber(const QString& text, int fallback, int highest, QString* target
 
 }  // namespace
 
-std::optional<PortSpec> parsePortSpec(const QString& text, QString* error) {
+std::optional<CommandLinePort> parseCommandLinePort(const QString& text, QString* error) {
     const int colon = text.indexOf(':');
     const QString kind = text.left(colon).toLower();
     const QString rest = colon < 0 ? QString() : text.mid(colon + 1);
-    PortSpec spec;
+    CommandLinePort port;
     bool numberOk = true;
     if (kind == "tcp") {
-        spec.kind = PortSpec::Tcp;
-        numberOk = splitNumber(rest, kDefaultTcpPort, 65535, &spec.target, &spec.number);
+        port.kind = CommandLinePort::Tcp;
+        numberOk = splitNumber(rest, kDefaultTcpPort, 65535, &port.target, &port.number);
     } else if (kind == "com") {
-        spec.kind = PortSpec::Com;
-        numberOk = splitNumber(rest, kDefaultBaudRate, 4000000, &spec.target, &spec.number);
+        port.kind = CommandLinePort::Com;
+        numberOk = splitNumber(rest, kDefaultBaudRate, 4000000, &port.target, &port.number);
     } else if (kind == "usb" || kind == "lpt" || kind == "file" || kind == "prn") {
-        spec.kind = kind == "usb"    ? PortSpec::Usb
-                    : kind == "lpt"  ? PortSpec::Lpt
-                    : kind == "file" ? PortSpec::File
-                                     : PortSpec::Prn;
-        spec.target = rest;
+        port.kind = kind == "usb"    ? CommandLinePort::Usb
+                    : kind == "lpt"  ? CommandLinePort::Lpt
+                    : kind == "file" ? CommandLinePort::File
+                                     : CommandLinePort::Prn;
+        port.target = rest;
     } else {
         *error = QString("\"%1\" names no port kind: use tcp:, com:, usb:, lpt:, file: or prn:")
                      .arg(text);
@@ -49,9 +49,9 @@ std::optional<PortSpec> parsePortSpec(const QString& text, QString* error) {
         *error = QString("\"%1\" ends with no usable port number or baud rate").arg(text);
         return std::nullopt;
     }
-    if (spec.target.isEmpty()) {
+    if (port.target.isEmpty()) {
         *error = QString("\"%1\" names no host, device, file or queue").arg(text);
         return std::nullopt;
     }
-    return spec;
+    return port;
 }
