@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   cups-daemon cups-client iproute2 util-linux
   fonts-droid-fallback fonts-wqy-zenhei libfreetype-dev libpng-dev zbar-tools zxing-cpp-tools
-  desktop-file-utils appstream groff-base
+  desktop-file-utils appstream groff-base dpkg-dev file lintian fakeroot
 )
 
 sudo_if_needed() {

@@ -16,7 +16,9 @@ configure_and_build() {
   cmake --build "build/$dir" -j "$jobs"
 }
 
-configure_and_build default
+# The normal build installs under /usr, as its Debian packages do (give `cmake --install` a
+# --prefix to install elsewhere).
+configure_and_build default -DCMAKE_INSTALL_PREFIX=/usr
 configure_and_build asan -DKV_ENABLE_ASAN=ON -DKV_BUILD_APP=ON -DKV_BUILD_BENCH=OFF
 configure_and_build tsan -DKV_ENABLE_TSAN=ON -DKV_BUILD_APP=OFF -DKV_BUILD_BENCH=OFF
 

@@ -13,7 +13,7 @@ desktop-file-validate "$prefix/share/applications/corvanta.desktop" \
                       "$prefix/share/applications/corvanta-virtual-printer.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/com.orvek.Corvanta.metainfo.xml"
 for page in corvanta corvanta-virtual-printer; do
-  warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$prefix/share/man/man1/$page.1" 2>&1)
+  warnings=$(zcat "$prefix/share/man/man1/$page.1.gz" | LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z 2>&1)
   [ -z "$warnings" ] || { echo "$page.1: $warnings"; exit 1; }
   for icon in scalable/apps/$page.svg 48x48/apps/$page.png 128x128/apps/$page.png \
               256x256/apps/$page.png; do
@@ -23,7 +23,7 @@ done
 # Every option the virtual printer takes is in its manual page.
 for option in $("$prefix/bin/corvanta-virtual-printer" --help | grep -o -- '--[a-z-]*' | sort -u); do
   grep -q -- "$(printf '%s' "$option" | sed 's/-/\\\\-/g')" \
-    "$prefix/share/man/man1/corvanta-virtual-printer.1" || { echo "man page lacks $option"; exit 1; }
+    <(zcat "$prefix/share/man/man1/corvanta-virtual-printer.1.gz") || { echo "man page lacks $option"; exit 1; }
 done
 
 version=$(sed -n 's/^project(corvanta VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Checks the three Debian packages: lintian finds no error, each holds its own files and no
+# other's, the shared library carries its SONAME and shlibs, and the dependencies name the
+# library, the fonts and Qt.
+set -euo pipefail
+packages=$1
+version=$2
+deb() { echo "$packages/$1_${version}-1_amd64.deb"; }
+library=$(deb libkvsdk1)
+development=$(deb libkvsdk-dev)
+tool=$(deb corvanta)
+
+lintian --fail-on error --no-tag-display-limit "$library" "$development" "$tool"
+
+contents() { dpkg-deb -c "$1" | awk '{print $6}' | sed 's|^\./|/|'; }
+expect() {  # package, then extended regular expressions every one of which must match a path
+  local list
+  list=$(contents "$1")
+  shift
+  for path in "$@"; do
+    grep -Eqx "$path" <<< "$list" || { echo "missing $path in:"; echo "$list"; exit 1; }
+  done
+}
+refuse() {  # package, then a regular expression no path may match
+  if contents "$1" | grep -E "$2"; then echo "unexpected in $1"; exit 1; fi
+}
+libdir='/usr/lib/[a-z0-9_-]+'
+expect "$library" "$libdir/libkvsdk\.so\.1" "$libdir/libkvsdk\.so\.$version" \
+       /usr/share/doc/libkvsdk1/copyright /usr/share/doc/libkvsdk1/changelog.Debian.gz
+refuse "$library" '\.h$|\.pc$|libkvsdk\.so$|/bin/'
+expect "$development" /usr/include/kvsdk.h /usr/include/kvsdk_types.h "$libdir/libkvsdk\.so" \
+       "$libdir/pkgconfig/kvsdk\.pc" /usr/share/doc/libkvsdk-dev/copyright
+refuse "$development" 'libkvsdk\.so\.|/bin/'
+expect "$tool" /usr/bin/corvanta /usr/bin/corvanta-virtual-printer \
+       /usr/share/applications/corvanta.desktop /usr/share/applications/corvanta-virtual-printer.desktop \
+       /usr/share/metainfo/com.orvek.Corvanta.metainfo.xml \
+       /usr/share/man/man1/corvanta.1.gz /usr/share/man/man1/corvanta-virtual-printer.1.gz \
+       /usr/share/icons/hicolor/scalable/apps/corvanta.svg /usr/share/icons/hicolor/48x48/apps/corvanta.png \
+       /usr/share/doc/corvanta/copyright
+refuse "$tool" 'libkvsdk|\.h$'
+
+# The unversioned link points at the versioned name; the library answers to its SONAME.
+[ "$(dpkg-deb --fsys-tarfile "$development" | tar -tvf - | grep 'libkvsdk\.so ' | sed 's/.*-> //')" = libkvsdk.so.1 ]
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+dpkg-deb -x "$library" "$work"
+readelf -d "$work"/usr/lib/*/libkvsdk.so.1 | grep -q 'SONAME.*\[libkvsdk\.so\.1\]'
+dpkg-deb -e "$library" "$work/control"
+grep -qx "libkvsdk 1 libkvsdk1 (>= $version-1)" "$work/control/shlibs"
+grep -qx 'activate-noawait ldconfig' "$work/control/triggers"
+
+depends=$(dpkg-deb -f "$tool" Depends)
+for needed in "libkvsdk1 (= $version-1)" fonts-wqy-zenhei libqt5widgets5 libqt5svg5; do
+  grep -qF "$needed" <<< "$depends" || { echo "corvanta does not depend on $needed: $depends"; exit 1; }
+done
+grep -qF "libkvsdk1 (= $version-1)" <<< "$(dpkg-deb -f "$development" Depends)"
+echo "packages check out"
