@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-cmake -S . -B build/default -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake -S . -B build/default -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr > /dev/null
 cmake --build build/default -j "$(nproc)"
 
 build/default/virtualprinter/corvanta-virtual-printer --address 127.0.0.1 --port 9100 &

@@ -11,7 +11,15 @@ cmake --install "$build" --prefix "$prefix" > /dev/null
 
 desktop-file-validate "$prefix/share/applications/corvanta.desktop" \
                       "$prefix/share/applications/corvanta-virtual-printer.desktop"
-appstreamcli validate --no-net "$prefix/share/metainfo/com.orvek.Corvanta.metainfo.xml"
+metainfo=$prefix/share/metainfo/com.orvek.Corvanta.metainfo.xml
+appstreamcli validate --no-net "$metainfo"
+# Every screenshot the metainfo names is a PNG kept in the repository.
+screenshots=$(sed -n 's|.*<image>.*/\([^/<]*\)</image>.*|\1|p' "$metainfo")
+[ -n "$screenshots" ] || { echo "the metainfo names no screenshot"; exit 1; }
+for name in $screenshots; do
+  file "$(dirname "$0")/../../data/screenshots/$name" | grep -q 'PNG image data' ||
+    { echo "screenshot $name is not a PNG in data/screenshots"; exit 1; }
+done
 for page in corvanta corvanta-virtual-printer; do
   warnings=$(zcat "$prefix/share/man/man1/$page.1.gz" | LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z 2>&1)
   [ -z "$warnings" ] || { echo "$page.1: $warnings"; exit 1; }

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "JobFiles.h"
+
 PaperRollWindow::PaperRollWindow(PrinterConditions* conditions, const QString& where,
                                  QWidget* parent)
     : QWidget(parent), conditions_(conditions) {
@@ -66,4 +68,16 @@ void PaperRollWindow::AddJob(const QImage& paper, const QString& path) {
     QTimer::singleShot(0, this, [this] {
         scroll_->verticalScrollBar()->setValue(scroll_->verticalScrollBar()->maximum());
     });
+}
+
+QImage PaperRollWindow::PaperImage(const MonoCanvas& paper) {
+    const int border = JobFiles::kPaperBorder;
+    QImage image(paper.Width() + 2 * border, paper.Height() + 2 * border,
+                 QImage::Format_Grayscale8);
+    image.fill(255);
+    for (int y = 0; y < paper.Height(); ++y) {
+        uchar* row = image.scanLine(y + border) + border;
+        for (int x = 0; x < paper.Width(); ++x) row[x] = paper.Dot(x, y) ? 0 : 255;
+    }
+    return image;
 }

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "MonoCanvas.h"
 #include "PrinterConditions.h"
 
 class QLabel;
@@ -15,6 +16,9 @@ class PaperRollWindow : public QWidget {
     Q_OBJECT
   public:
     PaperRollWindow(PrinterConditions* conditions, const QString& where, QWidget* parent = nullptr);
+
+    // The paper as a picture: black dots on white, with the border the job files have.
+    static QImage PaperImage(const MonoCanvas& paper);
 
   public slots:
     // Adds a finished job to the roll; may be queued from the printer's thread.

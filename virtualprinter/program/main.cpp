@@ -2,7 +2,6 @@
 // that prints each job to a PNG and logs every command it decodes.
 #include <QApplication>
 #include <QIcon>
-#include <QImage>
 #include <QMetaObject>
 #include <csignal>
 #include <cstdio>
@@ -16,18 +15,6 @@
 #include "VirtualPrinterServer.h"
 
 namespace {
-
-QImage ToImage(const MonoCanvas& paper) {
-    const int border = JobFiles::kPaperBorder;
-    QImage image(paper.Width() + 2 * border, paper.Height() + 2 * border,
-                 QImage::Format_Grayscale8);
-    image.fill(255);
-    for (int y = 0; y < paper.Height(); ++y) {
-        uchar* row = image.scanLine(y + border) + border;
-        for (int x = 0; x < paper.Width(); ++x) row[x] = paper.Dot(x, y) ? 0 : 255;
-    }
-    return image;
-}
 
 JobFiles::LogFormat LogFormatOf(const ProgramOptions& options) {
     return options.jsonLog ? JobFiles::LogFormat::JsonLines : JobFiles::LogFormat::Text;
@@ -121,12 +108,12 @@ int ServeWithWindow(int argc, char** argv, const ProgramOptions& options,
     PaperRollWindow window(conditions, QString());
     const auto finished = [&window](const std::string& path, const MonoCanvas& paper) {
         QMetaObject::invokeMethod(&window, "AddJob", Qt::QueuedConnection,
-                                  Q_ARG(QImage, ToImage(paper)),
+                                  Q_ARG(QImage, PaperRollWindow::PaperImage(paper)),
                                   Q_ARG(QString, QString::fromStdString(path)));
     };
     const auto growing = [&window](const MonoCanvas& paper) {
         QMetaObject::invokeMethod(&window, "ShowPrinting", Qt::QueuedConnection,
-                                  Q_ARG(QImage, ToImage(paper)));
+                                  Q_ARG(QImage, PaperRollWindow::PaperImage(paper)));
     };
     JobFiles jobs(options.outFolder, finished, growing);
     jobs.SetLogFormat(LogFormatOf(options));
