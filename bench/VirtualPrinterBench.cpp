@@ -1,6 +1,11 @@
 // How fast the virtual printer parses and renders: a text receipt, and a 576 x 4096 raster job
-// in the standard, run-length and JBIG forms. Figures are bytes of printer input per second.
+// in the standard, run-length and JBIG forms; one large graphics command arriving in 4 KiB pieces,
+// as over a network (the time a MiB must not grow with the command's size); and the memory that
+// random input leaves resident. Figures are bytes of printer input per second.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <random>
 
 #include <string>
 #include <vector>
@@ -67,5 +72,56 @@ void BM_RasterJob(benchmark::State& state) {
     Render(state, job);
 }
 BENCHMARK(BM_RasterJob)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// One GS 8 L "store graphics" command of `size` bytes in all, fed in 4 KiB pieces. The picture
+// it stores is 576 x 64 dots whatever its size (the rest of its data is padding), so the figure
+// is the cost of taking the command in, not of drawing it.
+void BM_LargeCommandInPieces(benchmark::State& state) {
+    const size_t size = size_t(state.range(0)) << 20;
+    const size_t parameters = size - 7;
+    const size_t rows = 64;
+    std::string command = {0x1D, '8', 'L', char(parameters), char(parameters >> 8),
+                           char(parameters >> 16), char(parameters >> 24), 0x30, 0x70, 0x30,
+                           1, 1, 0x31, char(576 & 0xFF), char(576 >> 8), char(rows & 0xFF),
+                           char(rows >> 8)};
+    command.resize(size, char(0x5A));
+    GlyphFont font;
+    PrinterConditions conditions;
+    DiscardedJobs jobs;
+    VirtualPrinter printer(576, &jobs, &conditions, nullptr, &font);
+    constexpr size_t kPiece = 4096;
+    for (auto _ : state) {
+        for (size_t at = 0; at < command.size(); at += kPiece) {
+            printer.Feed(reinterpret_cast<const uint8_t*>(command.data()) + at,
+                         std::min(kPiece, command.size() - at));
+        }
+        printer.EndOfStream();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+    state.SetLabel(std::to_string(state.range(0)) + " MiB");
+}
+BENCHMARK(BM_LargeCommandInPieces)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// 64 MiB of random bytes in 64 KiB pieces; reports the process's peak resident memory.
+void BM_RandomInputMemory(benchmark::State& state) {
+    std::mt19937 random(42);
+    std::vector<uint8_t> piece(64 * 1024);
+    GlyphFont font;
+    PrinterConditions conditions;
+    DiscardedJobs jobs;
+    VirtualPrinter printer(576, &jobs, &conditions, nullptr, &font);
+    for (auto _ : state) {
+        for (int i = 0; i < 1024; ++i) {
+            for (uint8_t& byte : piece) byte = uint8_t(random());
+            printer.Feed(piece.data(), piece.size());
+        }
+        printer.EndOfStream();
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_resident_MB"] = double(usage.ru_maxrss) / 1024.0;
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(piece.size()) * 1024);
+}
+BENCHMARK(BM_RandomInputMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -297,7 +297,9 @@ TEST(EncoderStreams, EveryStreamPrintsItsLinesAndCodesWithEveryCommandUnderstood
         std::vector<std::string> expectedCodes, foundCodes;
         std::ifstream expect(folder + "/" + name + ".expect");
         for (std::string line; std::getline(expect, line);) {
-            if (line.rfind("line: ", 0) == 0) EXPECT_EQ(printed.count(line.substr(6)), 1u) << line;
+            if (line.rfind("line: ", 0) == 0) {
+                EXPECT_EQ(printed.count(line.substr(6)), 1u) << line;
+            }
             if (line.rfind("code: ", 0) == 0) expectedCodes.push_back(line.substr(6));
             if (line.rfind("picture: ", 0) == 0) ExpectPictureAtTopLeft(out.Path(), line.substr(9));
         }

@@ -13,14 +13,25 @@ void CommandParser::Feed(const uint8_t* bytes, size_t length) {
     if (length == 0) return;
     if (pending_.empty()) {
         const size_t used = ParseAvailable(bytes, length);
-        pending_.assign(bytes + used, bytes + length);
+        Hold(bytes + used, length - used);
+        return;
+    }
+    // A held command whose length is known only gathers bytes until it is whole, so a large one
+    // arriving in small pieces costs time in proportion to its bytes.
+    if (pending_.size() + length < pendingLength_) {
+        pending_.insert(pending_.end(), bytes, bytes + length);
         return;
     }
     pending_.insert(pending_.end(), bytes, bytes + length);
     std::vector<uint8_t> held;
     held.swap(pending_);
     const size_t used = ParseAvailable(held.data(), held.size());
-    pending_.assign(held.begin() + long(used), held.end());
+    Hold(held.data() + used, held.size() - used);
+}
+
+void CommandParser::Hold(const uint8_t* bytes, size_t length) {
+    pending_.assign(bytes, bytes + length);
+    pendingLength_ = length > 0 ? MeasureCommand(bytes, length).length : 0;
 }
 
 size_t CommandParser::ParseAvailable(const uint8_t* bytes, size_t length) {
@@ -50,5 +61,6 @@ void CommandParser::Finish() {
         offset_ += pending_.size();
         pending_.clear();
     }
+    pendingLength_ = 0;
     skipping_ = 0;
 }

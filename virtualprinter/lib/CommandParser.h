@@ -38,9 +38,12 @@ class CommandParser {
   private:
     // Reports commands from [bytes, bytes + length); returns how many bytes were consumed.
     size_t ParseAvailable(const uint8_t* bytes, size_t length);
+    // Keeps the start of an incomplete command, and its whole length when its header tells.
+    void Hold(const uint8_t* bytes, size_t length);
 
     Handler handler_;
     std::vector<uint8_t> pending_;
+    uint64_t pendingLength_ = 0;  // of the held command; 0 while its header is incomplete
     uint64_t offset_ = 0;    // stream offset of the first byte not yet consumed
     uint64_t skipping_ = 0;  // bytes of an oversize command still to skip
 };
