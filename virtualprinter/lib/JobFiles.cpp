@@ -1,16 +1,34 @@
 #include "JobFiles.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cinttypes>
 #include <cstring>
 
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+std::string SystemReason(const std::string& what, const std::string& path) {
+    return what + " " + path + ": " + std::strerror(errno);
+}
+
+std::string MegabytesOf(uint64_t bytes) {
+    return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB";
+}
+
+}  // namespace
+
 JobFiles::JobFiles(std::string folder, Finished finished, Growing growing)
     : folder_(std::move(folder)), finished_(std::move(finished)), growing_(std::move(growing)) {}
 
 JobFiles::~JobFiles() {
-    if (log_) std::fclose(log_);
+    if (log_) CloseLog();
 }
 
 bool JobFiles::MakeFolder(const std::string& folder, std::string* error) {
@@ -36,51 +54,163 @@ std::string JobFiles::PathOf(int number, const char* extension) const {
     return folder_ + name;
 }
 
+std::string JobFiles::PartOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const size_t name = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, name) + "." + path.substr(name) + ".part";
+}
+
+const char* JobFiles::LogExtension() const {
+    return format_ == LogFormat::Text ? "log" : "jsonl";
+}
+
+std::string JobFiles::SaveProblem() const {
+    return !jobProblem_.empty() ? jobProblem_ : lastProblem_;
+}
+
+void JobFiles::Fail(const std::string& reason) {
+    if (jobProblem_.empty()) jobProblem_ = reason;
+    if (reason == lastTold_) return;  // a folder gone away fails every job the same way
+    lastTold_ = reason;
+    if (trouble_) {
+        trouble_(reason);
+    } else {
+        std::fprintf(stderr, "%s\n", reason.c_str());
+    }
+}
+
+bool JobFiles::Spend(uint64_t bytes) {
+    bytesWritten_ += bytes;
+    if (maxOutput_ != 0 && bytesWritten_ >= maxOutput_ && !budgetUsedUp_) {
+        budgetUsedUp_ = true;
+        Fail("OUTPUT BUDGET USED UP: " + MegabytesOf(bytesWritten_) + " written into " + folder_ +
+             " (--max-output " + MegabytesOf(maxOutput_) +
+             "); from now on jobs are printed but not saved");
+    }
+    return !budgetUsedUp_;
+}
+
+std::string JobFiles::BudgetReason() const {
+    return "not saved: the output budget of " + MegabytesOf(maxOutput_) + " is used up";
+}
+
 void JobFiles::OpenLog() {
-    struct stat info {};
+    logOpened_ = true;
+    // A new job is now the one a print-result query asks about.
+    jobProblem_.clear();
+    lastProblem_.clear();
     do {
         ++number_;
-    } while (stat(PathOf(number_, "png").c_str(), &info) == 0 ||
-             stat(PathOf(number_, "log").c_str(), &info) == 0 ||
-             stat(PathOf(number_, "jsonl").c_str(), &info) == 0);
-    const std::string path = PathOf(number_, format_ == LogFormat::Text ? "log" : "jsonl");
-    log_ = std::fopen(path.c_str(), "w");
-    if (log_ == nullptr) {
-        std::fprintf(stderr, "Cannot write the job log %s: %s\n", path.c_str(),
-                     std::strerror(errno));
+    } while (Exists(PathOf(number_, "png")) || Exists(PathOf(number_, "log")) ||
+             Exists(PathOf(number_, "jsonl")) || Exists(PartOf(PathOf(number_, "png"))) ||
+             Exists(PartOf(PathOf(number_, "log"))) || Exists(PartOf(PathOf(number_, "jsonl"))));
+    if (budgetUsedUp_) {
+        jobProblem_ = BudgetReason();
+        return;
     }
+    const std::string part = PartOf(PathOf(number_, LogExtension()));
+    log_ = std::fopen(part.c_str(), "wx");
+    if (log_ == nullptr) Fail(SystemReason("Cannot write the job log", part));
 }
 
 void JobFiles::Log(const LogEntry& entry) {
-    if (log_ == nullptr) OpenLog();
+    if (!logOpened_) OpenLog();
     if (log_ == nullptr) return;
-    if (format_ == LogFormat::JsonLines) {
-        std::fprintf(log_, "%s\n", LogEntryJson(entry).c_str());
-    } else {
-        std::fprintf(log_, "%08" PRIX64 "  %s\n", entry.offset, LogEntryText(entry).c_str());
+    lastOffset_ = entry.offset;
+    std::string text = LogEntryText(entry);
+    if (text == lastLine_) {
+        ++repeats_;
+        return;
     }
+    EndRepeats();
+    WriteLogLine(entry);
+    lastLine_ = std::move(text);
+}
+
+void JobFiles::EndRepeats() {
+    if (repeats_ == 0 || log_ == nullptr) return;
+    char last[32];
+    std::snprintf(last, sizeof last, "%08" PRIX64, lastOffset_);
+    LogEntry count;
+    count.offset = lastOffset_;
+    count.note = true;
+    count.detail = "the line above " + std::to_string(repeats_) + " more time" +
+                   (repeats_ == 1 ? "" : "s") + ", the last at offset " + last;
+    repeats_ = 0;
+    lastLine_.clear();
+    WriteLogLine(count);
+}
+
+void JobFiles::WriteLogLine(const LogEntry& entry) {
+    std::string line;
+    if (format_ == LogFormat::JsonLines) {
+        line = LogEntryJson(entry);
+    } else {
+        char offset[24];
+        std::snprintf(offset, sizeof offset, "%08" PRIX64 "  ", entry.offset);
+        line = offset + LogEntryText(entry);
+    }
+    line += '\n';
+    const std::string part = PartOf(PathOf(number_, LogExtension()));
+    if (std::fwrite(line.data(), 1, line.size(), log_) != line.size()) {
+        Fail(SystemReason("Cannot write the job log", part));
+    } else if (!Spend(line.size())) {
+        jobProblem_ = BudgetReason();
+    } else {
+        return;
+    }
+    std::fclose(log_);
+    log_ = nullptr;
+    unlink(part.c_str());
 }
 
 void JobFiles::CloseLog() {
-    if (log_ == nullptr) OpenLog();
-    if (log_) {
-        std::fclose(log_);
-        log_ = nullptr;
+    if (!logOpened_) OpenLog();
+    if (log_ != nullptr) {
+        EndRepeats();
     }
+    if (log_ != nullptr) {
+        const std::string path = PathOf(number_, LogExtension());
+        const std::string part = PartOf(path);
+        const bool written = std::ferror(log_) == 0 && std::fflush(log_) == 0;
+        if (std::fclose(log_) != 0 || !written) {
+            Fail(SystemReason("Cannot write the job log", part));
+            unlink(part.c_str());
+        } else if (std::rename(part.c_str(), path.c_str()) != 0) {
+            Fail(SystemReason("Cannot name the job log", path));
+            unlink(part.c_str());
+        }
+    }
+    log_ = nullptr;
+    logOpened_ = false;
+    lastLine_.clear();
+    repeats_ = 0;
 }
 
 void JobFiles::JobFinished(const MonoCanvas& paper, const std::string& text) {
+    const bool blank = paper.BlackDots() == 0;
+    if (blank && log_ != nullptr) {
+        LogEntry note;
+        note.offset = lastOffset_;
+        note.note = true;
+        note.detail = "nothing on paper: no picture";
+        Log(note);
+    }
     CloseLog();
-    WriteJob(number_, paper, text);
+    lastProblem_ = jobProblem_;
+    jobProblem_.clear();
+    if (lastProblem_.empty() && !blank) WriteJob(number_, paper, text);
 }
 
 int JobFiles::JobHeld() {
     CloseLog();
+    lastProblem_ = jobProblem_;
+    jobProblem_.clear();
     return number_;
 }
 
 void JobFiles::HeldJobPrinted(int job, const MonoCanvas& paper, const std::string& text) {
-    WriteJob(job, paper, text);
+    if (paper.BlackDots() != 0) WriteJob(job, paper, text);
 }
 
 void JobFiles::HeldJobDropped(int job, const std::string& reason) {
@@ -93,21 +223,55 @@ void JobFiles::HeldJobDropped(int job, const std::string& reason) {
     const std::string line = json ? LogEntryJson(note) : std::string(10, ' ') + LogEntryText(note);
     std::fprintf(log, "%s\n", line.c_str());
     std::fclose(log);
+    Spend(line.size() + 1);
 }
 
-void JobFiles::WriteJob(int number, const MonoCanvas& paper, const std::string& text) {
-    const std::string textPath = PathOf(number, "txt");
-    FILE* textFile = std::fopen(textPath.c_str(), "wb");
-    if (textFile == nullptr || std::fwrite(text.data(), 1, text.size(), textFile) != text.size()) {
-        std::fprintf(stderr, "Cannot write %s\n", textPath.c_str());
+bool JobFiles::WriteJob(int number, const MonoCanvas& paper, const std::string& text) {
+    if (budgetUsedUp_) {
+        lastProblem_ = BudgetReason();
+        return false;
     }
-    if (textFile) std::fclose(textFile);
+    const std::string textPath = PathOf(number, "txt");
     const std::string png = PathOf(number, "png");
-    std::string error;
-    if (!paper.WritePng(png, kPaperBorder, &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return;
+    if (!WriteWhole(textPath, text) || !WritePicture(png, paper)) {
+        lastProblem_ = jobProblem_;
+        jobProblem_.clear();
+        unlink(textPath.c_str());
+        return false;
     }
     ++jobsWritten_;
     if (finished_) finished_(png, paper);
+    return true;
+}
+
+bool JobFiles::WriteWhole(const std::string& path, const std::string& bytes) {
+    const std::string part = PartOf(path);
+    FILE* file = std::fopen(part.c_str(), "wb");
+    bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (file != nullptr && std::fclose(file) != 0) written = false;
+    if (!written || std::rename(part.c_str(), path.c_str()) != 0) {
+        Fail(SystemReason("Cannot write", path));
+        unlink(part.c_str());
+        return false;
+    }
+    Spend(bytes.size());
+    return true;
+}
+
+bool JobFiles::WritePicture(const std::string& path, const MonoCanvas& paper) {
+    const std::string part = PartOf(path);
+    std::string error;
+    if (!paper.WritePng(part, kPaperBorder, &error)) {
+        Fail("Cannot write the picture: " + error);
+        unlink(part.c_str());
+        return false;
+    }
+    if (std::rename(part.c_str(), path.c_str()) != 0) {
+        Fail(SystemReason("Cannot name the picture", path));
+        unlink(part.c_str());
+        return false;
+    }
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0) Spend(uint64_t(info.st_size));
+    return true;
 }

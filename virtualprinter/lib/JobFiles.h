@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -11,13 +12,24 @@
 // offset of each in its stream) and job-NNNN.txt (the text it printed, for tests to read). Numbers
 // continue after the files already there, so nothing is overwritten. The log is written as commands
 // are decoded, so a job of any length costs no memory for it.
+//
+// Every file is written under a hidden temporary name (.job-NNNN.png.part) and renamed when
+// complete, so a file with a job's name is always whole. A job whose files cannot be written is
+// not saved, and says why (SaveProblem(), and the trouble handler). Disk use is bounded: a job
+// that put nothing on paper gets no picture, a run of identical log lines is written once with
+// its count, and once the files written reach the output budget no more jobs are saved.
 class JobFiles : public JobSink {
   public:
     static constexpr int kPaperBorder = 16;
+    static constexpr uint64_t kDefaultMaxOutput = uint64_t(1) << 30;
     using Finished = std::function<void(const std::string& pngPath, const MonoCanvas& paper)>;
     using Growing = std::function<void(const MonoCanvas& paper)>;
+    // Told each time jobs cannot be saved (and once when the budget is used up); the default
+    // writes the reason to standard error.
+    using Trouble = std::function<void(const std::string& reason)>;
 
     JobFiles(std::string folder, Finished finished = nullptr, Growing growing = nullptr);
+    // Finishes the log in progress.
     ~JobFiles() override;
 
     // Creates the folder (and its parents) when missing; false with a reason otherwise.
@@ -26,6 +38,9 @@ class JobFiles : public JobSink {
     // The logs as text (job-NNNN.log, the default) or as JSON lines (job-NNNN.jsonl).
     enum class LogFormat { Text, JsonLines };
     void SetLogFormat(LogFormat format) { format_ = format; }
+    // Bytes of files this sink may write in all; 0 means no limit.
+    void SetMaxOutput(uint64_t bytes) { maxOutput_ = bytes; }
+    void SetTrouble(Trouble trouble) { trouble_ = std::move(trouble); }
 
     void Log(const LogEntry& entry) override;
     void JobFinished(const MonoCanvas& paper, const std::string& text) override;
@@ -36,20 +51,50 @@ class JobFiles : public JobSink {
     void PaperGrew(const MonoCanvas& paper) override {
         if (growing_) growing_(paper);
     }
+    std::string SaveProblem() const override;
     int JobsWritten() const { return jobsWritten_; }
+    uint64_t BytesWritten() const { return bytesWritten_; }
 
   private:
     std::string PathOf(int number, const char* extension) const;
+    static std::string PartOf(const std::string& path);
+    const char* LogExtension() const;
     void OpenLog();
+    void WriteLogLine(const LogEntry& entry);
+    // Writes the count of a run of identical lines, when there is one.
+    void EndRepeats();
+    // Ends the log in progress: renamed to its job's name when whole, removed otherwise.
     void CloseLog();
-    // The text file and the PNG of job `number`.
-    void WriteJob(int number, const MonoCanvas& paper, const std::string& text);
+    // The text file and the PNG of job `number`; false (and the reason told) when not saved.
+    bool WriteJob(int number, const MonoCanvas& paper, const std::string& text);
+    // Writes `bytes` to `path` through its temporary name.
+    bool WriteWhole(const std::string& path, const std::string& bytes);
+    bool WritePicture(const std::string& path, const MonoCanvas& paper);
+    // Counts bytes written; false once the budget is used up (said once).
+    bool Spend(uint64_t bytes);
+    std::string BudgetReason() const;
+    // Remembers why the current job cannot be saved and tells the trouble handler, unless it
+    // was the last thing told.
+    void Fail(const std::string& reason);
 
     std::string folder_;
     Finished finished_;
     Growing growing_;
+    Trouble trouble_;
     int number_ = 0;
     int jobsWritten_ = 0;
     FILE* log_ = nullptr;
+    bool logOpened_ = false;  // for the current job: opened, or tried and failed
     LogFormat format_ = LogFormat::Text;
+
+    std::string lastLine_;  // the last line written, without its offset
+    uint64_t repeats_ = 0;  // identical lines since, not written
+    uint64_t lastOffset_ = 0;  // of the last entry logged
+
+    uint64_t maxOutput_ = kDefaultMaxOutput;
+    uint64_t bytesWritten_ = 0;
+    bool budgetUsedUp_ = false;
+    std::string jobProblem_;   // why the current job cannot be saved
+    std::string lastProblem_;  // why the last finished job was not saved
+    std::string lastTold_;
 };

@@ -26,4 +26,7 @@ class JobSink {
     virtual void HeldJobDropped(int /*job*/, const std::string& /*reason*/) {}
     // The paper of the job in progress, now and then while it grows, for a live view.
     virtual void PaperGrew(const MonoCanvas& /*paper*/) {}
+    // Why the job a print-result query asks about (the one in progress, or else the last one
+    // finished) cannot be or was not saved; empty when nothing went wrong.
+    virtual std::string SaveProblem() const { return ""; }
 };

@@ -130,7 +130,8 @@ bool MonoCanvas::WritePng(const std::string& path, int border, std::string* erro
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fflush(file.get()) != 0) {
+    // A full disk may show only when the last buffer goes out, at the close.
+    if (std::fflush(file.get()) != 0 || std::fclose(file.release()) != 0) {
         if (error) *error = std::string(std::strerror(errno)) + ": " + path;
         return false;
     }

@@ -71,10 +71,13 @@ void VirtualPrinter::OnPrintResultRequest(const Command& command) {
         Log(command, "off line: not answered");
         return;
     }
-    const bool failed = conditions_->failJobs || conditions_->paperOut;
+    // A job that could not be saved did not print, as far as anyone can see.
+    const std::string notSaved = sink_->SaveProblem();
+    const bool failed = conditions_->failJobs || conditions_->paperOut || !notSaved.empty();
     const uint8_t result = failed ? 0x33 : 0x22;
     Log(command, std::string("sequence ") + std::to_string(b[7]) + ", answered " +
-                     (failed ? "failed" : "printed"));
+                     (failed ? "failed" : "printed") +
+                     (notSaved.empty() ? "" : " (" + notSaved + ")"));
     Answer({0x37, result, b[7], b[8], b[9], b[10], 0x00});
 }
 

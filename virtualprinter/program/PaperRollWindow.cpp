@@ -18,6 +18,12 @@ PaperRollWindow::PaperRollWindow(PrinterConditions* conditions, const QString& w
     where_ = new QLabel(where, this);
     where_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(where_);
+    trouble_ = new QLabel(this);
+    trouble_->setObjectName("trouble");
+    trouble_->setStyleSheet("color: #b00000; font-weight: bold");
+    trouble_->setWordWrap(true);
+    trouble_->hide();
+    layout->addWidget(trouble_);
     conditionsRow_ = new QVBoxLayout;
     layout->addLayout(conditionsRow_);
     AddCondition("Paper out", &conditions_->paperOut);
@@ -47,6 +53,11 @@ void PaperRollWindow::AddCondition(const QString& caption, std::atomic<bool>* co
 
 void PaperRollWindow::SetWhere(const QString& where) {
     where_->setText(where);
+}
+
+void PaperRollWindow::ShowTrouble(const QString& reason) {
+    trouble_->setText(reason);
+    trouble_->show();
 }
 
 void PaperRollWindow::ShowPrinting(const QImage& paper) {

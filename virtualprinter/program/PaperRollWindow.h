@@ -27,6 +27,8 @@ class PaperRollWindow : public QWidget {
     void ShowPrinting(const QImage& paper);
     // The line at the top: where the printer listens and where its jobs go.
     void SetWhere(const QString& where);
+    // Why jobs are not being saved, under that line, in red.
+    void ShowTrouble(const QString& reason);
 
   private:
     void AddCondition(const QString& caption, std::atomic<bool>* condition);
@@ -37,4 +39,5 @@ class PaperRollWindow : public QWidget {
     QScrollArea* scroll_;
     QLabel* printing_;
     QLabel* where_;
+    QLabel* trouble_;
 };

@@ -1,5 +1,7 @@
 #include "ProgramOptions.h"
 
+#include <cctype>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -9,6 +11,22 @@ bool Number(const std::string& text, long low, long high, long* value) {
     const long parsed = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || parsed < low || parsed > high) return false;
     *value = parsed;
+    return true;
+}
+
+// A byte count with an optional K, M or G (powers of 1024).
+bool Size(const std::string& text, uint64_t* value) {
+    char* end = nullptr;
+    const unsigned long long parsed = std::strtoull(text.c_str(), &end, 10);
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;
+    const std::string suffix = end;
+    int shift = 0;
+    if (suffix == "K" || suffix == "k") shift = 10;
+    else if (suffix == "M") shift = 20;
+    else if (suffix == "G") shift = 30;
+    else if (!suffix.empty()) return false;
+    if (parsed > (UINT64_MAX >> shift)) return false;
+    *value = uint64_t(parsed) << shift;
     return true;
 }
 
@@ -33,6 +51,10 @@ std::string ProgramOptions::Usage() {
            "  --discovery-port N UDP port for discovery (default 3289)\n"
            "  --name TEXT        name given in discovery answers\n"
            "  --font FILE        font file for text (default WenQuanYi Zen Hei Mono)\n"
+           "  --max-output SIZE  stop saving jobs once their files reach SIZE bytes (K, M, G\n"
+           "                     suffixes; default 1G; 0 never stops)\n"
+           "  --idle-timeout S   a connection idle for S seconds gives way to a waiting\n"
+           "                     client (default 30; 0 never)\n"
            "  --help, --version  say how to use it, or its version, and exit\n"
            "  --paper-out, --cover-open, --offline, --fail-jobs\n"
            "                     start with that condition set (the window can change it)\n";
@@ -97,6 +119,21 @@ bool ProgramOptions::Parse(int argc, char** argv, std::string* error) {
                 return false;
             }
             (option == "--port" ? server.port : server.discoveryPort) = uint16_t(number);
+            ++i;
+        } else if (option == "--max-output") {
+            if (!needsValue()) return false;
+            if (!Size(value, &maxOutput)) {
+                *error = "--max-output takes a size such as 500M or 2G, not \"" + value + "\"";
+                return false;
+            }
+            ++i;
+        } else if (option == "--idle-timeout") {
+            if (!needsValue()) return false;
+            if (!Number(value, 0, 86400, &number)) {
+                *error = "--idle-timeout takes seconds from 0 to 86400, not \"" + value + "\"";
+                return false;
+            }
+            server.idleTimeoutMs = int(number) * 1000;
             ++i;
         } else if (option == "--width") {
             if (!needsValue()) return false;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "GlyphFont.h"
+#include "JobFiles.h"
 #include "VirtualPrinterServer.h"
 
 // The command line of corvanta-virtual-printer.
@@ -16,6 +18,7 @@ struct ProgramOptions {
     bool strict = false;
     bool jsonLog = false;   // job logs as JSON lines
     std::string outFolder;  // where jobs go; a per-user folder when not given
+    uint64_t maxOutput = JobFiles::kDefaultMaxOutput;  // bytes of job files at most; 0: none
     std::string fontFile = GlyphFont::kDefaultPath;
     bool headless = false;
     bool paperOut = false, coverOpen = false, offline = false, failJobs = false;

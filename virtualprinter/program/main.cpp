@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMetaObject>
+#include <QSocketNotifier>
+#include <fcntl.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -33,6 +36,7 @@ bool ReplayStream(std::istream& stream, VirtualPrinter& printer) {
 int Replay(const ProgramOptions& options, PrinterConditions* conditions, GlyphFont* font) {
     JobFiles jobs(options.outFolder);
     jobs.SetLogFormat(LogFormatOf(options));
+    jobs.SetMaxOutput(options.maxOutput);
     VirtualPrinter printer(options.paperWidth, &jobs, conditions, nullptr, font);
     for (const std::string& name : options.replayFiles) {
         std::ifstream file;
@@ -88,6 +92,7 @@ int ServeHeadless(const ProgramOptions& options, PrinterConditions* conditions, 
         std::fflush(stdout);
     });
     jobs.SetLogFormat(LogFormatOf(options));
+    jobs.SetMaxOutput(options.maxOutput);
     VirtualPrinter printer(options.paperWidth, &jobs, conditions, nullptr, font);
     VirtualPrinterServer server(&printer, options.server);
     std::string where;
@@ -99,9 +104,31 @@ int ServeHeadless(const ProgramOptions& options, PrinterConditions* conditions, 
     return 0;
 }
 
+int stopSignalPipe[2] = {-1, -1};
+
+void WriteStopSignal(int) {
+    const char stop = 's';
+    (void)!write(stopSignalPipe[1], &stop, 1);
+}
+
+// SIGTERM and SIGINT end the window's event loop like closing the window, so that the job in
+// progress is finished and its files written whole before the program ends.
+void QuitOnStopSignals(QApplication* application) {
+    if (pipe2(stopSignalPipe, O_CLOEXEC) != 0) return;
+    auto* notifier = new QSocketNotifier(stopSignalPipe[0], QSocketNotifier::Read, application);
+    QObject::connect(notifier, &QSocketNotifier::activated, application, &QApplication::quit);
+    struct sigaction action {};
+    action.sa_handler = WriteStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
 int ServeWithWindow(int argc, char** argv, const ProgramOptions& options,
                     PrinterConditions* conditions, GlyphFont* font) {
     QApplication application(argc, argv);
+    QuitOnStopSignals(&application);
     QApplication::setWindowIcon(QIcon::fromTheme(
         "corvanta-virtual-printer", QIcon(":/icons/corvanta-virtual-printer.png")));
     // The window exists before the first connection can come.
@@ -117,6 +144,12 @@ int ServeWithWindow(int argc, char** argv, const ProgramOptions& options,
     };
     JobFiles jobs(options.outFolder, finished, growing);
     jobs.SetLogFormat(LogFormatOf(options));
+    jobs.SetMaxOutput(options.maxOutput);
+    jobs.SetTrouble([&window](const std::string& reason) {
+        std::fprintf(stderr, "%s\n", reason.c_str());
+        QMetaObject::invokeMethod(&window, "ShowTrouble", Qt::QueuedConnection,
+                                  Q_ARG(QString, QString::fromStdString(reason)));
+    });
     VirtualPrinter printer(options.paperWidth, &jobs, conditions, nullptr, font);
     VirtualPrinterServer server(&printer, options.server);
     std::string where;
