@@ -116,13 +116,14 @@ void JobFiles::OpenLog() {
 void JobFiles::Log(const LogEntry& entry) {
     if (!logOpened_) OpenLog();
     if (log_ == nullptr) return;
-    lastOffset_ = entry.offset;
     std::string text = LogEntryText(entry);
     if (text == lastLine_) {
         ++repeats_;
+        lastOffset_ = entry.offset;
         return;
     }
     EndRepeats();
+    lastOffset_ = entry.offset;
     WriteLogLine(entry);
     lastLine_ = std::move(text);
 }

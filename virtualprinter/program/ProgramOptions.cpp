@@ -48,7 +48,7 @@ std::string ProgramOptions::Usage() {
            "                     object a command (job-NNNN.jsonl)\n"
            "  --headless         no window\n"
            "  --no-discovery     do not answer network printer discovery\n"
-           "  --discovery-port N UDP port for discovery (default 3289)\n"
+           "  --discovery-port N UDP port for discovery (default 3289; 0 picks a free one)\n"
            "  --name TEXT        name given in discovery answers\n"
            "  --font FILE        font file for text (default WenQuanYi Zen Hei Mono)\n"
            "  --max-output SIZE  stop saving jobs once their files reach SIZE bytes (K, M, G\n"
@@ -114,7 +114,7 @@ bool ProgramOptions::Parse(int argc, char** argv, std::string* error) {
             ++i;
         } else if (option == "--port" || option == "--discovery-port") {
             if (!needsValue()) return false;
-            if (!Number(value, option == "--port" ? 0 : 1, 65535, &number)) {
+            if (!Number(value, 0, 65535, &number)) {
                 *error = option + " takes a port number, not \"" + value + "\"";
                 return false;
             }

@@ -1,0 +1,453 @@
+// The virtual printer program as a server shared by careless clients, run as it is installed and
+// reached over loopback (and, for discovery, from a network namespace of the test's own): no
+// client stops it, signals end it with whole files, jobs that were not saved are reported failed,
+// and its disk use stays bounded.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "LoopbackAddress.h"
+#include "VirtualPrinterServer.h"
+#include "VirtualPrinterSupport.h"
+
+#if defined(KV_VIRTUAL_PRINTER_PROGRAM)
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// Generous: the test machine may be loaded. Outcomes are awaited, never timed.
+constexpr auto kPatience = std::chrono::seconds(30);
+
+const std::string kStatusRequest("\x10\x04\x01", 3);
+const std::string kCut("\x1DV\x01", 3);
+
+std::string PrintResultRequest(char sequence) {
+    return std::string("\x1D\x28\x48\x06\x00\x30\x30", 7) + sequence + "KVT";
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+bool WaitFor(const std::function<bool()>& condition) {
+    const auto deadline = Clock::now() + kPatience;
+    while (!condition()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// The program running as a server, its standard output and error in files of its folder.
+class RunningPrinter {
+  public:
+    enum class Mode { Headless, Window };
+
+    RunningPrinter(const std::string& folder, std::vector<std::string> options,
+                   Mode mode = Mode::Headless)
+        : output_(folder + "/stdout"), errors_(folder + "/stderr") {
+        std::vector<std::string> arguments = {KV_VIRTUAL_PRINTER_PROGRAM, "--port", "0"};
+        if (mode == Mode::Headless) arguments.push_back("--headless");
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int out = ::open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = ::open(errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(out, 1);
+            ::dup2(err, 2);
+            if (mode == Mode::Window) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            std::vector<char*> argv;
+            for (std::string& argument : arguments) argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        std::smatch where;
+        const std::regex listening(R"(Listening on [0-9.]+:(\d+)(, answering discovery on UDP (\d+))?)");
+        WaitFor([&] {
+            const std::string said = Output();
+            if (!std::regex_search(said, where, listening)) return Ended();
+            port_ = uint16_t(std::stoi(where[1]));
+            if (where[3].matched) discoveryPort_ = uint16_t(std::stoi(where[3]));
+            return true;
+        });
+    }
+    ~RunningPrinter() {
+        if (!Ended()) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    uint16_t Port() const { return port_; }
+    uint16_t DiscoveryPort() const { return discoveryPort_; }
+    std::string Output() const { return ReadFile(output_); }
+    std::string Errors() const { return ReadFile(errors_); }
+
+    // The exit status after the signal, or -1 when the program did not end.
+    int StopWith(int signal) {
+        ::kill(pid_, signal);
+        if (!WaitFor([&] { return Ended(); })) return -1;
+        return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
+    }
+
+  private:
+    bool Ended() {
+        if (!ended_ && ::waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
+        return ended_;
+    }
+
+    std::string output_, errors_;
+    pid_t pid_ = -1;
+    int status_ = 0;
+    bool ended_ = false;
+    uint16_t port_ = 0, discoveryPort_ = 0;
+};
+
+// A TCP client of the printer.
+class Client {
+  public:
+    explicit Client(uint16_t port, int receiveBuffer = 0) {
+        socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (receiveBuffer > 0) {
+            ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        }
+        const sockaddr_in address = LoopbackAddress(port);
+        connected_ =
+            ::connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~Client() { ::close(socket_); }
+
+    bool Connected() const { return connected_; }
+    bool Send(const std::string& bytes) {
+        return ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+    }
+    // Sends copies of `bytes` without ever waiting, until the connection takes no more.
+    size_t SendUntilRefused(const std::string& bytes) {
+        size_t sent = 0;
+        const auto deadline = Clock::now() + kPatience;
+        for (int refused = 0; refused < 50 && Clock::now() < deadline;) {
+            const ssize_t n = ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                sent += size_t(n);
+                refused = 0;
+            } else {
+                ++refused;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        return sent;
+    }
+    // `count` bytes of answer, or what came before the connection closed or patience ran out.
+    std::string Receive(size_t count) {
+        std::string received;
+        const auto deadline = Clock::now() + kPatience;
+        while (received.size() < count && Clock::now() < deadline) {
+            pollfd wait{socket_, POLLIN, 0};
+            if (::poll(&wait, 1, 100) <= 0) continue;
+            char buffer[4096];
+            const ssize_t n = ::recv(socket_, buffer, std::min(sizeof buffer, count - received.size()), 0);
+            if (n <= 0) break;
+            received.append(buffer, size_t(n));
+        }
+        return received;
+    }
+    // Whether the printer closed this connection (reading and dropping what it sent before).
+    bool ClosedByPrinter() {
+        return WaitFor([&] {
+            char buffer[65536];
+            const ssize_t n = ::recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT);
+            return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+        });
+    }
+
+  private:
+    int socket_ = -1;
+    bool connected_ = false;
+};
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A whole PNG: its signature, and its last chunk the IEND.
+bool WholePng(const std::string& path) {
+    const std::string bytes = ReadFile(path);
+    return bytes.size() > 20 && bytes.compare(0, 8, "\x89PNG\r\n\x1A\n") == 0 &&
+           bytes.compare(bytes.size() - 8, 4, "IEND") == 0;
+}
+
+// Discovery queries from 127.0.0.1 to the port; the answers that come within the wait (it ends
+// early once `enough` came).
+int DiscoveryAnswers(uint16_t port, int queries, int waitMs, int enough = 1 << 30) {
+    const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in to = LoopbackAddress(port);
+    const std::string query("EPSONQ\x03\x00\x00\x00\x00\x00\x00\x00", 14);
+    for (int i = 0; i < queries; ++i) {
+        ::sendto(socket, query.data(), query.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+                 sizeof to);
+    }
+    int answers = 0;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+    while (answers < enough) {
+        const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 deadline - Clock::now()).count());
+        pollfd wait{socket, POLLIN, 0};
+        if (left <= 0 || ::poll(&wait, 1, left) <= 0) break;
+        char answer[512];
+        if (::recv(socket, answer, sizeof answer, 0) == 184) ++answers;
+    }
+    ::close(socket);
+    return answers;
+}
+
+}  // namespace
+
+// A client that floods status requests and reads none of the answers, and one that connects and
+// says nothing, keep nobody waiting: a second client is served once they are idle, discovery is
+// answered, and SIGTERM ends the program.
+void CarelessClientsStopNobody(RunningPrinter::Mode mode) {
+    TemporaryFolder folder;
+    RunningPrinter printer(folder.Path(),
+                           {"--out", folder.Path() + "/jobs", "--idle-timeout", "1",
+                            "--discovery-port", "0"},
+                           mode);
+    ASSERT_NE(printer.Port(), 0) << printer.Errors();
+
+    Client flooding(printer.Port(), 4096);
+    ASSERT_TRUE(flooding.Connected());
+    std::string requests;
+    for (int i = 0; i < 4096; ++i) requests += kStatusRequest;
+    EXPECT_GT(flooding.SendUntilRefused(requests), requests.size());
+    EXPECT_EQ(DiscoveryAnswers(printer.DiscoveryPort(), 1, 30000, 1), 1);
+
+    auto patient = std::make_unique<Client>(printer.Port());
+    ASSERT_TRUE(patient->Connected());
+    ASSERT_TRUE(patient->Send(kStatusRequest));
+    EXPECT_EQ(patient->Receive(1), "\x16");
+    EXPECT_TRUE(flooding.ClosedByPrinter());
+
+    Client silent(printer.Port());  // served next, and says nothing
+    Client next(printer.Port());
+    ASSERT_TRUE(patient->Send("bye\n"));
+    patient.reset();
+    ASSERT_TRUE(next.Send(kStatusRequest));
+    EXPECT_EQ(next.Receive(1), "\x16");
+    EXPECT_TRUE(silent.ClosedByPrinter());
+
+    EXPECT_EQ(printer.StopWith(SIGTERM), 0);
+}
+
+TEST(VirtualPrinterService, CarelessClientsStopNobody) {
+    CarelessClientsStopNobody(RunningPrinter::Mode::Headless);
+}
+
+// The same with the window, whose event loop ends on the signal like on closing the window.
+TEST(VirtualPrinterService, CarelessClientsStopNobodyWithTheWindow) {
+    CarelessClientsStopNobody(RunningPrinter::Mode::Window);
+}
+
+// SIGTERM and SIGINT in the middle of a job end either program (with or without its window)
+// with the job finished: its picture and log whole under their names, no temporary file left.
+TEST(VirtualPrinterService, SignalsEndTheProgramWithWholeFiles) {
+    for (const auto mode : {RunningPrinter::Mode::Headless, RunningPrinter::Mode::Window}) {
+        for (const int signal : {SIGTERM, SIGINT}) {
+            SCOPED_TRACE(std::string(mode == RunningPrinter::Mode::Window ? "window " : "headless ") +
+                         strsignal(signal));
+            TemporaryFolder folder;
+            const std::string jobs = folder.Path() + "/jobs";
+            RunningPrinter printer(folder.Path(), {"--out", jobs, "--no-discovery"}, mode);
+            ASSERT_NE(printer.Port(), 0) << printer.Errors();
+            Client client(printer.Port());
+            std::string receipt;
+            for (int line = 0; line < 200; ++line) receipt += "Receipt line " + std::to_string(line) + "\n";
+            ASSERT_TRUE(client.Send(receipt + kStatusRequest));
+            ASSERT_EQ(client.Receive(1), "\x16");  // everything before it was taken
+            EXPECT_EQ(printer.StopWith(signal), 0) << printer.Errors();
+            EXPECT_EQ(FilesIn(jobs), (std::vector<std::string>{"job-0001.log", "job-0001.png",
+                                                               "job-0001.txt"}));
+            EXPECT_TRUE(WholePng(jobs + "/job-0001.png"));
+            EXPECT_NE(ReadFile(jobs + "/job-0001.txt").find("Receipt line 199"), std::string::npos);
+        }
+    }
+}
+
+// A job whose files cannot be written is answered as failed by the print-result query, and the
+// reason is said: the output folder removed, and the output budget used up (said once).
+TEST(VirtualPrinterService, JobsNotSavedAreReportedFailed) {
+    TemporaryFolder folder;
+    const std::string jobs = folder.Path() + "/jobs";
+    RunningPrinter printer(folder.Path(),
+                           {"--out", jobs, "--no-discovery", "--max-output", "40K"});
+    ASSERT_NE(printer.Port(), 0) << printer.Errors();
+    const auto printResult = [&](const std::string& job, char sequence) {
+        Client client(printer.Port());
+        client.Send(job + kCut + PrintResultRequest(sequence));
+        return client.Receive(7);
+    };
+    const std::string printed = std::string("\x37\x22", 2) + 'a' + "KVT" + '\0';
+    EXPECT_EQ(printResult("saved\n", 'a'), printed);
+
+    // A job whose log crosses the budget is not saved, nor is any after it.
+    std::string large;
+    for (int line = 0; line < 1000; ++line) large += "A line of a long receipt " + std::to_string(line) + "\n";
+    EXPECT_EQ(printResult(large, 'b').substr(0, 3), "\x37\x33" "b");
+    EXPECT_EQ(printResult("nor this\n", 'c').substr(0, 3), "\x37\x33" "c");
+    const std::string said = printer.Errors();
+    EXPECT_NE(said.find("OUTPUT BUDGET USED UP"), std::string::npos) << said;
+    EXPECT_EQ(said.find("OUTPUT BUDGET"), said.rfind("OUTPUT BUDGET")) << said;
+    EXPECT_EQ(printer.StopWith(SIGTERM), 0);
+    EXPECT_EQ(FilesIn(jobs),
+              (std::vector<std::string>{"job-0001.log", "job-0001.png", "job-0001.txt"}));
+
+    TemporaryFolder other;
+    const std::string gone = other.Path() + "/jobs";
+    RunningPrinter removed(other.Path(), {"--out", gone, "--no-discovery"});
+    ASSERT_NE(removed.Port(), 0) << removed.Errors();
+    std::filesystem::remove_all(gone);
+    Client client(removed.Port());
+    client.Send("lost\n" + kCut + PrintResultRequest('e'));
+    EXPECT_EQ(client.Receive(7).substr(0, 3), "\x37\x33" "e");
+    EXPECT_NE(removed.Errors().find("Cannot write the job log"), std::string::npos)
+        << removed.Errors();
+    EXPECT_EQ(removed.StopWith(SIGTERM), 0);
+}
+
+// Disk use stays bounded: jobs that put nothing on paper write no picture, and a run of the same
+// command is logged once with its count.
+TEST(VirtualPrinterService, BlankJobsAndRepeatedCommandsCostNoDisk) {
+    TemporaryFolder folder;
+    const std::string capture = folder.Path() + "/capture.prn";
+    std::string stream;
+    for (int i = 0; i < 100000; ++i) stream += kStatusRequest;
+    for (int i = 0; i < 5; ++i) stream += "    \n" + kCut;  // blank lines, then a cut
+    std::ofstream(capture, std::ios::binary) << stream;
+    const std::string jobs = folder.Path() + "/jobs";
+    const std::string command = std::string("'") + KV_VIRTUAL_PRINTER_PROGRAM + "' --headless --out '" +
+                                jobs + "' --replay '" + capture + "' > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (const std::string& name : FilesIn(jobs)) {
+        EXPECT_EQ(name.find(".png"), std::string::npos) << name;
+        EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+    }
+    const std::string log = ReadFile(jobs + "/job-0001.log");
+    EXPECT_LT(log.size(), 1000u) << log;
+    EXPECT_NE(log.find("the line above 99999 more times, the last at offset 000493DD"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("nothing on paper: no picture"), std::string::npos) << log;
+    EXPECT_NE(ReadFile(jobs + "/job-0005.log").find("nothing on paper"), std::string::npos);
+}
+
+// Discovery is answered a few times a second per source, with a name cut on a character.
+TEST(VirtualPrinterService, DiscoveryAnswersAFewTimesASecondWithWholeCharacters) {
+    TemporaryFolder folder;
+    RunningPrinter printer(folder.Path(), {"--out", folder.Path() + "/jobs", "--discovery-port", "0"});
+    ASSERT_NE(printer.DiscoveryPort(), 0) << printer.Errors();
+    const int answers = DiscoveryAnswers(printer.DiscoveryPort(), 50, 1500);
+    EXPECT_GE(answers, 1);
+    EXPECT_LE(answers, 2 * VirtualPrinterServer::kDiscoveryAnswersPerSecond);
+    EXPECT_EQ(printer.StopWith(SIGTERM), 0);
+
+    std::string name;
+    for (int i = 0; i < 60; ++i) name += "打";  // three bytes each
+    const uint8_t query[14] = {'E', 'P', 'S', 'O', 'N', 'Q', 3};
+    const std::string answer = VirtualPrinterServer::DiscoveryAnswer(query, 14, name);
+    const std::string field = answer.substr(56, 128);
+    EXPECT_EQ(std::string(field.c_str()), name.substr(0, 126));
+}
+
+// Discovery listens where the printer listens: a query from another machine (a namespace behind
+// a virtual cable) is answered only when the printer listens on that side or everywhere.
+TEST(VirtualPrinterService, DiscoveryIsAnsweredOnlyWhereThePrinterListens) {
+    // A virtual cable with this end at 10.78.0.1; the far end goes to the other machine.
+    const auto cable = [] {
+        return std::system("ip link del kvs0 2>/dev/null; ip link add kvs0 type veth peer name kvs1 "
+                           "&& ip addr add 10.78.0.1/24 dev kvs0 && ip link set kvs0 up") == 0;
+    };
+    if (::geteuid() != 0 || !cable()) GTEST_SKIP() << "needs to make network interfaces";
+    struct Case {
+        const char* address;
+        bool answered;
+    };
+    for (const Case& c : {Case{"127.0.0.1", false}, Case{"0.0.0.0", true}, Case{"10.78.0.1", true}}) {
+        SCOPED_TRACE(c.address);
+        ASSERT_TRUE(cable());
+        TemporaryFolder folder;
+        RunningPrinter printer(folder.Path(), {"--out", folder.Path() + "/jobs", "--address",
+                                               c.address, "--discovery-port", "0"});
+        ASSERT_NE(printer.DiscoveryPort(), 0) << printer.Errors();
+        // The other machine: a child in a network namespace of its own with the cable's far end.
+        int ready[2], go[2], result[2];
+        ASSERT_EQ(::pipe(ready) | ::pipe(go) | ::pipe(result), 0);
+        const pid_t other = ::fork();
+        if (other == 0) {
+            char byte = 0;
+            if (::unshare(CLONE_NEWNET) != 0) ::_exit(2);
+            (void)!::write(ready[1], "r", 1);
+            (void)!::read(go[0], &byte, 1);
+            if (std::system("ip link set lo up && ip addr add 10.78.0.2/24 dev kvs1 && "
+                            "ip link set kvs1 up") != 0) {
+                ::_exit(3);
+            }
+            const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            const int on = 1;
+            ::setsockopt(socket, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+            const std::string query("EPSONQ\x03\x00\x00\x00\x00\x00\x00\x00", 14);
+            char answered = 'n';
+            for (const char* to : {"10.78.0.1", "10.78.0.255"}) {
+                sockaddr_in address{};
+                address.sin_family = AF_INET;
+                address.sin_port = htons(printer.DiscoveryPort());
+                ::inet_pton(AF_INET, to, &address.sin_addr);
+                ::sendto(socket, query.data(), query.size(), 0,
+                         reinterpret_cast<const sockaddr*>(&address), sizeof address);
+                pollfd wait{socket, POLLIN, 0};
+                char answer[512];
+                if (::poll(&wait, 1, 3000) > 0 && ::recv(socket, answer, sizeof answer, 0) == 184) {
+                    answered = 'y';
+                }
+            }
+            (void)!::write(result[1], &answered, 1);
+            ::_exit(0);
+        }
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ASSERT_EQ(std::system(("ip link set kvs1 netns " + std::to_string(other) +
+                               " && ip link set kvs0 up").c_str()),
+                  0);
+        (void)!::write(go[1], "g", 1);
+        char answered = 0;
+        EXPECT_EQ(::read(result[0], &answered, 1), 1);
+        int status = 0;
+        ::waitpid(other, &status, 0);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(answered, c.answered ? 'y' : 'n');
+        for (int fd : {ready[0], ready[1], go[0], go[1], result[0], result[1]}) ::close(fd);
+        EXPECT_EQ(printer.StopWith(SIGTERM), 0);
+    }
+    (void)!std::system("ip link del kvs0 2>/dev/null");
+}
+
+#endif
