@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstring>
+#include <algorithm>
 
 namespace {
 
@@ -16,6 +17,12 @@ bool Exists(const std::string& path) {
 
 std::string SystemReason(const std::string& what, const std::string& path) {
     return what + " " + path + ": " + std::strerror(errno);
+}
+
+// What a file of `bytes` takes of the disk: whole blocks, and at least one for being there.
+uint64_t OnDisk(uint64_t bytes) {
+    constexpr uint64_t kBlock = 4096;
+    return std::max<uint64_t>(1, (bytes + kBlock - 1) / kBlock) * kBlock;
 }
 
 std::string MegabytesOf(uint64_t bytes) {
@@ -110,7 +117,12 @@ void JobFiles::OpenLog() {
     }
     const std::string part = PartOf(PathOf(number_, LogExtension()));
     log_ = std::fopen(part.c_str(), "wx");
-    if (log_ == nullptr) Fail(SystemReason("Cannot write the job log", part));
+    if (log_ == nullptr) {
+        Fail(SystemReason("Cannot write the job log", part));
+    } else {
+        logBytes_ = 0;
+        Spend(OnDisk(0));
+    }
 }
 
 void JobFiles::Log(const LogEntry& entry) {
@@ -153,9 +165,10 @@ void JobFiles::WriteLogLine(const LogEntry& entry) {
     }
     line += '\n';
     const std::string part = PartOf(PathOf(number_, LogExtension()));
+    logBytes_ += line.size();
     if (std::fwrite(line.data(), 1, line.size(), log_) != line.size()) {
         Fail(SystemReason("Cannot write the job log", part));
-    } else if (!Spend(line.size())) {
+    } else if (!Spend(OnDisk(logBytes_ + line.size()) - OnDisk(logBytes_))) {
         jobProblem_ = BudgetReason();
     } else {
         return;
@@ -224,7 +237,7 @@ void JobFiles::HeldJobDropped(int job, const std::string& reason) {
     const std::string line = json ? LogEntryJson(note) : std::string(10, ' ') + LogEntryText(note);
     std::fprintf(log, "%s\n", line.c_str());
     std::fclose(log);
-    Spend(line.size() + 1);
+    Spend(line.size() + 1);  // at most one block more
 }
 
 bool JobFiles::WriteJob(int number, const MonoCanvas& paper, const std::string& text) {
@@ -255,7 +268,7 @@ bool JobFiles::WriteWhole(const std::string& path, const std::string& bytes) {
         unlink(part.c_str());
         return false;
     }
-    Spend(bytes.size());
+    Spend(OnDisk(bytes.size()));
     return true;
 }
 
@@ -273,6 +286,6 @@ bool JobFiles::WritePicture(const std::string& path, const MonoCanvas& paper) {
         return false;
     }
     struct stat info {};
-    if (stat(path.c_str(), &info) == 0) Spend(uint64_t(info.st_size));
+    if (stat(path.c_str(), &info) == 0) Spend(OnDisk(uint64_t(info.st_size)));
     return true;
 }

@@ -17,7 +17,8 @@
 // complete, so a file with a job's name is always whole. A job whose files cannot be written is
 // not saved, and says why (SaveProblem(), and the trouble handler). Disk use is bounded: a job
 // that put nothing on paper gets no picture, a run of identical log lines is written once with
-// its count, and once the files written reach the output budget no more jobs are saved.
+// its count, and once the files written reach the output budget (counted in the disk blocks
+// they take) no more jobs are saved.
 class JobFiles : public JobSink {
   public:
     static constexpr int kPaperBorder = 16;
@@ -38,7 +39,7 @@ class JobFiles : public JobSink {
     // The logs as text (job-NNNN.log, the default) or as JSON lines (job-NNNN.jsonl).
     enum class LogFormat { Text, JsonLines };
     void SetLogFormat(LogFormat format) { format_ = format; }
-    // Bytes of files this sink may write in all; 0 means no limit.
+    // Bytes of disk (whole blocks a file) this sink may fill in all; 0 means no limit.
     void SetMaxOutput(uint64_t bytes) { maxOutput_ = bytes; }
     void SetTrouble(Trouble trouble) { trouble_ = std::move(trouble); }
 
@@ -70,7 +71,7 @@ class JobFiles : public JobSink {
     // Writes `bytes` to `path` through its temporary name.
     bool WriteWhole(const std::string& path, const std::string& bytes);
     bool WritePicture(const std::string& path, const MonoCanvas& paper);
-    // Counts bytes written; false once the budget is used up (said once).
+    // Counts disk bytes filled; false once the budget is used up (said once).
     bool Spend(uint64_t bytes);
     std::string BudgetReason() const;
     // Remembers why the current job cannot be saved and tells the trouble handler, unless it
@@ -90,6 +91,7 @@ class JobFiles : public JobSink {
     std::string lastLine_;  // the last line written, without its offset
     uint64_t repeats_ = 0;  // identical lines since, not written
     uint64_t lastOffset_ = 0;  // of the last entry logged
+    uint64_t logBytes_ = 0;    // in the log in progress
 
     uint64_t maxOutput_ = kDefaultMaxOutput;
     uint64_t bytesWritten_ = 0;
