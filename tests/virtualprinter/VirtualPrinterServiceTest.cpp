@@ -59,10 +59,14 @@ class RunningPrinter {
   public:
     enum class Mode { Headless, Window };
 
+    // `wrapper` runs the program (its command line comes after the wrapper's).
     RunningPrinter(const std::string& folder, std::vector<std::string> options,
-                   Mode mode = Mode::Headless)
+                   Mode mode = Mode::Headless, std::vector<std::string> wrapper = {})
         : output_(folder + "/stdout"), errors_(folder + "/stderr") {
-        std::vector<std::string> arguments = {KV_VIRTUAL_PRINTER_PROGRAM, "--port", "0"};
+        std::vector<std::string> arguments = wrapper;
+        for (const char* argument : {KV_VIRTUAL_PRINTER_PROGRAM, "--port", "0"}) {
+            arguments.push_back(argument);
+        }
         if (mode == Mode::Headless) arguments.push_back("--headless");
         arguments.insert(arguments.end(), options.begin(), options.end());
         pid_ = ::fork();
@@ -75,7 +79,7 @@ class RunningPrinter {
             std::vector<char*> argv;
             for (std::string& argument : arguments) argv.push_back(argument.data());
             argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
+            ::execvp(argv[0], argv.data());
             ::_exit(127);
         }
         std::smatch where;
@@ -332,6 +336,34 @@ TEST(VirtualPrinterService, JobsNotSavedAreReportedFailed) {
     EXPECT_NE(removed.Errors().find("Cannot write the job log"), std::string::npos)
         << removed.Errors();
     EXPECT_EQ(removed.StopWith(SIGTERM), 0);
+}
+
+// A full disk: the job whose log does not fit is answered failed with the reason said, leaves no
+// file behind, and once its space is given back the next job is saved again.
+TEST(VirtualPrinterService, AFullDiskFailsTheJobAndLosesNoSpace) {
+    TemporaryFolder folder;
+    const std::string jobs = folder.Path() + "/jobs";
+    std::filesystem::create_directory(jobs);
+    // The program sees a 64 KiB file system on its output folder, in a mount namespace of its own.
+    RunningPrinter printer(
+        folder.Path(), {"--out", jobs, "--no-discovery"}, RunningPrinter::Mode::Headless,
+        {"unshare", "--mount", "--propagation", "private", "sh", "-c",
+         "mount -t tmpfs -o size=64k tmpfs \"$0\" && exec \"$@\"", jobs});
+    if (printer.Port() == 0) GTEST_SKIP() << "cannot mount a small file system: " << printer.Errors();
+    const auto printResult = [&](const std::string& job, char sequence) {
+        Client client(printer.Port());
+        client.Send(job + kCut + PrintResultRequest(sequence));
+        return client.Receive(7).substr(0, 3);
+    };
+    // Its log takes more than 64 KiB; it stays one job (under the paper length limit).
+    std::string large;
+    for (int line = 0; line < 600; ++line) {
+        large += "A line of a long receipt with more words, " + std::to_string(line) + "\n";
+    }
+    EXPECT_EQ(printResult(large, 'a'), "\x37\x33" "a");
+    EXPECT_NE(printer.Errors().find("No space left on device"), std::string::npos) << printer.Errors();
+    EXPECT_EQ(printResult("small\n", 'b'), "\x37\x22" "b");
+    EXPECT_EQ(printer.StopWith(SIGTERM), 0);
 }
 
 // Disk use stays bounded: jobs that put nothing on paper write no picture, and a run of the same
