@@ -8,7 +8,6 @@
 #include "KVMonoBitmap.h"
 #include "PrinterQueries.h"
 #include "RasterForms.h"
-#include "SymbolModuleCount.h"
 
 using namespace PosCommand;
 
@@ -403,73 +402,6 @@ bool KVPosPrinter::EnterPageMode(int horizontalUnit, int verticalUnit, int x, in
            SetAsciiTextCharRightSpacing(0) && SetKanjiTextCharSpacing(0, 0) && SetTextScale(0) &&
            SetBarcodeUnitWidth(2) && SetBarcodeHeight(60) && SetBarcodeReadableTextPosition(2) &&
            SetBarcodeReadableTextFontType(0);
-}
-
-template <typename Draw>
-bool KVPosPrinter::DrawAt(std::optional<int> x, std::optional<int> y, Draw&& draw) {
-    return x && y && SetHorizontalAbsolutePrintPosition(*x) &&
-           SetVerticalAbsolutePrintPosition(*y) && draw();
-}
-
-bool KVPosPrinter::DrawRect(int x, int y, int width, int height, int colour) {
-    const auto corners = PlaceRectangle(Settings(), x, y, width, height, 0);
-    return corners && DrawRectangle(corners->x0, corners->y0, corners->x1, corners->y1, colour);
-}
-
-bool KVPosPrinter::DrawBox(int x, int y, int width, int height, int borderWidth, int colour) {
-    const KVPrintSettings settings = Settings();
-    const auto outer = PlaceRectangle(settings, x, y, width, height, 0);
-    const auto inner = PlaceRectangle(settings, x, y, width, height, borderWidth & 0xFF);
-    if (!outer || !inner) return false;
-    DrawRectangle(outer->x0, outer->y0, outer->x1, outer->y1, colour);
-    return DrawRectangle(inner->x0, inner->y0, inner->x1, inner->y1, (colour & 0xFF) == 0 ? 1 : 0);
-}
-
-template <typename Draw>
-bool KVPosPrinter::DrawPlacedText(int x, int y, const char16_t* measured, Draw&& draw) {
-    const KVPrintSettings settings = Settings();
-    const KVObjectSize size = TextSize(settings, measured);
-    int64_t top = PlaceY(settings, y, size.height);
-    if (top >= 0) top = TextBottom(settings, top, size);
-    return DrawAt(FitsCommand(PlaceX(settings, x, size.width)), FitsCommand(top), draw);
-}
-
-bool KVPosPrinter::DrawText(int x, int y, const char* text) {
-    const std::u16string measured = MeasurableText(text);
-    return DrawPlacedText(x, y, measured.c_str(), [&] { return PrintText(text); });
-}
-
-bool KVPosPrinter::DrawTextInGBK(int x, int y, const char16_t* text) {
-    return DrawPlacedText(x, y, text, [&] { return PrintTextInGBK(text); });
-}
-
-bool KVPosPrinter::DrawTextInUTF8(int x, int y, const char16_t* text) {
-    return DrawPlacedText(x, y, text, [&] { return PrintTextInUTF8(text); });
-}
-
-bool KVPosPrinter::DrawBarcode(int x, int y, int type, const char* data) {
-    const KVPrintSettings settings = Settings();
-    const KVObjectSize size = BarcodeSize(settings, type, data);
-    int64_t top = PlaceY(settings, y, size.height);
-    if (top >= 0) top = BarcodeBottom(settings, top);
-    return DrawAt(FitsCommand(PlaceX(settings, x, size.width)), FitsCommand(top),
-                  [&] { return PrintBarcode(type, data); });
-}
-
-bool KVPosPrinter::DrawQRCode(int x, int y, int moduleSize, int level, const char* data) {
-    const KVPrintSettings settings = Settings();
-    const int64_t side = int64_t{moduleSize} * GetQRCodeModuleCount(data, level);
-    return DrawAt(FitsCommand(PlaceX(settings, x, side)), FitsCommand(PlaceY(settings, y, side)),
-                  [&] { return PrintQRCode(moduleSize, level, data); });
-}
-
-bool KVPosPrinter::DrawImage(int x, int y, const KVImageInput& image, int method) {
-    const KVPrintSettings settings = Settings();
-    int64_t top = PlaceY(settings, y, image.height);
-    // The printer puts an image on its bottom row.
-    if (top >= 0) top += int64_t{image.height} - 1;
-    return DrawAt(FitsCommand(PlaceX(settings, x, image.width)), FitsCommand(top),
-                  [&] { return PrintGraphicsImage(image, method); });
 }
 
 int KVPosPrinter::QueryPrinterStatus(unsigned int timeoutMs) {

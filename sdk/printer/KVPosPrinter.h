@@ -6,7 +6,6 @@
 #include "KVImageInput.h"
 #include "KVPrintSettings.h"
 #include "KVPrinter.h"
-#include "PageLayout.h"
 
 // The receipt printer's commands. Each operation builds one command and writes it under the
 // write rule of KVPrinter, returning whether the printer's port took all of it. Parameters are
@@ -15,8 +14,8 @@
 //
 // The printer remembers the layout values it was sent (KVPrintSettings): the setters of line
 // height, text scale and spacing, barcode shape and the page area and direction update them
-// after a complete write, and page-mode placement reads them. They are guarded, so calls on
-// several threads always see them whole.
+// after a complete write, and page-mode placement (KVPageDrawing) reads them. They are guarded,
+// so calls on several threads always see them whole.
 class KVPosPrinter : public KVPrinter {
   public:
     ~KVPosPrinter() override = default;
@@ -119,22 +118,6 @@ class KVPosPrinter : public KVPrinter {
     bool ExitPageMode();
     bool DrawRectangle(int x0, int y0, int x1, int y1, int colour);
 
-    // Placed drawing: x and y are dots or KVPagePosition codes, placed against the remembered
-    // area with the object's size from the remembered settings, read once per drawing. Each
-    // sends the horizontal position, the vertical position, then the object, and stops at the
-    // first failed write; a placement that does not fit the commands sends nothing.
-    bool DrawRect(int x, int y, int width, int height, int colour);
-    // A frame: the rectangle, then its inside, `borderWidth` dots in, in the other colour.
-    bool DrawBox(int x, int y, int width, int height, int borderWidth, int colour);
-    // Byte text is measured in the characters of the user's locale.
-    bool DrawText(int x, int y, const char* text);
-    bool DrawTextInGBK(int x, int y, const char16_t* text);
-    bool DrawTextInUTF8(int x, int y, const char16_t* text);
-    bool DrawBarcode(int x, int y, int type, const char* data);
-    bool DrawQRCode(int x, int y, int moduleSize, int level, const char* data);
-    // Through the graphics buffer.
-    bool DrawImage(int x, int y, const KVImageInput& image, int method);
-
     // Queries (see PrinterQueries.h): a value, or a negative result code.
     int QueryPrinterStatus(unsigned int timeoutMs);
     int QueryPrinterBufferEmpty(unsigned int timeoutMs);
@@ -151,12 +134,6 @@ class KVPosPrinter : public KVPrinter {
     // Passes `written` on, applying `change` to the remembered settings when it is true.
     template <typename Change>
     bool RememberIf(bool written, Change&& change);
-    // Sends the placed positions (see DrawRect and the others), then draws.
-    template <typename Draw>
-    bool DrawAt(std::optional<int> x, std::optional<int> y, Draw&& draw);
-    template <typename Draw>
-    bool DrawPlacedText(int x, int y, const char16_t* measured, Draw&& draw);
-
     // A command: its fixed bytes, then one-byte parameters.
     bool WriteWithBytes(const KVCommandBuffer& prefix, std::initializer_list<int> parameters);
     bool WriteWithLE16(const KVCommandBuffer& prefix, int value);

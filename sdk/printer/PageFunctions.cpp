@@ -1,5 +1,6 @@
 // The Page_ family of the flat interface: the receipt printer's page mode. Placement against the
-// remembered page area happens in the printer (KVPosPrinter), under one hold of the handle.
+// remembered page area (KVPageDrawing) happens under one hold of the handle.
+#include "KVPageDrawing.h"
 #include "PrinterCall.h"
 #include "kvsdk.h"
 
@@ -35,44 +36,51 @@ int Page_ExitPageMode(KVPrinterHandle* handle) {
 }
 
 int Page_DrawRect(KVPrinterHandle* handle, int x, int y, int width, int height, int colour) {
-    return OnPosPrinter(handle,
-                        [=](KVPosPrinter& p) { return p.DrawRect(x, y, width, height, colour); });
+    return OnPosPrinter(handle, [=](KVPosPrinter& p) {
+        return KVPageDrawing(p).DrawRect(x, y, width, height, colour);
+    });
 }
 
 int Page_DrawBox(KVPrinterHandle* handle, int x, int y, int width, int height, int borderWidth,
                  int colour) {
     return OnPosPrinter(handle, [=](KVPosPrinter& p) {
-        return p.DrawBox(x, y, width, height, borderWidth, colour);
+        return KVPageDrawing(p).DrawBox(x, y, width, height, borderWidth, colour);
     });
 }
 
 int Page_DrawText(KVPrinterHandle* handle, int x, int y, const char* text) {
-    return OnPosPrinter(handle, [=](KVPosPrinter& p) { return p.DrawText(x, y, text); });
+    return OnPosPrinter(handle,
+                        [=](KVPosPrinter& p) { return KVPageDrawing(p).DrawText(x, y, text); });
 }
 
 int Page_DrawTextInGBK(KVPrinterHandle* handle, int x, int y, const char16_t* text) {
-    return OnPosPrinter(handle, [=](KVPosPrinter& p) { return p.DrawTextInGBK(x, y, text); });
+    return OnPosPrinter(
+        handle, [=](KVPosPrinter& p) { return KVPageDrawing(p).DrawTextInGBK(x, y, text); });
 }
 
 int Page_DrawTextInUTF8(KVPrinterHandle* handle, int x, int y, const char16_t* text) {
-    return OnPosPrinter(handle, [=](KVPosPrinter& p) { return p.DrawTextInUTF8(x, y, text); });
+    return OnPosPrinter(
+        handle, [=](KVPosPrinter& p) { return KVPageDrawing(p).DrawTextInUTF8(x, y, text); });
 }
 
 int Page_DrawBarcode(KVPrinterHandle* handle, int x, int y, int type, const char* data) {
-    return OnPosPrinter(handle, [=](KVPosPrinter& p) { return p.DrawBarcode(x, y, type, data); });
+    return OnPosPrinter(
+        handle, [=](KVPosPrinter& p) { return KVPageDrawing(p).DrawBarcode(x, y, type, data); });
 }
 
 int Page_DrawQRCode(KVPrinterHandle* handle, int x, int y, int moduleSize, int level,
                     const char* data) {
-    return OnPosPrinter(
-        handle, [=](KVPosPrinter& p) { return p.DrawQRCode(x, y, moduleSize, level, data); });
+    return OnPosPrinter(handle, [=](KVPosPrinter& p) {
+        return KVPageDrawing(p).DrawQRCode(x, y, moduleSize, level, data);
+    });
 }
 
 int Page_DrawImage(KVPrinterHandle* handle, int x, int y, const unsigned char* data, int dataLength,
                    int width, int height, int bytesPerLine, int pixelType, int method) {
     (void)dataLength;
     const KVImageInput image{data, width, height, bytesPerLine, pixelType};
-    return OnPosPrinter(handle, [&](KVPosPrinter& p) { return p.DrawImage(x, y, image, method); });
+    return OnPosPrinter(
+        handle, [&](KVPosPrinter& p) { return KVPageDrawing(p).DrawImage(x, y, image, method); });
 }
 
 }  // extern "C"
