@@ -46,7 +46,7 @@ TEST(TcpPort, ConnectsByAddressOrNameAndMovesBytesBothWays) {
     }
 }
 
-TEST(TcpPort, SetsTheKeepAliveValues) {
+TEST(TcpPort, SetsKeepAliveAndSendsSmallWritesAtOnce) {
     LoopbackTcpPeer peer;
     KVPrinterHandle* handle = Port_OpenTcp("127.0.0.1", peer.Port(), 5000);
     ASSERT_NE(handle, nullptr);
@@ -56,7 +56,8 @@ TEST(TcpPort, SetsTheKeepAliveValues) {
     } expected[] = {{SOL_SOCKET, SO_KEEPALIVE, 1},
                     {IPPROTO_TCP, TCP_KEEPIDLE, 60},
                     {IPPROTO_TCP, TCP_KEEPINTVL, 20},
-                    {IPPROTO_TCP, TCP_KEEPCNT, 3}};
+                    {IPPROTO_TCP, TCP_KEEPCNT, 3},
+                    {IPPROTO_TCP, TCP_NODELAY, 1}};
     for (const auto& e : expected) {
         int value = -1;
         socklen_t length = sizeof value;

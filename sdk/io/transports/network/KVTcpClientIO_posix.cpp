@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/tcp.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -104,6 +105,11 @@ bool KVTcpClientIO_posix::Connect(const std::string& address, uint16_t port,
         return false;
     }
     ::fcntl(fd, F_SETFL, flags);
+    // Every write is a whole command: holding a small one back until the printer acknowledges
+    // the one before (Nagle's algorithm against a delayed acknowledgement) only adds 40 ms to
+    // each query that follows a job.
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     return true;
 }
 

@@ -1,0 +1,84 @@
+// Queries over loopback TCP against the virtual printer: print-result queries per second, a job
+// loop with one query after each job (what a POS program does), and the round trip of a status
+// query. The printer's jobs are rendered and dropped.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "VirtualPrinterServer.h"
+#include "kvsdk.h"
+
+namespace {
+
+class DroppedJobs : public JobSink {
+  public:
+    void Log(const LogEntry&) override {}
+    void JobFinished(const MonoCanvas&, const std::string&) override {}
+};
+
+// The virtual printer on a free loopback port, and the SDK's TCP port open to it.
+class PrinterOnLoopback {
+  public:
+    PrinterOnLoopback() {
+        VirtualPrinterServer::Options options;
+        options.port = 0;
+        options.answerDiscovery = false;
+        server_ = std::make_unique<VirtualPrinterServer>(&printer_, options);
+        std::string error;
+        if (server_->Start(&error)) handle_ = Port_OpenTcp("127.0.0.1", server_->Port(), 3000);
+    }
+    ~PrinterOnLoopback() {
+        if (handle_ != nullptr) Port_Close(handle_);
+        server_->Stop();
+    }
+    KVPrinterHandle* Handle() const { return handle_; }
+
+  private:
+    GlyphFont font_;
+    PrinterConditions conditions_;
+    DroppedJobs jobs_;
+    VirtualPrinter printer_{576, &jobs_, &conditions_, nullptr, &font_};
+    std::unique_ptr<VirtualPrinterServer> server_;
+    KVPrinterHandle* handle_ = nullptr;
+};
+
+void BM_PrintResultQuery(benchmark::State& state) {
+    PrinterOnLoopback printer;
+    if (printer.Handle() == nullptr) return state.SkipWithError("no printer");
+    for (auto _ : state) {
+        if (Pos_QueryPrintResult(printer.Handle(), 3000) != 0) {
+            return state.SkipWithError("the query failed");
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PrintResultQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_JobThenPrintResultQuery(benchmark::State& state) {
+    PrinterOnLoopback printer;
+    if (printer.Handle() == nullptr) return state.SkipWithError("no printer");
+    for (auto _ : state) {
+        Pos_PrintText(printer.Handle(), "Receipt 0042   TOTAL 12.50\n");
+        Pos_FullCutPaper(printer.Handle());
+        if (Pos_QueryPrintResult(printer.Handle(), 3000) != 0) {
+            return state.SkipWithError("the query failed");
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_JobThenPrintResultQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StatusQueryRoundTrip(benchmark::State& state) {
+    PrinterOnLoopback printer;
+    if (printer.Handle() == nullptr) return state.SkipWithError("no printer");
+    for (auto _ : state) {
+        if (Pos_QueryPrinterStatus(printer.Handle(), 3000) < 0) {
+            return state.SkipWithError("the query failed");
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StatusQueryRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
