@@ -16,9 +16,15 @@
  *    others until they return.
  *  - Callbacks are plain function pointers with a user pointer, called on the SDK's threads: the
  *    read callback on the port's reader thread, the closed callback on whichever thread closed
- *    the port. A callback must return quickly and must not close its own handle when it runs on
+ *    the port (see Port_SetClosedCallback for a port that closed before). A callback must
+ *    return quickly and must not close its own handle when it runs on
  *    the reader or close thread. The SDK never owns the buffers or the user pointers given to it;
  *    the bytes handed to a callback are valid only during the call.
+ *  - Diagnostics: the library writes a few diagnostic lines (the "Ticket Result" line of each
+ *    print-result query, a port's closing, receive and conversion errors) to standard output,
+ *    some to standard error. KVSDK_DIAGNOSTICS=off in the environment silences them all;
+ *    KVSDK_DIAGNOSTICS=stderr sends them all to standard error. It is read once, at the first
+ *    line.
  */
 #ifndef KVSDK_H
 #define KVSDK_H
@@ -137,7 +143,11 @@ KVSDK_API void Port_Skip(KVPrinterHandle* handle, unsigned int count);
 /* Hands output the transport holds back to the device (printer queues). */
 KVSDK_API void Port_Flush(KVPrinterHandle* handle);
 
-/* Returns 1, or 0 for a bad handle. A NULL callback turns the notification off. */
+/* Returns 1, or 0 for a bad handle. A NULL callback turns the notification off.
+ * The closed callback is never missed: when the port has already closed (a printer that hangs
+ * up right after accepting the connection may be gone before the open returns) and no closed
+ * callback was told, setting one calls it at once, on the calling thread, before
+ * Port_SetClosedCallback returns. Either way it is called once per close. */
 KVSDK_API int Port_SetReadCallback(KVPrinterHandle* handle, KVIOBytesCallback callback, void* user);
 KVSDK_API int Port_SetClosedCallback(KVPrinterHandle* handle, KVIOClosedCallback callback,
                                      void* user);

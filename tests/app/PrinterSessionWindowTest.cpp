@@ -3,6 +3,7 @@
 // Cancel, ClosePort, the printer going away or closing the window.
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include "LoopbackTcpPeer.h"
 #include "Widget.h"
 #include "support/PacedPrinter.h"
 #include "support/WindowDriver.h"
@@ -186,6 +188,27 @@ class PrinterSessionWindowTest : public WindowSuite {
         QCOMPARE(Child<QLabel>(w, "labelOpenError")->text(), reason);
         QVERIFY(WaitForActions(w));
         if (ending != "HangUp") QVERIFY(Messages().isEmpty());  // a cancel is not a failure
+        Messages();
+    }
+
+    // A TCP printer that accepts and hangs up at once, before the window has listened for the
+    // port closing: the window still returns to the port choice and says why.
+    void aPrinterThatHangsUpAtOnceIsNoticed() {
+        LoopbackTcpPeer printer;
+        Widget w;
+        w.show();
+        Child<QRadioButton>(w, "rbTcp")->setChecked(true);
+        Child<QComboBox>(w, "cbxNetPrinterIP")->setEditText("127.0.0.1");
+        Child<QLineEdit>(w, "lineEditTcpPort")->setText(QString::number(printer.Port()));
+        Child<QPushButton>(w, "btnOpenPort")->click();
+        QVERIFY(printer.Accept());
+        printer.HangUp();
+        QVERIFY(WaitUntil([&] {
+            return Child<QLabel>(w, "labelOpenError")->text() ==
+                   PrinterSession::kPrinterWentAwayReason;
+        }));
+        QVERIFY(w.handle() == nullptr);
+        QVERIFY(showsPortChoice(w));
         Messages();
     }
 

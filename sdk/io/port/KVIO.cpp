@@ -1,5 +1,7 @@
 #include "port/KVIO.h"
 
+#include <tuple>
+
 #include "port/KVOpenError.h"
 #include "port/KVTimeBudget.h"
 #include "text/KVLocalText.h"
@@ -41,9 +43,21 @@ void KVIO::Close() {
     const int32_t previous = closeGuard_.fetch_add(1);
     if (previous == 0 && IsOpened()) {
         DoClose();
-        closedCallback_.Notify();
+        NotifyClosed();
     }
     closeGuard_.fetch_sub(1);
+}
+
+void KVIO::NotifyClosed() {
+    KVIOClosedCallback callback = nullptr;
+    void* user = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(closedMutex_);
+        closed_ = true;
+        std::tie(callback, user) = closedCallback_.Get();
+        closedNotified_ = callback != nullptr;
+    }
+    if (callback) callback(user);
 }
 
 void KVIO::Sleep(unsigned int) {}
@@ -181,6 +195,15 @@ void KVIO::SetWriteCallback(KVIOBytesCallback callback, void* user) {
 
 void KVIO::SetClosedCallback(KVIOClosedCallback callback, void* user) {
     closedCallback_.Set(callback, user);
+    // A port that closed before anyone listened (a printer hanging up right after the connect,
+    // seen by the reader before the caller got here) is told now, so it is never missed.
+    bool tellNow = false;
+    {
+        std::lock_guard<std::mutex> lock(closedMutex_);
+        tellNow = callback != nullptr && closed_ && !closedNotified_ && !IsOpened();
+        if (tellNow) closedNotified_ = true;
+    }
+    if (tellNow) callback(user);
 }
 
 bool KVIO::ValidTransfer(const unsigned char* buffer, int length) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "kvsdk_types.h"
@@ -86,6 +87,8 @@ class KVIO {
 
     virtual void SetReadCallback(KVIOBytesCallback callback, void* user);
     virtual void SetWriteCallback(KVIOBytesCallback callback, void* user);
+    // On a port that has already closed and told nobody, the callback is called at once, on
+    // the caller's thread, before this returns.
     virtual void SetClosedCallback(KVIOClosedCallback callback, void* user);
 
   protected:
@@ -100,9 +103,16 @@ class KVIO {
     bool CanWrite() { return IsOpened() && IsWritable(); }
     // RawWrite with the write callback told of a positive count.
     int ReportedRawWrite(const unsigned char* bytes, int length, unsigned int timeoutMs);
+    // Calls the closed callback, or remembers that nobody was told.
+    void NotifyClosed();
 
     KVCallbackSlot<KVIOBytesCallback> readCallback_;
     KVCallbackSlot<KVIOBytesCallback> writeCallback_;
     KVCallbackSlot<KVIOClosedCallback> closedCallback_;
     std::atomic<int32_t> closeGuard_{0};
+    // Whether the port closed, and whether a closed callback heard of it: set together, so that
+    // a callback set while the port closes is called exactly once.
+    std::mutex closedMutex_;
+    bool closed_ = false;
+    bool closedNotified_ = false;
 };
