@@ -197,9 +197,7 @@ class PrinterSessionWindowTest : public WindowSuite {
         LoopbackTcpPeer printer;
         Widget w;
         w.show();
-        Child<QRadioButton>(w, "rbTcp")->setChecked(true);
-        Child<QComboBox>(w, "cbxNetPrinterIP")->setEditText("127.0.0.1");
-        Child<QLineEdit>(w, "lineEditTcpPort")->setText(QString::number(printer.Port()));
+        ChooseTcpInWindow(w, printer.Port());
         Child<QPushButton>(w, "btnOpenPort")->click();
         QVERIFY(printer.Accept());
         printer.HangUp();

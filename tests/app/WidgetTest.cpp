@@ -192,9 +192,7 @@ class WidgetTest : public QObject {
         LoopbackTcpPeer printer;
         Widget w;
         w.show();
-        Child<QRadioButton>(w, "rbTcp")->setChecked(true);
-        Child<QComboBox>(w, "cbxNetPrinterIP")->setEditText("127.0.0.1");
-        Child<QLineEdit>(w, "lineEditTcpPort")->setText(QString::number(printer.Port()));
+        ChooseTcpInWindow(w, printer.Port());
         Open(w);
         QVERIFY(w.handle() != nullptr);
         QVERIFY(printer.Accept());

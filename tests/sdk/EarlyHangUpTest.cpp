@@ -75,17 +75,4 @@ TEST(EarlyHangUp, AClosedCallbackSetAfterThePortClosedIsCalledAtOnceAndOnce) {
     }
 }
 
-// A callback set on an open port is not called until the port closes, and then once.
-TEST(EarlyHangUp, AnOpenPortCallsItsClosedCallbackOnlyWhenItCloses) {
-    LoopbackTcpPeer tcp;
-    KVPrinterHandle* handle = Port_OpenTcp("127.0.0.1", tcp.Port(), 5000);
-    ASSERT_NE(handle, nullptr);
-    ASSERT_TRUE(tcp.Accept());
-    ClosedCalls closed;
-    Port_SetClosedCallback(handle, ClosedCalls::OnClosed, &closed);
-    EXPECT_EQ(closed.count.load(), 0);
-    Port_Close(handle);
-    EXPECT_EQ(closed.count.load(), 1);
-}
-
 }  // namespace

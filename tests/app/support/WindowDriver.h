@@ -43,11 +43,16 @@ inline void Click(QWidget& window, const char* button) {
     WaitForActions(window);
 }
 
-// Opens a TCP port to 127.0.0.1:`port` from the window; whether the handle came.
-inline bool OpenTcpFromWindow(Widget& window, int port) {
+// Chooses TCP to 127.0.0.1:`port` in the port rows.
+inline void ChooseTcpInWindow(Widget& window, int port) {
     Child<QRadioButton>(window, "rbTcp")->setChecked(true);
     Child<QComboBox>(window, "cbxNetPrinterIP")->setEditText("127.0.0.1");
     Child<QLineEdit>(window, "lineEditTcpPort")->setText(QString::number(port));
+}
+
+// Opens a TCP port to 127.0.0.1:`port` from the window; whether the handle came.
+inline bool OpenTcpFromWindow(Widget& window, int port) {
+    ChooseTcpInWindow(window, port);
     Click(window, "btnOpenPort");
     return WaitUntil([&] { return window.handle() != nullptr; });
 }
