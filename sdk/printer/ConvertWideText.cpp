@@ -4,6 +4,7 @@
 
 #include "text/KVIconv.h"
 #include "text/KVLocalText.h"
+#include "port/KVDiagnostics.h"
 
 std::optional<std::string> ConvertWideText(const char16_t* text, const char* targetEncoding) {
     if (text == nullptr || targetEncoding == nullptr) return std::nullopt;
@@ -14,16 +15,16 @@ std::optional<std::string> ConvertWideText(const char16_t* text, const char* tar
                      units * 2, units * 4 + 4);
     if (!result.opened) return std::nullopt;
     if (!result.converted) {
-        std::printf("iconv failed to convert str from %s to %s. errno %d\r\n", kWideTextCodeset,
-                    targetEncoding, result.error);
-        std::fflush(stdout);
+        KVDiagnostics::Print(stdout, "iconv failed to convert str from %s to %s. errno %d\r\n",
+                             kWideTextCodeset, targetEncoding, result.error);
         return std::nullopt;
     }
     if (result.inputLeft != 0) {
-        std::printf("iconv incomplete convert str from %s to %s. srcbyteslen:%d inbytesleft: %d",
-                    kWideTextCodeset, targetEncoding, static_cast<int>(units * 2),
-                    static_cast<int>(result.inputLeft));
-        std::fflush(stdout);
+        KVDiagnostics::Print(stdout,
+                             "iconv incomplete convert str from %s to %s. srcbyteslen:%d "
+                             "inbytesleft: %d",
+                             kWideTextCodeset, targetEncoding, static_cast<int>(units * 2),
+                             static_cast<int>(result.inputLeft));
         return std::nullopt;
     }
     return result.output;

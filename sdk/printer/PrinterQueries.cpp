@@ -7,6 +7,7 @@
 #include "CommandBytes.h"
 #include "KVCommandBuffer.h"
 #include "port/KVTimeBudget.h"
+#include "port/KVDiagnostics.h"
 
 using namespace QueryCommand;
 
@@ -61,21 +62,18 @@ int ReadPrintResultReply(KVIO* port, unsigned int timeoutMs, unsigned int sequen
     if (port->ReadFully(reply + kEchoIndex, rest, timeoutMs) != rest) return kKeepWaiting;
     const unsigned int echoed = LittleEndian32(reply + kEchoIndex);
     if (echoed != sequence) {
-        std::printf("dwSendIndex:%d dwRecvIndex:%d\r\n", static_cast<int>(sequence),
-                    static_cast<int>(echoed));
-        std::fflush(stdout);
+        KVDiagnostics::Print(stdout, "dwSendIndex:%d dwRecvIndex:%d\r\n",
+                             static_cast<int>(sequence), static_cast<int>(echoed));
         return kKeepWaiting;
     }
-    std::printf("Ticket Result: %02X %02X %02X %02X %02X %02X %02X\r\n", reply[0], reply[1],
-                reply[2], reply[3], reply[4], reply[5], reply[6]);
-    std::fflush(stdout);
+    KVDiagnostics::Print(stdout, "Ticket Result: %02X %02X %02X %02X %02X %02X %02X\r\n",
+                         reply[0], reply[1], reply[2], reply[3], reply[4], reply[5], reply[6]);
     return result == kPrintResultDone ? 0 : KV_ERROR_PRINT_FAILED;
 }
 
 int CheckRealTimeStatus(unsigned char byte) {
     if ((byte & kRealTimeStatusMarkBits) != kRealTimeStatusMarkBits) return kKeepWaiting;
-    std::printf("Printer RT Status: %02X\r\n", byte);
-    std::fflush(stdout);
+    KVDiagnostics::Print(stdout, "Printer RT Status: %02X\r\n", byte);
     return (byte & kRealTimeStatusOffline) != 0 ? KV_ERROR_PRINTER_OFFLINE : kKeepWaiting;
 }
 

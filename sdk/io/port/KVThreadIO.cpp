@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "port/KVTimeBudget.h"
+#include "port/KVDiagnostics.h"
 
 namespace {
 // The reader's RawRead waits long; transports return early once the stop flag is set.
@@ -163,8 +164,8 @@ void KVThreadIO::ReaderLoop(KVThreadIO* port) {
 
 void KVThreadIO::StartCloseThread() {
     const int32_t requested = ++closeThreadsRequested_;
-    std::printf("StartCloseThread %p started:%d\n", static_cast<void*>(this), requested);
-    std::fflush(stdout);
+    KVDiagnostics::Print(stdout, "StartCloseThread %p started:%d\n", static_cast<void*>(this),
+                         requested);
     std::thread(CloseThreadFunction, this).detach();
     while (closeThreadsEntered_.load() != requested) Sleep(1);
 }
@@ -172,8 +173,8 @@ void KVThreadIO::StartCloseThread() {
 void KVThreadIO::CloseThreadFunction(KVThreadIO* port) {
     onPortThread = true;
     const int32_t entered = ++port->closeThreadsEntered_;
-    std::printf("closeThreadFunc  %p entered:%d\n", static_cast<void*>(port), entered);
-    std::fflush(stdout);
+    KVDiagnostics::Print(stdout, "closeThreadFunc  %p entered:%d\n", static_cast<void*>(port),
+                         entered);
     port->Close();
     ++port->closeThreadsFinished_;
 }

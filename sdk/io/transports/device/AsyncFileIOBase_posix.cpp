@@ -10,6 +10,7 @@
 
 #include "posix/DeviceOpen.h"
 #include "posix/StopSignal.h"
+#include "port/KVDiagnostics.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ void WaitSlice(int fd, short events) {
 }
 
 void Report(const char* format, int value = 0, int second = 0) {
-    std::fprintf(stderr, format, value, second);
+    KVDiagnostics::Print(stderr, format, value, second);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "posix/ErrnoText.h"
 #include "posix/SerialLineSettings.h"
 #include "posix/StopSignal.h"
+#include "port/KVDiagnostics.h"
 
 namespace {
 constexpr unsigned int kWriteTimeoutConstantMs = 2000;
@@ -98,7 +99,7 @@ int KVComIO_posix::RawRead(unsigned char* buffer, int length, unsigned int timeo
         counted = ::ioctl(NativeHandle(), FIONREAD, &waiting) == 0;
     }
     if (!counted || (waiting == 0 && HasFailed())) {
-        std::fprintf(stderr, "Read failed on error %d\r\n", counted ? EIO : errno);
+        KVDiagnostics::Print(stderr, "Read failed on error %d\r\n", counted ? EIO : errno);
         return KV_ERROR_PORT;
     }
     length = std::min(length, waiting);

@@ -15,6 +15,7 @@
 
 #include "port/KVOpenError.h"
 #include "posix/ErrnoText.h"
+#include "port/KVDiagnostics.h"
 
 namespace {
 // The reader looks at its stop flag at least this often.
@@ -131,14 +132,12 @@ int KVTcpClientIO_posix::Recv(unsigned char* buffer, int length) {
         ::recv(NativeSocket(), buffer, static_cast<size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (got > 0) return static_cast<int>(got);
     if (got == 0) {
-        std::printf("socket recv 0. connection closed. we return -1.\r\n");
-        std::fflush(stdout);
+        KVDiagnostics::Print(stdout, "socket recv 0. connection closed. we return -1.\r\n");
         return KV_ERROR_PORT;
     }
     const int error = errno;
     if (TimedOut(error) || error == EINTR) return 0;
-    std::printf("recv failed: %d\n", error);
-    std::fflush(stdout);
+    KVDiagnostics::Print(stdout, "recv failed: %d\n", error);
     return KV_ERROR_PORT;
 }
 
