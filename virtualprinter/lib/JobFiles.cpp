@@ -254,6 +254,7 @@ bool JobFiles::WriteJob(int number, const MonoCanvas& paper, const std::string& 
         return false;
     }
     ++jobsWritten_;
+    lastTold_.clear();  // saving works again: the next failure is news
     if (finished_) finished_(png, paper);
     return true;
 }
