@@ -142,6 +142,7 @@ class Client {
     bool Send(const std::string& bytes) {
         return ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
     }
+    void EndSending() { ::shutdown(socket_, SHUT_WR); }
     // Sends copies of `bytes` without ever waiting, until the connection takes no more.
     size_t SendUntilRefused(const std::string& bytes) {
         size_t sent = 0;
@@ -270,6 +271,22 @@ TEST(VirtualPrinterService, CarelessClientsStopNobody) {
 // The same with the window, whose event loop ends on the signal like on closing the window.
 TEST(VirtualPrinterService, CarelessClientsStopNobodyWithTheWindow) {
     CarelessClientsStopNobody(RunningPrinter::Mode::Window);
+}
+
+// A client that sends its queries, ends its sending side and only then reads gets every answer:
+// 60 000 status answers wait unsent (its receive window is small) when its input ends.
+TEST(VirtualPrinterService, AClientThatStopsSendingGetsEveryAnswer) {
+    TemporaryFolder folder;
+    RunningPrinter printer(folder.Path(), {"--out", folder.Path() + "/jobs", "--no-discovery"});
+    ASSERT_NE(printer.Port(), 0) << printer.Errors();
+    constexpr size_t kQueries = 60000;
+    Client client(printer.Port(), 4096);
+    std::string requests;
+    for (size_t i = 0; i < kQueries; ++i) requests += kStatusRequest;
+    ASSERT_TRUE(client.Send(requests));
+    client.EndSending();
+    EXPECT_EQ(client.Receive(kQueries), std::string(kQueries, '\x16'));
+    EXPECT_EQ(printer.StopWith(SIGTERM), 0);
 }
 
 // SIGTERM and SIGINT in the middle of a job end either program (with or without its window)

@@ -214,11 +214,13 @@ void VirtualPrinterServer::Serve(int socket) {
     });
     const auto idleTimeout = std::chrono::milliseconds(options_.idleTimeoutMs);
     std::vector<uint8_t> chunk(kReceiveChunk);
-    for (;;) {
+    // A client that has finished sending still gets every answer it asked for.
+    bool inputEnded = false;
+    while (!inputEnded || connection.Waiting() > 0) {
         const auto idleFrom = connection.lastActivity + idleTimeout;
         const bool mayGiveWay = options_.idleTimeoutMs > 0 && Clock::now() >= idleFrom;
         short connectionEvents = connection.Waiting() > 0 ? POLLOUT : 0;
-        if (connection.Waiting() < kPauseReadingAt) connectionEvents |= POLLIN;
+        if (!inputEnded && connection.Waiting() < kPauseReadingAt) connectionEvents |= POLLIN;
         pollfd waits[4] = {{stopPipe_[0], POLLIN, 0},
                            {socket, connectionEvents, 0},
                            {listener_, short(mayGiveWay ? POLLIN : 0), 0},
@@ -241,15 +243,20 @@ void VirtualPrinterServer::Serve(int socket) {
         if (events & POLLIN) {
             const ssize_t received = recv(socket, chunk.data(), chunk.size(), 0);
             if (received < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-            if (received <= 0) break;
-            connection.lastActivity = Clock::now();
-            printer_->Feed(chunk.data(), size_t(received));
+            if (received < 0) break;
+            if (received == 0) {
+                inputEnded = true;
+                printer_->EndOfStream();
+            } else {
+                connection.lastActivity = Clock::now();
+                printer_->Feed(chunk.data(), size_t(received));
+            }
             if (connection.overflowed || !Flush(&connection)) break;
         } else if (events & (POLLERR | POLLHUP | POLLNVAL)) {
             break;
         }
     }
-    printer_->EndOfStream();
+    if (!inputEnded) printer_->EndOfStream();
     Flush(&connection);
     printer_->SetReply(nullptr);
     close(socket);
