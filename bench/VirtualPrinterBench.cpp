@@ -6,7 +6,6 @@
 #include <sys/resource.h>
 
 #include <random>
-
 #include <string>
 #include <vector>
 
@@ -80,10 +79,10 @@ void BM_LargeCommandInPieces(benchmark::State& state) {
     const size_t size = size_t(state.range(0)) << 20;
     const size_t parameters = size - 7;
     const size_t rows = 64;
-    std::string command = {0x1D, '8', 'L', char(parameters), char(parameters >> 8),
-                           char(parameters >> 16), char(parameters >> 24), 0x30, 0x70, 0x30,
-                           1, 1, 0x31, char(576 & 0xFF), char(576 >> 8), char(rows & 0xFF),
-                           char(rows >> 8)};
+    std::string command = "\x1D\x38\x4C";  // GS 8 L
+    for (int shift = 0; shift < 32; shift += 8) command += char(parameters >> shift);
+    command += std::string("\x30\x70\x30\x01\x01\x31", 6);  // store, scale 1 x 1, colour 1
+    command += {char(576 & 0xFF), char(576 >> 8), char(rows & 0xFF), char(rows >> 8)};
     command.resize(size, char(0x5A));
     GlyphFont font;
     PrinterConditions conditions;

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "port/KVDiagnostics.h"
 #include "text/KVIconv.h"
 #include "text/KVLocalText.h"
-#include "port/KVDiagnostics.h"
 
 std::optional<std::string> ConvertWideText(const char16_t* text, const char* targetEncoding) {
     if (text == nullptr || targetEncoding == nullptr) return std::nullopt;

@@ -6,8 +6,8 @@
 
 #include "CommandBytes.h"
 #include "KVCommandBuffer.h"
-#include "port/KVTimeBudget.h"
 #include "port/KVDiagnostics.h"
+#include "port/KVTimeBudget.h"
 
 using namespace QueryCommand;
 
@@ -66,8 +66,8 @@ int ReadPrintResultReply(KVIO* port, unsigned int timeoutMs, unsigned int sequen
                              static_cast<int>(sequence), static_cast<int>(echoed));
         return kKeepWaiting;
     }
-    KVDiagnostics::Print(stdout, "Ticket Result: %02X %02X %02X %02X %02X %02X %02X\r\n",
-                         reply[0], reply[1], reply[2], reply[3], reply[4], reply[5], reply[6]);
+    KVDiagnostics::Print(stdout, "Ticket Result: %02X %02X %02X %02X %02X %02X %02X\r\n", reply[0],
+                         reply[1], reply[2], reply[3], reply[4], reply[5], reply[6]);
     return result == kPrintResultDone ? 0 : KV_ERROR_PRINT_FAILED;
 }
 

@@ -48,8 +48,7 @@ TEST(EarlyHangUp, AClosedCallbackSetAfterThePortClosedIsCalledAtOnceAndOnce) {
          [](KVPrinterHandle* h) -> KVIO* { return &h->tcpPort; }},
         {"serial line closed before the first read",
          [&] { return Port_OpenCom(pty.SlavePath().c_str(), 9600, 8, 0, 0, 0); },
-         [&] { pty.CloseMaster(); },
-         [](KVPrinterHandle* h) -> KVIO* { return &h->serialPort; }},
+         [&] { pty.CloseMaster(); }, [](KVPrinterHandle* h) -> KVIO* { return &h->serialPort; }},
     };
     for (const GoneAtOnce& printer : printers) {
         SCOPED_TRACE(printer.name);

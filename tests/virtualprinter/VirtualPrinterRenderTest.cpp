@@ -437,15 +437,31 @@ TEST(VirtualPrinterStream, ACommandTooLargeToHoldIsSkippedAsItArrives) {
 // are the same.
 TEST(VirtualPrinterStream, ALargeCommandInPiecesIsReportedWholeAndOnce) {
     const size_t parameters = (1 << 20) - 7;
-    std::string stream = {0x1D, '8', 'L', char(parameters & 0xFF), char(parameters >> 8 & 0xFF),
-                          char(parameters >> 16), 0, 0x30, 0x70, 0x30, 1, 1, 0x31, 8, 0, 1, 0};
+    std::string stream = {0x1D,
+                          '8',
+                          'L',
+                          char(parameters & 0xFF),
+                          char(parameters >> 8 & 0xFF),
+                          char(parameters >> 16),
+                          0,
+                          0x30,
+                          0x70,
+                          0x30,
+                          1,
+                          1,
+                          0x31,
+                          8,
+                          0,
+                          1,
+                          0};
     stream.resize(1 << 20, char(0x5A));
     stream += "AB\n";
     for (const size_t piece : {size_t(1) << 20, size_t(4096), size_t(4093), size_t(1)}) {
         std::vector<std::pair<CommandId, std::string>> commands;
         CommandParser parser([&](const Command& command) {
-            commands.emplace_back(command.id, std::string(reinterpret_cast<const char*>(
-                                                              command.bytes), command.length));
+            commands.emplace_back(
+                command.id,
+                std::string(reinterpret_cast<const char*>(command.bytes), command.length));
         });
         for (size_t at = 0; at < stream.size(); at += piece) {
             parser.Feed(reinterpret_cast<const uint8_t*>(stream.data()) + at,

@@ -83,7 +83,8 @@ class RunningPrinter {
             ::_exit(127);
         }
         std::smatch where;
-        const std::regex listening(R"(Listening on [0-9.]+:(\d+)(, answering discovery on UDP (\d+))?)");
+        const std::regex listening(
+            R"(Listening on [0-9.]+:(\d+)(, answering discovery on UDP (\d+))?)");
         WaitFor([&] {
             const std::string said = Output();
             if (!std::regex_search(said, where, listening)) return Ended();
@@ -148,7 +149,8 @@ class Client {
         size_t sent = 0;
         const auto deadline = Clock::now() + kPatience;
         for (int refused = 0; refused < 50 && Clock::now() < deadline;) {
-            const ssize_t n = ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            const ssize_t n =
+                ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n > 0) {
                 sent += size_t(n);
                 refused = 0;
@@ -167,7 +169,8 @@ class Client {
             pollfd wait{socket_, POLLIN, 0};
             if (::poll(&wait, 1, 100) <= 0) continue;
             char buffer[4096];
-            const ssize_t n = ::recv(socket_, buffer, std::min(sizeof buffer, count - received.size()), 0);
+            const ssize_t n =
+                ::recv(socket_, buffer, std::min(sizeof buffer, count - received.size()), 0);
             if (n <= 0) break;
             received.append(buffer, size_t(n));
         }
@@ -216,8 +219,8 @@ int DiscoveryAnswers(uint16_t port, int queries, int waitMs, int enough = 1 << 3
     int answers = 0;
     const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
     while (answers < enough) {
-        const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 deadline - Clock::now()).count());
+        const int left = int(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
         pollfd wait{socket, POLLIN, 0};
         if (left <= 0 || ::poll(&wait, 1, left) <= 0) break;
         char answer[512];
@@ -234,10 +237,9 @@ int DiscoveryAnswers(uint16_t port, int queries, int waitMs, int enough = 1 << 3
 // answered, and SIGTERM ends the program.
 void CarelessClientsStopNobody(RunningPrinter::Mode mode) {
     TemporaryFolder folder;
-    RunningPrinter printer(folder.Path(),
-                           {"--out", folder.Path() + "/jobs", "--idle-timeout", "1",
-                            "--discovery-port", "0"},
-                           mode);
+    RunningPrinter printer(
+        folder.Path(),
+        {"--out", folder.Path() + "/jobs", "--idle-timeout", "1", "--discovery-port", "0"}, mode);
     ASSERT_NE(printer.Port(), 0) << printer.Errors();
 
     Client flooding(printer.Port(), 4096);
@@ -294,20 +296,22 @@ TEST(VirtualPrinterService, AClientThatStopsSendingGetsEveryAnswer) {
 TEST(VirtualPrinterService, SignalsEndTheProgramWithWholeFiles) {
     for (const auto mode : {RunningPrinter::Mode::Headless, RunningPrinter::Mode::Window}) {
         for (const int signal : {SIGTERM, SIGINT}) {
-            SCOPED_TRACE(std::string(mode == RunningPrinter::Mode::Window ? "window " : "headless ") +
-                         strsignal(signal));
+            SCOPED_TRACE(
+                std::string(mode == RunningPrinter::Mode::Window ? "window " : "headless ") +
+                strsignal(signal));
             TemporaryFolder folder;
             const std::string jobs = folder.Path() + "/jobs";
             RunningPrinter printer(folder.Path(), {"--out", jobs, "--no-discovery"}, mode);
             ASSERT_NE(printer.Port(), 0) << printer.Errors();
             Client client(printer.Port());
             std::string receipt;
-            for (int line = 0; line < 200; ++line) receipt += "Receipt line " + std::to_string(line) + "\n";
+            for (int line = 0; line < 200; ++line)
+                receipt += "Receipt line " + std::to_string(line) + "\n";
             ASSERT_TRUE(client.Send(receipt + kStatusRequest));
             ASSERT_EQ(client.Receive(1), "\x16");  // everything before it was taken
             EXPECT_EQ(printer.StopWith(signal), 0) << printer.Errors();
-            EXPECT_EQ(FilesIn(jobs), (std::vector<std::string>{"job-0001.log", "job-0001.png",
-                                                               "job-0001.txt"}));
+            EXPECT_EQ(FilesIn(jobs),
+                      (std::vector<std::string>{"job-0001.log", "job-0001.png", "job-0001.txt"}));
             EXPECT_TRUE(WholePng(jobs + "/job-0001.png"));
             EXPECT_NE(ReadFile(jobs + "/job-0001.txt").find("Receipt line 199"), std::string::npos);
         }
@@ -319,8 +323,7 @@ TEST(VirtualPrinterService, SignalsEndTheProgramWithWholeFiles) {
 TEST(VirtualPrinterService, JobsNotSavedAreReportedFailed) {
     TemporaryFolder folder;
     const std::string jobs = folder.Path() + "/jobs";
-    RunningPrinter printer(folder.Path(),
-                           {"--out", jobs, "--no-discovery", "--max-output", "40K"});
+    RunningPrinter printer(folder.Path(), {"--out", jobs, "--no-discovery", "--max-output", "40K"});
     ASSERT_NE(printer.Port(), 0) << printer.Errors();
     const auto printResult = [&](const std::string& job, char sequence) {
         Client client(printer.Port());
@@ -332,9 +335,14 @@ TEST(VirtualPrinterService, JobsNotSavedAreReportedFailed) {
 
     // A job whose log crosses the budget is not saved, nor is any after it.
     std::string large;
-    for (int line = 0; line < 1000; ++line) large += "A line of a long receipt " + std::to_string(line) + "\n";
-    EXPECT_EQ(printResult(large, 'b').substr(0, 3), "\x37\x33" "b");
-    EXPECT_EQ(printResult("nor this\n", 'c').substr(0, 3), "\x37\x33" "c");
+    for (int line = 0; line < 1000; ++line)
+        large += "A line of a long receipt " + std::to_string(line) + "\n";
+    EXPECT_EQ(printResult(large, 'b').substr(0, 3),
+              "\x37\x33"
+              "b");
+    EXPECT_EQ(printResult("nor this\n", 'c').substr(0, 3),
+              "\x37\x33"
+              "c");
     const std::string said = printer.Errors();
     EXPECT_NE(said.find("OUTPUT BUDGET USED UP"), std::string::npos) << said;
     EXPECT_EQ(said.find("OUTPUT BUDGET"), said.rfind("OUTPUT BUDGET")) << said;
@@ -349,7 +357,9 @@ TEST(VirtualPrinterService, JobsNotSavedAreReportedFailed) {
     std::filesystem::remove_all(gone);
     Client client(removed.Port());
     client.Send("lost\n" + kCut + PrintResultRequest('e'));
-    EXPECT_EQ(client.Receive(7).substr(0, 3), "\x37\x33" "e");
+    EXPECT_EQ(client.Receive(7).substr(0, 3),
+              "\x37\x33"
+              "e");
     EXPECT_NE(removed.Errors().find("Cannot write the job log"), std::string::npos)
         << removed.Errors();
     EXPECT_EQ(removed.StopWith(SIGTERM), 0);
@@ -362,11 +372,12 @@ TEST(VirtualPrinterService, AFullDiskFailsTheJobAndLosesNoSpace) {
     const std::string jobs = folder.Path() + "/jobs";
     std::filesystem::create_directory(jobs);
     // The program sees a 64 KiB file system on its output folder, in a mount namespace of its own.
-    RunningPrinter printer(
-        folder.Path(), {"--out", jobs, "--no-discovery"}, RunningPrinter::Mode::Headless,
-        {"unshare", "--mount", "--propagation", "private", "sh", "-c",
-         "mount -t tmpfs -o size=64k tmpfs \"$0\" && exec \"$@\"", jobs});
-    if (printer.Port() == 0) GTEST_SKIP() << "cannot mount a small file system: " << printer.Errors();
+    RunningPrinter printer(folder.Path(), {"--out", jobs, "--no-discovery"},
+                           RunningPrinter::Mode::Headless,
+                           {"unshare", "--mount", "--propagation", "private", "sh", "-c",
+                            "mount -t tmpfs -o size=64k tmpfs \"$0\" && exec \"$@\"", jobs});
+    if (printer.Port() == 0)
+        GTEST_SKIP() << "cannot mount a small file system: " << printer.Errors();
     const auto printResult = [&](const std::string& job, char sequence) {
         Client client(printer.Port());
         client.Send(job + kCut + PrintResultRequest(sequence));
@@ -377,9 +388,14 @@ TEST(VirtualPrinterService, AFullDiskFailsTheJobAndLosesNoSpace) {
     for (int line = 0; line < 600; ++line) {
         large += "A line of a long receipt with more words, " + std::to_string(line) + "\n";
     }
-    EXPECT_EQ(printResult(large, 'a'), "\x37\x33" "a");
-    EXPECT_NE(printer.Errors().find("No space left on device"), std::string::npos) << printer.Errors();
-    EXPECT_EQ(printResult("small\n", 'b'), "\x37\x22" "b");
+    EXPECT_EQ(printResult(large, 'a'),
+              "\x37\x33"
+              "a");
+    EXPECT_NE(printer.Errors().find("No space left on device"), std::string::npos)
+        << printer.Errors();
+    EXPECT_EQ(printResult("small\n", 'b'),
+              "\x37\x22"
+              "b");
     EXPECT_EQ(printer.StopWith(SIGTERM), 0);
 }
 
@@ -393,8 +409,9 @@ TEST(VirtualPrinterService, BlankJobsAndRepeatedCommandsCostNoDisk) {
     for (int i = 0; i < 5; ++i) stream += "    \n" + kCut;  // blank lines, then a cut
     std::ofstream(capture, std::ios::binary) << stream;
     const std::string jobs = folder.Path() + "/jobs";
-    const std::string command = std::string("'") + KV_VIRTUAL_PRINTER_PROGRAM + "' --headless --out '" +
-                                jobs + "' --replay '" + capture + "' > /dev/null";
+    const std::string command = std::string("'") + KV_VIRTUAL_PRINTER_PROGRAM +
+                                "' --headless --out '" + jobs + "' --replay '" + capture +
+                                "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     for (const std::string& name : FilesIn(jobs)) {
         EXPECT_EQ(name.find(".png"), std::string::npos) << name;
@@ -412,7 +429,8 @@ TEST(VirtualPrinterService, BlankJobsAndRepeatedCommandsCostNoDisk) {
 // Discovery is answered a few times a second per source, with a name cut on a character.
 TEST(VirtualPrinterService, DiscoveryAnswersAFewTimesASecondWithWholeCharacters) {
     TemporaryFolder folder;
-    RunningPrinter printer(folder.Path(), {"--out", folder.Path() + "/jobs", "--discovery-port", "0"});
+    RunningPrinter printer(folder.Path(),
+                           {"--out", folder.Path() + "/jobs", "--discovery-port", "0"});
     ASSERT_NE(printer.DiscoveryPort(), 0) << printer.Errors();
     const int answers = DiscoveryAnswers(printer.DiscoveryPort(), 50, 1500);
     EXPECT_GE(answers, 1);
@@ -432,15 +450,17 @@ TEST(VirtualPrinterService, DiscoveryAnswersAFewTimesASecondWithWholeCharacters)
 TEST(VirtualPrinterService, DiscoveryIsAnsweredOnlyWhereThePrinterListens) {
     // A virtual cable with this end at 10.78.0.1; the far end goes to the other machine.
     const auto cable = [] {
-        return std::system("ip link del kvs0 2>/dev/null; ip link add kvs0 type veth peer name kvs1 "
-                           "&& ip addr add 10.78.0.1/24 dev kvs0 && ip link set kvs0 up") == 0;
+        return std::system(
+                   "ip link del kvs0 2>/dev/null; ip link add kvs0 type veth peer name kvs1 "
+                   "&& ip addr add 10.78.0.1/24 dev kvs0 && ip link set kvs0 up") == 0;
     };
     if (::geteuid() != 0 || !cable()) GTEST_SKIP() << "needs to make network interfaces";
     struct Case {
         const char* address;
         bool answered;
     };
-    for (const Case& c : {Case{"127.0.0.1", false}, Case{"0.0.0.0", true}, Case{"10.78.0.1", true}}) {
+    for (const Case& c :
+         {Case{"127.0.0.1", false}, Case{"0.0.0.0", true}, Case{"10.78.0.1", true}}) {
         SCOPED_TRACE(c.address);
         ASSERT_TRUE(cable());
         TemporaryFolder folder;
@@ -484,7 +504,8 @@ TEST(VirtualPrinterService, DiscoveryIsAnsweredOnlyWhereThePrinterListens) {
         char byte = 0;
         ASSERT_EQ(::read(ready[0], &byte, 1), 1);
         ASSERT_EQ(std::system(("ip link set kvs1 netns " + std::to_string(other) +
-                               " && ip link set kvs0 up").c_str()),
+                               " && ip link set kvs0 up")
+                                  .c_str()),
                   0);
         (void)!::write(go[1], "g", 1);
         char answered = 0;

@@ -44,6 +44,6 @@ class CommandParser {
     Handler handler_;
     std::vector<uint8_t> pending_;
     uint64_t pendingLength_ = 0;  // of the held command; 0 while its header is incomplete
-    uint64_t offset_ = 0;    // stream offset of the first byte not yet consumed
-    uint64_t skipping_ = 0;  // bytes of an oversize command still to skip
+    uint64_t offset_ = 0;         // stream offset of the first byte not yet consumed
+    uint64_t skipping_ = 0;       // bytes of an oversize command still to skip
 };

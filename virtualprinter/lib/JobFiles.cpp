@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstring>
-#include <algorithm>
 
 namespace {
 
@@ -262,7 +262,8 @@ bool JobFiles::WriteJob(int number, const MonoCanvas& paper, const std::string& 
 bool JobFiles::WriteWhole(const std::string& path, const std::string& bytes) {
     const std::string part = PartOf(path);
     FILE* file = std::fopen(part.c_str(), "wb");
-    bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    bool written =
+        file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     if (file != nullptr && std::fclose(file) != 0) written = false;
     if (!written || std::rename(part.c_str(), path.c_str()) != 0) {
         Fail(SystemReason("Cannot write", path));

@@ -88,8 +88,8 @@ class JobFiles : public JobSink {
     bool logOpened_ = false;  // for the current job: opened, or tried and failed
     LogFormat format_ = LogFormat::Text;
 
-    std::string lastLine_;  // the last line written, without its offset
-    uint64_t repeats_ = 0;  // identical lines since, not written
+    std::string lastLine_;     // the last line written, without its offset
+    uint64_t repeats_ = 0;     // identical lines since, not written
     uint64_t lastOffset_ = 0;  // of the last entry logged
     uint64_t logBytes_ = 0;    // in the log in progress
 

@@ -21,10 +21,14 @@ bool Size(const std::string& text, uint64_t* value) {
     if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;
     const std::string suffix = end;
     int shift = 0;
-    if (suffix == "K" || suffix == "k") shift = 10;
-    else if (suffix == "M") shift = 20;
-    else if (suffix == "G") shift = 30;
-    else if (!suffix.empty()) return false;
+    if (suffix == "K" || suffix == "k")
+        shift = 10;
+    else if (suffix == "M")
+        shift = 20;
+    else if (suffix == "G")
+        shift = 30;
+    else if (!suffix.empty())
+        return false;
     if (parsed > (UINT64_MAX >> shift)) return false;
     *value = uint64_t(parsed) << shift;
     return true;

@@ -1,11 +1,12 @@
 // corvanta-virtual-printer: a receipt and label printer on TCP (or replaying a captured file)
 // that prints each job to a PNG and logs every command it decodes.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QIcon>
 #include <QMetaObject>
 #include <QSocketNotifier>
-#include <fcntl.h>
-#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -129,8 +130,8 @@ int ServeWithWindow(int argc, char** argv, const ProgramOptions& options,
                     PrinterConditions* conditions, GlyphFont* font) {
     QApplication application(argc, argv);
     QuitOnStopSignals(&application);
-    QApplication::setWindowIcon(QIcon::fromTheme(
-        "corvanta-virtual-printer", QIcon(":/icons/corvanta-virtual-printer.png")));
+    QApplication::setWindowIcon(QIcon::fromTheme("corvanta-virtual-printer",
+                                                 QIcon(":/icons/corvanta-virtual-printer.png")));
     // The window exists before the first connection can come.
     PaperRollWindow window(conditions, QString());
     const auto finished = [&window](const std::string& path, const MonoCanvas& paper) {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <thread>
 
-#include "port/KVTimeBudget.h"
 #include "port/KVDiagnostics.h"
+#include "port/KVTimeBudget.h"
 
 namespace {
 // The reader's RawRead waits long; transports return early once the stop flag is set.

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <thread>
 
+#include "port/KVDiagnostics.h"
 #include "posix/DeviceOpen.h"
 #include "posix/StopSignal.h"
-#include "port/KVDiagnostics.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "port/KVDiagnostics.h"
 #include "port/KVOpenError.h"
 #include "posix/ErrnoText.h"
 #include "posix/SerialLineSettings.h"
 #include "posix/StopSignal.h"
-#include "port/KVDiagnostics.h"
 
 namespace {
 constexpr unsigned int kWriteTimeoutConstantMs = 2000;

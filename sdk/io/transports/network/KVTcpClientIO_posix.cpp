@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/tcp.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -13,9 +12,9 @@
 #include <chrono>
 #include <cstdio>
 
+#include "port/KVDiagnostics.h"
 #include "port/KVOpenError.h"
 #include "posix/ErrnoText.h"
-#include "port/KVDiagnostics.h"
 
 namespace {
 // The reader looks at its stop flag at least this often.
