@@ -43,41 +43,33 @@ class PrinterOnLoopback {
     KVPrinterHandle* handle_ = nullptr;
 };
 
-void BM_PrintResultQuery(benchmark::State& state) {
+// Runs `step` against the printer once an iteration; a step that fails ends the benchmark.
+template <typename Step>
+void QueryLoop(benchmark::State& state, Step step) {
     PrinterOnLoopback printer;
     if (printer.Handle() == nullptr) return state.SkipWithError("no printer");
     for (auto _ : state) {
-        if (Pos_QueryPrintResult(printer.Handle(), 3000) != 0) {
-            return state.SkipWithError("the query failed");
-        }
+        if (!step(printer.Handle())) return state.SkipWithError("the query failed");
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+void BM_PrintResultQuery(benchmark::State& state) {
+    QueryLoop(state, [](KVPrinterHandle* h) { return Pos_QueryPrintResult(h, 3000) == 0; });
 }
 BENCHMARK(BM_PrintResultQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_JobThenPrintResultQuery(benchmark::State& state) {
-    PrinterOnLoopback printer;
-    if (printer.Handle() == nullptr) return state.SkipWithError("no printer");
-    for (auto _ : state) {
-        Pos_PrintText(printer.Handle(), "Receipt 0042   TOTAL 12.50\n");
-        Pos_FullCutPaper(printer.Handle());
-        if (Pos_QueryPrintResult(printer.Handle(), 3000) != 0) {
-            return state.SkipWithError("the query failed");
-        }
-    }
-    state.SetItemsProcessed(state.iterations());
+    QueryLoop(state, [](KVPrinterHandle* h) {
+        Pos_PrintText(h, "Receipt 0042   TOTAL 12.50\n");
+        Pos_FullCutPaper(h);
+        return Pos_QueryPrintResult(h, 3000) == 0;
+    });
 }
 BENCHMARK(BM_JobThenPrintResultQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StatusQueryRoundTrip(benchmark::State& state) {
-    PrinterOnLoopback printer;
-    if (printer.Handle() == nullptr) return state.SkipWithError("no printer");
-    for (auto _ : state) {
-        if (Pos_QueryPrinterStatus(printer.Handle(), 3000) < 0) {
-            return state.SkipWithError("the query failed");
-        }
-    }
-    state.SetItemsProcessed(state.iterations());
+    QueryLoop(state, [](KVPrinterHandle* h) { return Pos_QueryPrinterStatus(h, 3000) >= 0; });
 }
 BENCHMARK(BM_StatusQueryRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

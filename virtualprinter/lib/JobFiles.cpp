@@ -180,9 +180,7 @@ void JobFiles::WriteLogLine(const LogEntry& entry) {
 
 void JobFiles::CloseLog() {
     if (!logOpened_) OpenLog();
-    if (log_ != nullptr) {
-        EndRepeats();
-    }
+    EndRepeats();  // drops the log when even the count cannot be written
     if (log_ != nullptr) {
         const std::string path = PathOf(number_, LogExtension());
         const std::string part = PartOf(path);
