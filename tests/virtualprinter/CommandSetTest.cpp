@@ -166,7 +166,7 @@ TEST(TextStyles, ReverseFontBUpsideDownAndRotationDrawTheCharacterAsPrintersDo) 
         "A\n");
     const MonoCanvas& both = printMode.jobs.pages.back();
     EXPECT_TRUE(SameDots(Crop(both, 0, 0, 9, 17), fontA));
-    EXPECT_TRUE(SameDots(Crop(both, 0, 32, 12, 24), cellA));
+    EXPECT_TRUE(SameDots(Crop(both, 0, VirtualPrinter::kDefaultLineSpacing, 12, 24), cellA));
 }
 
 }  // namespace

@@ -385,7 +385,7 @@ TEST(VirtualPrinterService, AFullDiskFailsTheJobAndLosesNoSpace) {
     };
     // Its log takes more than 64 KiB; it stays one job (under the paper length limit).
     std::string large;
-    for (int line = 0; line < 600; ++line) {
+    for (int line = 0; line < 560; ++line) {
         large += "A line of a long receipt with more words, " + std::to_string(line) + "\n";
     }
     EXPECT_EQ(printResult(large, 'a'),

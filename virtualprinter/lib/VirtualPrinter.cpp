@@ -105,8 +105,8 @@ void VirtualPrinter::OnLineHeight(const Command& command) {
 }
 
 void VirtualPrinter::OnDefaultLineHeight(const Command& command) {
-    lineHeight_ = 32;
-    Log(command, "");
+    lineHeight_ = kDefaultLineSpacing;
+    Log(command, std::to_string(lineHeight_) + " dots");
 }
 
 void VirtualPrinter::OnFeedLines(const Command& command) {
@@ -227,7 +227,7 @@ void VirtualPrinter::ResetSettings() {
     symbols_ = SymbolSettings();
     alignment_ = 0;
     leftMargin_ = 0;
-    lineHeight_ = 32;
+    lineHeight_ = kDefaultLineSpacing;
     multiByte_ = true;
     multiByteEncoding_ = 0;
     decoder_.SetMode(TextDecoder::Mode::Gbk);

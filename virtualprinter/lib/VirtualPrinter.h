@@ -51,6 +51,10 @@ class VirtualPrinter {
     // Where answers to queries go from now on (the current connection); null drops them.
     void SetReply(Reply reply) { reply_ = std::move(reply); }
 
+    // Line spacing at power-on and after ESC 2: the command references give it as 1/6 inch
+    // (about 4.23 mm), which on this printer's 203 dots an inch is 34 dots.
+    static constexpr int kDefaultLineSpacing = 34;
+
   private:
     // Text cells reach this far below the baseline.
     static constexpr int kTextDescent = 3;
@@ -172,6 +176,7 @@ class VirtualPrinter {
     // Text
     void PrintCharacters(const std::vector<TextCharacter>& characters);
     MonoCanvas CharacterCell(const TextCharacter& character, int cellWidth, int cellHeight);
+    bool IsUserCharacter(const TextCharacter& character) const;
     MonoCanvas StyledCell(const TextCharacter& character);
     void PlaceInLine(const MonoCanvas& item, int spacing);
     void DrawTextRun(MonoCanvas* target, int x, int y, const std::string& utf8, int cellHeight);
@@ -183,6 +188,7 @@ class VirtualPrinter {
     // Text set apart by a move along the line reads as two words in the printed text.
     void SeparateText();
     void PrintLine(bool feedEmptyLine);
+    void JoinLineBelow(int shift, int height);
     void PrintBlock(const MonoCanvas& block);
     void Feed(int dots);
     void FinishJob(const Command* command, const char* reason);
@@ -218,7 +224,7 @@ class VirtualPrinter {
     SymbolSettings symbols_;
     int alignment_ = 0;
     int leftMargin_ = 0;
-    int lineHeight_ = 32;
+    int lineHeight_ = kDefaultLineSpacing;
     bool multiByte_ = true;
     int multiByteEncoding_ = 0;
     const CodeTable* codeTable_ = FindCodeTable(0);

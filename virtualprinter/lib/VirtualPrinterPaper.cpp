@@ -72,10 +72,23 @@ void VirtualPrinter::PrintLine(bool feedEmptyLine) {
         paper_.Draw(line.RotatedHalfTurn(), 0, paperY_);
     } else {
         paper_.Draw(line_.Content(), shift, paperY_);
+        JoinLineBelow(shift, height);
     }
     paperY_ += std::max(height, lineHeight_);
     jobUsed_ = true;
     line_.Clear(leftMargin_);
+}
+
+// Box-drawing and block characters reach the bottom of their line; through the line spacing
+// below it their last row goes on, so frames and bars meet the next line's.
+void VirtualPrinter::JoinLineBelow(int shift, int height) {
+    const int bottom = paperY_ + height - 1;
+    for (const LineBuffer::Span& span : line_.JoiningSpans()) {
+        for (int x = span.left + shift; x < span.left + shift + span.width; ++x) {
+            if (!paper_.Dot(x, bottom)) continue;
+            paper_.FillRect(x, bottom + 1, x, paperY_ + lineHeight_ - 1, true);
+        }
+    }
 }
 
 void VirtualPrinter::PrintBlock(const MonoCanvas& block) {
