@@ -43,9 +43,13 @@ TEST(GlyphCells, AccentedCapitalsKeepTheirMarksInEveryFontAndSize) {
             const MonoCanvas plain = Printed(kUtf8Text + style.bytes + c.plain + "\n");
             const Box withMark = BlackBox(accented), without = BlackBox(plain);
             ASSERT_GE(without.top, 0);
-            if (c.mark == Above) EXPECT_LT(withMark.top, without.top);
-            if (c.mark == Below) EXPECT_GT(withMark.bottom, without.bottom);
-            if (c.mark == Through) EXPECT_GT(accented.BlackDots(), plain.BlackDots());
+            if (c.mark == Above) {
+                EXPECT_LT(withMark.top, without.top);
+            } else if (c.mark == Below) {
+                EXPECT_GT(withMark.bottom, without.bottom);
+            } else {
+                EXPECT_GT(accented.BlackDots(), plain.BlackDots());
+            }
             // The base letter is all there under its mark.
             EXPECT_GE(withMark.bottom, without.bottom);
         }

@@ -233,6 +233,75 @@ TEST_F(ServedPrinter, OtherEncodersBarcodesReadBackAsTheirData) {
     }
 }
 
+// The symbology identifier ZXingReader reads in a picture ("]C1" for GS1-128).
+std::string ReadIdentifier(const std::string& png) {
+    std::string identifier;
+    FILE* reader = ::popen(("ZXingReader '" + png + "' 2>&1").c_str(), "r");
+    if (reader == nullptr) return identifier;
+    char line[4096];
+    while (std::fgets(line, sizeof line, reader)) {
+        std::istringstream words(line);
+        std::string key, value;
+        if (words >> key >> value && key == "Identifier:") identifier = value;
+    }
+    ::pclose(reader);
+    return identifier;
+}
+
+// A GS k command of the types that count their data in one byte.
+std::string CountedBarcode(char type, const std::string& data) {
+    return std::string("\x1Dk") + type + char(data.size()) + data;
+}
+
+// GS1-128 and DataBar Expanded data in the spellings encoders use print one symbol, which reads
+// as GS1 data; FNC1 ends a field of variable length and "{(" "{*" are the characters themselves.
+TEST_F(ServedPrinter, Gs1DataInEverySpellingPrintsTheSameGs1Symbol) {
+    const std::string spellings[] = {"0109501101530003", "01 09501101530003", "(01)09501101530003",
+                                     "(01)0950110153000*"};
+    const std::string fields = "(01)09501101530003(10)A{(B{1(21)X{*Z";
+    std::vector<std::string> jobs;
+    for (const std::string& data : spellings) jobs.push_back(CountedBarcode('\x4A', data));
+    for (int i = 0; i < 3; ++i) jobs.push_back(CountedBarcode('\x4E', spellings[i]));
+    jobs.push_back(CountedBarcode('\x4A', fields));
+    PrintOverTcp([&](KVPrinterHandle* handle) {
+        for (const std::string& bytes : jobs) {
+            const std::string job =
+                "\x1B\x61\x01\x1Dh\x50\x1Dw\x02" + bytes + std::string("\x1DV\x00", 3);
+            Port_Write(handle, reinterpret_cast<const unsigned char*>(job.data()), int(job.size()),
+                       3000);
+        }
+    });
+    const MonoCanvas gs1128 = ReadPng(JobPng(1)), dataBar = ReadPng(JobPng(5));
+    for (int job = 1; job <= 7; ++job) {
+        SCOPED_TRACE(jobs[size_t(job) - 1]);
+        EXPECT_TRUE(SameDots(ReadPng(JobPng(job)), job <= 4 ? gs1128 : dataBar));
+        if (job <= 4) {
+            EXPECT_EQ(ReadCodeBytes(JobPng(job)), "0109501101530003");
+            EXPECT_EQ(ReadIdentifier(JobPng(job)), "]C1");
+        } else {
+            EXPECT_EQ(ReadCodesWithZbar(JobPng(job)),
+                      std::vector<std::string>{"DataBar-Exp:0109501101530003"});
+        }
+    }
+    EXPECT_EQ(ReadCodeBytes(JobPng(8)),
+              "010950110153000310A(B\x1D"
+              "21X*Z");
+    EXPECT_EQ(ReadIdentifier(JobPng(8)), "]C1");
+}
+
+// The two-command QR form: GS Z chooses the QR code, ESC Z prints it with its version, level and
+// module size; it reads back as its data.
+TEST_F(ServedPrinter, TheTwoCommandQrFormReadsBackAsItsData) {
+    const std::string data = "Two-command QR, 0123456789";
+    PrintOverTcp([&](KVPrinterHandle* handle) {
+        const std::string job = std::string("\x1B\x61\x01\x1DZ\x02\x1BZ\x00M\x05", 11) +
+                                char(data.size()) + '\0' + data + std::string("\x1DV\x00", 3);
+        Port_Write(handle, reinterpret_cast<const unsigned char*>(job.data()), int(job.size()),
+                   3000);
+    });
+    EXPECT_EQ(ReadCodeBytes(JobPng(1)), data);
+}
+
 // The lines of every text file of the jobs in the folder, without their surrounding blanks.
 std::set<std::string> PrintedLines(const std::string& folder) {
     std::set<std::string> lines;

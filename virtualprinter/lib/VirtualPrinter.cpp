@@ -274,6 +274,24 @@ void VirtualPrinter::OnSelfTest(const Command& command) {
     Feed(lineHeight_);
 }
 
+// ESC c m n: which paper sensors end or stop printing (m 3, 4), the panel buttons (m 5) and
+// the paper type (m 0, 1). Nothing of it changes what this printer puts on paper.
+void VirtualPrinter::OnPaperSensors(const Command& command) {
+    const uint8_t* b = command.bytes;
+    const int which = DigitOrValue(b[2]);
+    const char* what = which == 3   ? "paper sensors that say paper end"
+                       : which == 4 ? "paper sensors that stop printing"
+                       : which == 5 ? "panel buttons"
+                                    : "paper type";
+    Log(command, std::string(what) + ", " + std::to_string(b[3]));
+}
+
+// GS | n: print density, 0 the lightest to 8 the darkest (4 standard). The virtual paper has
+// one shade of black.
+void VirtualPrinter::OnPrintDensity(const Command& command) {
+    Log(command, std::to_string(command.bytes[2]));
+}
+
 void VirtualPrinter::OnPrintNvImage(const Command& command) {
     const uint8_t* b = command.bytes;
     Log(command, "image " + std::to_string(b[2]) + ": no stored images, nothing printed");

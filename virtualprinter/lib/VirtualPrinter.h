@@ -87,6 +87,8 @@ class VirtualPrinter {
         int textPosition = 2;
         int textFont = 0;
     };
+    // The symbols GS Z chooses for ESC Z, by the numbers the command references give them.
+    static constexpr int kSymbolPdf417 = 0, kSymbolQr = 2;
     struct SymbolSettings {
         int qrModule = 3;
         int qrLevel = 0;
@@ -94,6 +96,7 @@ class VirtualPrinter {
         int pdfColumns = 0, pdfRows = 0, pdfModuleWidth = 3, pdfRowHeight = 3, pdfLevel = 1;
         bool pdfTruncated = false;
         std::string pdfData;
+        int selected = kSymbolPdf417;  // the symbol ESC Z prints, as GS Z chose it
     };
 
     void Handle(const Command& command);
@@ -143,6 +146,11 @@ class VirtualPrinter {
     void OnBarcodeTextFont(const Command& command);
     void OnBarcode(const Command& command);
     void OnQrByVersion(const Command& command);
+    void OnSymbolSelect(const Command& command);
+    void OnSymbolPrint(const Command& command);
+    void OnPaperSensors(const Command& command);
+    void OnPrintDensity(const Command& command);
+    void OnPrinterIdentity(const Command& command);
     void OnDoubleQr(const Command& command);
     void OnStandardRaster(const Command& command);
     void OnRunLengthRow(const Command& command);
@@ -200,7 +208,10 @@ class VirtualPrinter {
     // On the paper (aligned), or on the page with its row `rowAtY` at the page position.
     void PlaceObject(const MonoCanvas& object, int rowAtY);
     void PrintBarcode(int type, const std::string& data, const Command& command);
-    void PrintQr(const std::string& data, int version, int level, const Command& command);
+    void PrintQr(const std::string& data, int version, int level, int moduleSize,
+                 const Command& command);
+    void PrintPdf417(const std::string& data, int columns, int level, int moduleWidth,
+                     int rowHeight, const Command& command);
     void Answer(std::initializer_list<uint8_t> bytes);
     uint8_t StatusByte(int which) const;
     void ResetSettings();
