@@ -578,7 +578,11 @@ TEST(VirtualPrinterProgram, ReplaysStreamsForAPipelineAndIsStrictWhenAsked) {
     std::string first;
     std::getline(json, first);
     EXPECT_EQ(first, R"({"offset":0,"bytes":"54 4F 54 41 4C 20 31 32 2E 35 30",)"
-                     R"("name":"text","parameters":"\"TOTAL 12.50\""})");
+                     R"("name":"text","parameters":"","text":"TOTAL 12.50"})");
+    // Each stream's offsets count from its own start.
+    std::ifstream secondJson(out + "/job-0002.jsonl");
+    std::getline(secondJson, first);
+    EXPECT_EQ(first.rfind(R"({"offset":0,)", 0), 0u) << first;
 
     EXPECT_EQ(run("ok\\n\\033\\217after\\n", "--strict"), 3);
     std::ifstream errors(folder.Path() + "/errors");

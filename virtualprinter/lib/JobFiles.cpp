@@ -8,6 +8,8 @@
 #include <cinttypes>
 #include <cstring>
 
+#include "CommandFields.h"
+
 namespace {
 
 bool Exists(const std::string& path) {
@@ -142,13 +144,17 @@ void JobFiles::Log(const LogEntry& entry) {
 
 void JobFiles::EndRepeats() {
     if (repeats_ == 0 || log_ == nullptr) return;
+    // In the base the offsets of the log's lines are given in: hexadecimal in the text log.
     char last[32];
-    std::snprintf(last, sizeof last, "%08" PRIX64, lastOffset_);
+    std::snprintf(last, sizeof last, format_ == LogFormat::Text ? "%08" PRIX64 : "%" PRIu64,
+                  lastOffset_);
     LogEntry count;
     count.offset = lastOffset_;
     count.note = true;
     count.detail = "the line above " + std::to_string(repeats_) + " more time" +
                    (repeats_ == 1 ? "" : "s") + ", the last at offset " + last;
+    count.repeats = repeats_;
+    count.lastOffset = lastOffset_;
     repeats_ = 0;
     lastLine_.clear();
     WriteLogLine(count);
@@ -245,7 +251,9 @@ bool JobFiles::WriteJob(int number, const MonoCanvas& paper, const std::string& 
     }
     const std::string textPath = PathOf(number, "txt");
     const std::string png = PathOf(number, "png");
-    if (!WriteWhole(textPath, text) || !WritePicture(png, paper)) {
+    // Codes' data and text go in as visible escapes where they hold control bytes, so that
+    // showing the file in a terminal cannot set the terminal's title or anything else.
+    if (!WriteWhole(textPath, CommandFields::VisibleLines(text)) || !WritePicture(png, paper)) {
         lastProblem_ = jobProblem_;
         jobProblem_.clear();
         unlink(textPath.c_str());

@@ -33,22 +33,17 @@ void VirtualPrinter::EndOfStream() {
     decoder_.Reset();
     if (labelOpen_) labelOpen_ = false;
     FinishJob(nullptr, "end of stream");
+    parser_.StartStream();
 }
 
 void VirtualPrinter::Handle(const Command& command) {
     if (command.id != CommandId::Text) decoder_.Reset();
     if (firstProblem_.empty() &&
-        (command.id == CommandId::Unknown || command.id == CommandId::Oversize)) {
-        char offset[32];
-        std::snprintf(offset, sizeof offset,
-                      "offset %llu: ", static_cast<unsigned long long>(command.offset));
-        std::string bytes = Hex(command.bytes, command.length);
-        while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
-        firstProblem_ = offset + bytes + " (" +
-                        (command.spec != nullptr ? command.spec->name : CommandName(command.id)) +
-                        (command.spec == nullptr && command.id == CommandId::Unknown
-                             ? ", cut short by the end of the stream)"
-                             : ")");
+        (command.id == CommandId::Unknown || command.id == CommandId::Oversize ||
+         command.id == CommandId::CutShort)) {
+        const LogEntry entry = EntryFor(command, "");
+        firstProblem_ = "offset " + std::to_string(command.offset) + ": " + entry.bytes + " (" +
+                        entry.name + ")";
     }
     if (command.spec != nullptr) {
         (this->*command.spec->handler)(command);

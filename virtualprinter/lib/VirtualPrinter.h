@@ -100,7 +100,10 @@ class VirtualPrinter {
     };
 
     void Handle(const Command& command);
+    LogEntry EntryFor(const Command& command, const std::string& detail);
     void Log(const Command& command, const std::string& detail);
+    // Logs a command with the text it printed or the data of its code.
+    void LogWithData(const Command& command, const std::string& detail, const std::string& data);
     void Note(const Command& command, const std::string& text);
 
     // The handlers the command set names, one per command or group of commands that do the

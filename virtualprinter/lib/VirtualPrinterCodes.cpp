@@ -15,8 +15,7 @@ void VirtualPrinter::PrintBarcode(int type, const std::string& data, const Comma
     std::string readable, error;
     const MonoCanvas bars =
         SymbolPainter::Barcode(type, data, barcode_.unit, barcode_.height, &readable, &error);
-    Log(command, std::string(SymbolPainter::BarcodeName(type)) + " " +
-                     Quoted(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
+    LogWithData(command, SymbolPainter::BarcodeName(type), data);
     if (bars.Empty()) {
         Note(command, "not printed: " + error);
         return;
@@ -41,8 +40,8 @@ void VirtualPrinter::PrintQr(const std::string& data, int version, int level, in
                              const Command& command) {
     std::string error;
     const MonoCanvas code = SymbolPainter::QrCode(data, version, level, moduleSize, &error);
-    Log(command, "QR version " + std::to_string(version) + " level " + "LMQH"[level & 3] + " " +
-                     Quoted(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
+    LogWithData(command, "QR version " + std::to_string(version) + " level " + "LMQH"[level & 3],
+                data);
     if (code.Empty()) {
         Note(command, "not printed: " + error);
         return;
@@ -57,7 +56,7 @@ void VirtualPrinter::PrintPdf417(const std::string& data, int columns, int level
     const MonoCanvas code =
         SymbolPainter::Pdf417(data, columns, symbols_.pdfRows, level, moduleWidth, rowHeight,
                               symbols_.pdfTruncated, &error);
-    Log(command, "PDF417 " + Quoted(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
+    LogWithData(command, "PDF417", data);
     if (code.Empty()) {
         Note(command, "not printed: " + error);
         return;

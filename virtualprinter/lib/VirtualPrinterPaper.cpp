@@ -8,13 +8,32 @@
 
 using namespace CommandFields;
 
-void VirtualPrinter::Log(const Command& command, const std::string& detail) {
+// The command's log line: its offset, first bytes and name. A command cut short by the end of
+// its stream is named after what its first bytes begin.
+LogEntry VirtualPrinter::EntryFor(const Command& command, const std::string& detail) {
     LogEntry entry;
     entry.offset = command.offset;
     entry.bytes = Hex(command.bytes, command.length);
     while (!entry.bytes.empty() && entry.bytes.back() == ' ') entry.bytes.pop_back();
-    entry.name = command.spec != nullptr ? command.spec->name : CommandName(command.id);
+    if (command.id == CommandId::CutShort) {
+        entry.name = std::string(MeasureCommand(command.bytes, command.length).spec->name) + ", " +
+                     CommandName(command.id);
+    } else {
+        entry.name = command.spec != nullptr ? command.spec->name : CommandName(command.id);
+    }
     entry.detail = detail;
+    return entry;
+}
+
+void VirtualPrinter::Log(const Command& command, const std::string& detail) {
+    sink_->Log(EntryFor(command, detail));
+}
+
+void VirtualPrinter::LogWithData(const Command& command, const std::string& detail,
+                                 const std::string& data) {
+    LogEntry entry = EntryFor(command, detail);
+    entry.hasData = true;
+    entry.data = data;
     sink_->Log(entry);
 }
 

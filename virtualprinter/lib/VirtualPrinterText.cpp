@@ -16,7 +16,7 @@ void VirtualPrinter::OnText(const Command& command) {
     decoder_.Decode(command.bytes, command.length, &characters);
     std::string shown;
     for (const TextCharacter& character : characters) AppendUtf8(&shown, character.code);
-    Log(command, "\"" + shown + "\"");
+    LogWithData(command, "", shown);
     PrintCharacters(characters);
 }
 
