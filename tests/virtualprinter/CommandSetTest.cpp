@@ -108,6 +108,35 @@ TEST(CodeTables, EscTPrintsEachTablesCharacters) {
     }
 }
 
+// GS1 data that cannot be encoded is refused with its reason, and nothing is printed for it.
+TEST(Gs1Data, DataWithoutItsIdentifiersOrWithFunctionsOutOfPlaceIsRefused) {
+    const struct {
+        char type;
+        std::string data;
+        const char* said;  // the note, or "" when the symbol prints
+    } cases[] = {
+        {'\x4A', "(01)09501101530003{3", "FNC3 has no place in GS1 data"},
+        {'\x4E', "(01)09501101530003{4", "\"{4\" is not a function character here"},
+        {'\x4A', "(01)09501101530003{x", "\"{x\" is not a function character here"},
+        {'\x4A', "(01)09501101530003{", "ends in the middle of a \"{\" pair"},
+        {'\x4A', "AB0109501101530003", "does not start with an application identifier"},
+        {'\x4A', "(01)0950110153000", "not printed"},  // a fixed field cut short
+        {'\x4A', "(01)0950110153000*(10)A{*{1(21){{", ""},
+        {'\x4E', "(01)09501101530003(21)A*", ""},  // a literal * in DataBar Expanded
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.data);
+        MemoryPrinter printer;
+        printer.Print(std::string("\x1Dk") + c.type + char(c.data.size()) + c.data + "\n");
+        printer.printer.EndOfStream();
+        EXPECT_EQ(printer.Logged("not printed"), *c.said != '\0');
+        if (*c.said != '\0') {
+            EXPECT_TRUE(printer.Logged(c.said));
+        }
+        EXPECT_EQ(printer.jobs.pages.size(), *c.said != '\0' ? 0u : 1u);
+    }
+}
+
 // Lines are 1/6 inch apart at power-on, and ESC 2 returns to that after ESC 3.
 TEST(LineSpacing, PowerOnAndEscTwoSpaceLinesASixthOfAnInch) {
     constexpr int kDotsPerInch = 203;
