@@ -399,31 +399,30 @@ TEST(VirtualPrinterService, AFullDiskFailsTheJobAndLosesNoSpace) {
     EXPECT_EQ(printer.StopWith(SIGTERM), 0);
 }
 
-// Disk use stays bounded: jobs that put nothing on paper write no picture, and a run of the same
-// command is logged once with its count.
+// Disk use stays bounded: queries, settings and blank paper make no job of their own (the queries
+// before a job's first ink go into its log), and a run of the same command is logged once with
+// its count.
 TEST(VirtualPrinterService, BlankJobsAndRepeatedCommandsCostNoDisk) {
     TemporaryFolder folder;
     const std::string capture = folder.Path() + "/capture.prn";
     std::string stream;
     for (int i = 0; i < 100000; ++i) stream += kStatusRequest;
-    for (int i = 0; i < 5; ++i) stream += "    \n" + kCut;  // blank lines, then a cut
+    stream += "receipt\n" + kCut;
+    for (int i = 0; i < 5; ++i) stream += "    \n\x1BJ\x40" + kCut;  // blank paper, then a cut
+    for (int i = 0; i < 1000; ++i) stream += kStatusRequest;
     std::ofstream(capture, std::ios::binary) << stream;
     const std::string jobs = folder.Path() + "/jobs";
     const std::string command = std::string("'") + KV_VIRTUAL_PRINTER_PROGRAM +
                                 "' --headless --out '" + jobs + "' --replay '" + capture +
                                 "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    for (const std::string& name : FilesIn(jobs)) {
-        EXPECT_EQ(name.find(".png"), std::string::npos) << name;
-        EXPECT_EQ(name.find(".part"), std::string::npos) << name;
-    }
+    EXPECT_EQ(FilesIn(jobs),
+              (std::vector<std::string>{"job-0001.log", "job-0001.png", "job-0001.txt"}));
     const std::string log = ReadFile(jobs + "/job-0001.log");
     EXPECT_LT(log.size(), 1000u) << log;
-    EXPECT_NE(log.find("the line above 99999 more times, the last at offset 000493DD"),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find("nothing on paper: no picture"), std::string::npos) << log;
-    EXPECT_NE(ReadFile(jobs + "/job-0005.log").find("nothing on paper"), std::string::npos);
+    EXPECT_NE(log.find("the line above 99999 more times"), std::string::npos) << log;
+    EXPECT_LT(log.find("the line above 99999 more times"), log.find("receipt")) << log;
+    EXPECT_EQ(ReadFile(jobs + "/job-0001.txt"), "receipt\n");
 }
 
 // Discovery is answered a few times a second per source, with a name cut on a character.

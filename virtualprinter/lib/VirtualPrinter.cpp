@@ -32,7 +32,19 @@ void VirtualPrinter::EndOfStream() {
     parser_.Finish();
     decoder_.Reset();
     if (labelOpen_) labelOpen_ = false;
-    FinishJob(nullptr, "end of stream");
+    FinishJob(parser_.Offset(), "end of stream", false);
+}
+
+void VirtualPrinter::EndJobAfterPause() {
+    if (!line_.Empty()) PrintLine(false);
+    if (Inked()) FinishJob(parser_.Offset(), "nothing more received", true);
+}
+
+void VirtualPrinter::ShowPaper() {
+    if (paper_.Height() == shownRows_) return;
+    shownAt_ = std::chrono::steady_clock::now();
+    shownRows_ = paper_.Height();
+    sink_->PaperGrew(paper_);
 }
 
 void VirtualPrinter::Handle(const Command& command) {
@@ -55,7 +67,8 @@ void VirtualPrinter::Handle(const Command& command) {
     } else {
         Log(command, "");  // too large, or cut short by the end of the stream
     }
-    if (paperY_ > kMaxJobRows) FinishJob(&command, "paper length limit reached");
+    Inked();
+    if (paperY_ > kMaxJobRows) FinishJob(command.offset, "paper length limit reached", true);
     ReportProgress();
 }
 
@@ -251,7 +264,7 @@ void VirtualPrinter::OnCut(const Command& command) {
     Log(command, "");
     PrintLine(false);
     if (command.id == CommandId::CutWithMode && command.length == 4) Feed(b[3]);
-    FinishJob(&command, "cut");
+    FinishJob(command.offset, "cut", true);
 }
 
 void VirtualPrinter::OnDrawer(const Command& command) {

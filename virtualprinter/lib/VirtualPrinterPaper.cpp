@@ -19,8 +19,12 @@ void VirtualPrinter::Log(const Command& command, const std::string& detail) {
 }
 
 void VirtualPrinter::Note(const Command& command, const std::string& text) {
+    Note(command.offset, text);
+}
+
+void VirtualPrinter::Note(uint64_t offset, const std::string& text) {
     LogEntry entry;
-    entry.offset = command.offset;
+    entry.offset = offset;
     entry.detail = text;
     entry.note = true;
     sink_->Log(entry);
@@ -91,30 +95,41 @@ void VirtualPrinter::Feed(int dots) {
     paper_.GrowTo(paperY_);
 }
 
-void VirtualPrinter::FinishJob(const Command* command, const char* reason) {
+bool VirtualPrinter::Inked() {
+    if (!inked_ && jobUsed_ && paperY_ > inkCheckedRows_) {
+        inked_ = paper_.AnyDotIn(inkCheckedRows_, paperY_ - inkCheckedRows_);
+        inkCheckedRows_ = paperY_;
+        if (inked_) sink_->JobStarted();
+    }
+    return inked_;
+}
+
+void VirtualPrinter::FinishJob(uint64_t offset, const std::string& reason, bool noted) {
     if (!line_.Empty()) PrintLine(false);
-    if (!jobUsed_) return;
-    if (command) Note(*command, std::string("job ends: ") + reason);
-    paper_.GrowTo(paperY_);
     EndTextLine(false);
-    ReleaseHeldJobs();
-    const std::string stoppedBy = StoppedBy();
-    if (!stoppedBy.empty() || !held_.empty()) {
-        LogEntry note;
-        note.offset = command ? command->offset : parser_.Offset();
-        note.note = true;
-        note.detail = "held: " + (stoppedBy.empty() ? "behind a held job" : stoppedBy) +
-                      "; prints when it clears";
-        sink_->Log(note);
-        held_.push_back({sink_->JobHeld(), paper_, jobText_});
+    if (!Inked()) {
+        sink_->NothingPrinted();
     } else {
-        sink_->JobFinished(paper_, jobText_);
+        if (noted) Note(offset, "job ends: " + reason);
+        paper_.GrowTo(paperY_);
+        ReleaseHeldJobs();
+        const std::string stoppedBy = StoppedBy();
+        if (!stoppedBy.empty() || !held_.empty()) {
+            Note(offset, "held: " + (stoppedBy.empty() ? "behind a held job" : stoppedBy) +
+                             "; prints when it clears");
+            held_.push_back({sink_->JobHeld(), paper_, jobText_});
+        } else {
+            sink_->JobFinished(paper_, jobText_);
+        }
     }
     jobText_.clear();
     paper_ = MonoCanvas(paperWidth_, 0);
     paperY_ = 0;
-    shownRows_ = 0;
     jobUsed_ = false;
+    inked_ = false;
+    inkCheckedRows_ = 0;
+    // A window showing the job in progress sees it gone.
+    if (shownRows_ != 0) ShowPaper();
 }
 
 std::string VirtualPrinter::StoppedBy() const {
@@ -137,12 +152,7 @@ void VirtualPrinter::DropHeldJobs() {
 }
 
 void VirtualPrinter::ReportProgress() {
-    if (paper_.Height() == shownRows_) return;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - shownAt_ < kProgressInterval) return;
-    shownAt_ = now;
-    shownRows_ = paper_.Height();
-    sink_->PaperGrew(paper_);
+    if (std::chrono::steady_clock::now() - shownAt_ >= kProgressInterval) ShowPaper();
 }
 
 void VirtualPrinter::PlaceObject(const MonoCanvas& object, int rowAtY) {
