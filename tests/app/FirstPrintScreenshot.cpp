@@ -32,24 +32,20 @@ int main(int argc, char** argv) {
     QWidget both;
     auto* layout = new QHBoxLayout(&both);
     PrinterConditions conditions;
-    auto* roll = new PaperRollWindow(&conditions, "Listening on 127.0.0.1:9100; jobs go to jobs");
     // Jobs go to ./jobs of a temporary folder, so that the roll names them as run.sh's do.
     QTemporaryDir workFolder;
     QDir::setCurrent(workFolder.path());
     std::string error;
     if (!JobFiles::MakeFolder("jobs", &error)) return 1;
+    auto* roll =
+        new PaperRollWindow(&conditions, "Listening on 127.0.0.1:9100; jobs go to jobs", "jobs");
     std::atomic<bool> printing{false};
     JobFiles files(
         "jobs",
-        [&](const std::string& path, const MonoCanvas& paper) {
-            QMetaObject::invokeMethod(roll, "AddJob", Qt::QueuedConnection,
-                                      Q_ARG(QImage, PaperRollWindow::PaperImage(paper)),
-                                      Q_ARG(QString, QString::fromStdString(path)));
-        },
+        [&](const std::string& path, const MonoCanvas& paper) { roll->JobSaved(path, paper); },
         [&](const MonoCanvas& paper) {
             printing = true;
-            QMetaObject::invokeMethod(roll, "ShowPrinting", Qt::QueuedConnection,
-                                      Q_ARG(QImage, PaperRollWindow::PaperImage(paper)));
+            roll->PaperGrew(paper);
         });
     GlyphFont font;
     VirtualPrinter printer(576, &files, &conditions, nullptr, &font);

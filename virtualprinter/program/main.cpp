@@ -133,16 +133,11 @@ int ServeWithWindow(int argc, char** argv, const ProgramOptions& options,
     QApplication::setWindowIcon(QIcon::fromTheme("corvanta-virtual-printer",
                                                  QIcon(":/icons/corvanta-virtual-printer.png")));
     // The window exists before the first connection can come.
-    PaperRollWindow window(conditions, QString());
+    PaperRollWindow window(conditions, QString(), QString::fromStdString(options.outFolder));
     const auto finished = [&window](const std::string& path, const MonoCanvas& paper) {
-        QMetaObject::invokeMethod(&window, "AddJob", Qt::QueuedConnection,
-                                  Q_ARG(QImage, PaperRollWindow::PaperImage(paper)),
-                                  Q_ARG(QString, QString::fromStdString(path)));
+        window.JobSaved(path, paper);
     };
-    const auto growing = [&window](const MonoCanvas& paper) {
-        QMetaObject::invokeMethod(&window, "ShowPrinting", Qt::QueuedConnection,
-                                  Q_ARG(QImage, PaperRollWindow::PaperImage(paper)));
-    };
+    const auto growing = [&window](const MonoCanvas& paper) { window.PaperGrew(paper); };
     JobFiles jobs(options.outFolder, finished, growing);
     jobs.SetLogFormat(LogFormatOf(options));
     jobs.SetMaxOutput(options.maxOutput);
