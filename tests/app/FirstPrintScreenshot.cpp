@@ -8,14 +8,12 @@
 #include <QHBoxLayout>
 #include <QTemporaryDir>
 #include <QTextEdit>
-#include <atomic>
 #include <cstdio>
 
 #include "EmbeddedFont.h"
 #include "JobFiles.h"
-#include "PaperRollWindow.h"
-#include "VirtualPrinterServer.h"
 #include "Widget.h"
+#include "WindowPrinter.h"
 #include "support/WindowDriver.h"
 
 int main(int argc, char** argv) {
@@ -39,20 +37,12 @@ int main(int argc, char** argv) {
     if (!JobFiles::MakeFolder("jobs", &error)) return 1;
     auto* roll =
         new PaperRollWindow(&conditions, "Listening on 127.0.0.1:9100; jobs go to jobs", "jobs");
-    std::atomic<bool> printing{false};
-    JobFiles files(
-        "jobs",
-        [&](const std::string& path, const MonoCanvas& paper) { roll->JobSaved(path, paper); },
-        [&](const MonoCanvas& paper) {
-            printing = true;
-            roll->PaperGrew(paper);
-        });
     GlyphFont font;
-    VirtualPrinter printer(576, &files, &conditions, nullptr, &font);
     VirtualPrinterServer::Options options;
     options.port = 9100;
     options.answerDiscovery = false;
-    VirtualPrinterServer server(&printer, options);
+    WindowPrinter printer(roll, "jobs", 576, &conditions, &font, options);
+    VirtualPrinterServer& server = printer.server;
     if (!server.Start(&error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
@@ -68,8 +58,9 @@ int main(int argc, char** argv) {
     Child<QTextEdit>(*tool, "textEdit")
         ->setPlainText(QString::fromUtf8("Corvanta\nFirst print 第一张收据\nTotal 42.00"));
     Click(*tool, "btnPrintText");
-    if (!WaitUntil([&] { return printing.load(); })) return 1;
-    QTest::qWait(200);  // the roll shows the paper and scrolls to it
+    // Saved after the printer's pause, the job is on the roll.
+    if (!WaitUntil([&] { return QFileInfo::exists("jobs/job-0001.png"); })) return 1;
+    QTest::qWait(200);
     const bool saved = both.grab().scaledToWidth(1000, Qt::SmoothTransformation).save(output);
     Click(*tool, "btnClosePort");
     server.Stop();

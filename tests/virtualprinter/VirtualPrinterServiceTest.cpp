@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "LoopbackAddress.h"
 #include "VirtualPrinterServer.h"
 #include "VirtualPrinterSupport.h"
+#include "kvsdk.h"
 
 #if defined(KV_VIRTUAL_PRINTER_PROGRAM)
 
@@ -517,6 +519,143 @@ TEST(VirtualPrinterService, DiscoveryIsAnsweredOnlyWhereThePrinterListens) {
         EXPECT_EQ(printer.StopWith(SIGTERM), 0);
     }
     (void)!std::system("ip link del kvs0 2>/dev/null");
+}
+
+// What was printed without a cut shows on disk after the job time-out while the connection
+// stays open, each pause a job of its own: a barcode, a QR code and a picture sent through the
+// SDK as the tool's tabs send them. With --job-timeout 0 only the end of the connection ends it.
+TEST(VirtualPrinterService, WhatIsPrintedIsSavedAfterAPauseWithTheConnectionOpen) {
+    TemporaryFolder folder;
+    const std::string jobs = folder.Path() + "/jobs";
+    RunningPrinter printer(folder.Path(), {"--out", jobs, "--no-discovery", "--job-timeout", "1"});
+    ASSERT_NE(printer.Port(), 0) << printer.Errors();
+    KVPrinterHandle* handle = Port_OpenTcp("127.0.0.1", printer.Port(), 3000);
+    ASSERT_NE(handle, nullptr);
+    std::vector<unsigned char> picture(64 * 64);
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = (i / 64 + i % 64) % 2 ? 0 : 255;
+    struct Case {
+        std::function<int()> print;
+        const char* text;  // what the job's text file holds
+    };
+    const Case cases[] = {
+        {[&] { return Pos_PrintBarcode(handle, 73, "{BNo.123456"); }, "[CODE128 No.123456]\n"},
+        {[&] { return Pos_PrintQRCode(handle, 4, 2, "https://corvanta.example/r/42"); },
+         "[QR https://corvanta.example/r/42]\n"},
+        {[&] { return Pos_PrintRasterImage(handle, picture.data(), 0, 64, 64, 64, 24, 3, 1, 0); },
+         ""},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        char name[32];
+        std::snprintf(name, sizeof name, "/job-%04d.", ++number);
+        const std::string job = jobs + name;
+        const auto sent = Clock::now();
+        ASSERT_EQ(c.print(), 1);
+        ASSERT_TRUE(WaitFor([&] { return ::access((job + "png").c_str(), F_OK) == 0; }));
+        EXPECT_GE(Clock::now() - sent, std::chrono::milliseconds(900));
+        EXPECT_TRUE(WholePng(job + "png"));
+        EXPECT_EQ(ReadFile(job + "txt"), c.text);
+        EXPECT_NE(ReadFile(job + "log").find("job ends: nothing more received"), std::string::npos);
+    }
+    EXPECT_GE(Pos_QueryPrinterStatus(handle, 3000), 0);  // the connection is still open
+    Port_Close(handle);
+    EXPECT_EQ(printer.StopWith(SIGTERM), 0);
+
+    TemporaryFolder other;
+    const std::string waiting = other.Path() + "/jobs";
+    RunningPrinter cutsOnly(other.Path(),
+                            {"--out", waiting, "--no-discovery", "--job-timeout", "0"});
+    ASSERT_NE(cutsOnly.Port(), 0) << cutsOnly.Errors();
+    Client client(cutsOnly.Port());
+    ASSERT_TRUE(client.Send("no cut yet\n" + kStatusRequest));
+    ASSERT_EQ(client.Receive(1), "\x16");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_NE(::access((waiting + "/job-0001.png").c_str(), F_OK), 0);  // only begun
+    client.EndSending();
+    EXPECT_TRUE(client.ClosedByPrinter());
+    EXPECT_TRUE(WaitFor([&] { return ::access((waiting + "/job-0001.png").c_str(), F_OK) == 0; }));
+    EXPECT_EQ(cutsOnly.StopWith(SIGTERM), 0);
+}
+
+// Fifty programs print through the SDK at the same moment, each opening, writing a receipt and
+// closing: every one of them is printed, twice over.
+TEST(VirtualPrinterService, FiftyProgramsPrintingAtOnceAllPrint) {
+    constexpr int kPrograms = 50;
+    TemporaryFolder folder;
+    const std::string jobs = folder.Path() + "/jobs";
+    RunningPrinter printer(folder.Path(), {"--out", jobs, "--no-discovery"});
+    ASSERT_NE(printer.Port(), 0) << printer.Errors();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        std::vector<pid_t> programs;
+        for (int i = 0; i < kPrograms; ++i) {
+            const pid_t program = ::fork();
+            if (program == 0) {
+                char go = 0;
+                ::close(start[1]);
+                if (::read(start[0], &go, 1) != 0) ::_exit(2);  // all start when the pipe closes
+                KVPrinterHandle* handle = Port_OpenTcp("127.0.0.1", printer.Port(), 10000);
+                const std::string line = "Program " + std::to_string(i) + "\n";
+                const bool printed = handle != nullptr &&
+                                     Pos_PrintText(handle, line.c_str()) == 1 &&
+                                     Pos_FeedAndHalfCutPaper(handle) == 1;
+                if (handle != nullptr) Port_Close(handle);
+                ::_exit(printed ? 0 : 1);
+            }
+            programs.push_back(program);
+        }
+        ::close(start[0]);
+        ::close(start[1]);
+        for (const pid_t program : programs) {
+            int status = 0;
+            ::waitpid(program, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        const auto pictures = [&] {
+            size_t count = 0;
+            for (const std::string& name : FilesIn(jobs))
+                count += name.find(".png") != std::string::npos;
+            return count;
+        };
+        EXPECT_TRUE(WaitFor([&] { return pictures() == size_t(round * kPrograms); }))
+            << pictures() << " jobs";
+    }
+    EXPECT_EQ(printer.StopWith(SIGTERM), 0);
+}
+
+// A client that trickles a byte at a time keeps nobody waiting past the idle time: the waiting
+// client is served, the trickling one is closed, and the job it had begun is saved whole.
+TEST(VirtualPrinterService, ATricklingClientGivesWayAfterTheIdleTime) {
+    TemporaryFolder folder;
+    const std::string jobs = folder.Path() + "/jobs";
+    RunningPrinter printer(folder.Path(), {"--out", jobs, "--no-discovery", "--idle-timeout", "1"});
+    ASSERT_NE(printer.Port(), 0) << printer.Errors();
+    Client trickling(printer.Port());
+    ASSERT_TRUE(trickling.Send("begun\n"));
+    std::atomic<bool> refused{false};
+    std::thread trickle([&] {
+        const std::string bytes = "slowly ";
+        const auto deadline = Clock::now() + kPatience;
+        for (size_t i = 0; !refused && Clock::now() < deadline; ++i) {
+            refused = !trickling.Send(bytes.substr(i % bytes.size(), 1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    Client waiting(printer.Port());
+    const auto waited = Clock::now();
+    ASSERT_TRUE(waiting.Send(kStatusRequest));
+    EXPECT_EQ(waiting.Receive(1), "\x16");
+    EXPECT_GE(Clock::now() - waited, std::chrono::milliseconds(900));
+    EXPECT_TRUE(WaitFor([&] { return refused.load(); }));
+    refused = true;
+    trickle.join();
+    EXPECT_TRUE(WaitFor([&] { return ::access((jobs + "/job-0001.png").c_str(), F_OK) == 0; }));
+    EXPECT_EQ(ReadFile(jobs + "/job-0001.txt").rfind("begun\nslowly", 0), 0u)
+        << ReadFile(jobs + "/job-0001.txt");
+    EXPECT_EQ(printer.StopWith(SIGTERM), 0);
 }
 
 #endif
