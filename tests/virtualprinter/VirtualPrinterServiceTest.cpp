@@ -446,6 +446,44 @@ TEST(VirtualPrinterService, DiscoveryAnswersAFewTimesASecondWithWholeCharacters)
     EXPECT_EQ(std::string(field.c_str()), name.substr(0, 126));
 }
 
+// Many sources at once (300 local addresses, each asking once) get a bounded number of answers
+// in all, since sources are free to forge.
+TEST(VirtualPrinterService, DiscoveryAnswersAreBoundedInAll) {
+    TemporaryFolder folder;
+    RunningPrinter printer(folder.Path(),
+                           {"--out", folder.Path() + "/jobs", "--discovery-port", "0"});
+    ASSERT_NE(printer.DiscoveryPort(), 0) << printer.Errors();
+    const std::string query("EPSONQ\x03\x00\x00\x00\x00\x00\x00\x00", 14);
+    const sockaddr_in to = LoopbackAddress(printer.DiscoveryPort());
+    std::vector<pollfd> sources;
+    for (int i = 0; i < 300; ++i) {
+        const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        from.sin_addr.s_addr =
+            htonl(0x7F000000u | uint32_t(1 + i / 250) << 8 | uint32_t(2 + i % 250));
+        ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&from), sizeof from), 0);
+        ::sendto(socket, query.data(), query.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+                 sizeof to);
+        sources.push_back({socket, POLLIN, 0});
+    }
+    int answers = 0;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(1500);
+    while (Clock::now() < deadline) {
+        if (::poll(sources.data(), sources.size(), 100) <= 0) continue;
+        for (pollfd& source : sources) {
+            char answer[512];
+            if ((source.revents & POLLIN) && ::recv(source.fd, answer, sizeof answer, 0) == 184) {
+                ++answers;
+            }
+        }
+    }
+    for (const pollfd& source : sources) ::close(source.fd);
+    EXPECT_GE(answers, 1);
+    EXPECT_LE(answers, 2 * VirtualPrinterServer::kDiscoveryAnswersInAll);
+    EXPECT_EQ(printer.StopWith(SIGTERM), 0);
+}
+
 // Discovery listens where the printer listens: a query from another machine (a namespace behind
 // a virtual cable) is answered only when the printer listens on that side or everywhere.
 TEST(VirtualPrinterService, DiscoveryIsAnsweredOnlyWhereThePrinterListens) {
