@@ -36,8 +36,8 @@ void VirtualPrinter::EndOfStream() {
 }
 
 void VirtualPrinter::EndJobAfterPause() {
-    if (!line_.Empty()) PrintLine(false);
-    if (Inked()) FinishJob(parser_.Offset(), "nothing more received", true);
+    // A line not ended yet stays in the buffer, as on a printer, and begins the next job.
+    if (Inked()) HandOverJob(parser_.Offset(), "nothing more received", true);
 }
 
 void VirtualPrinter::ShowPaper() {

@@ -39,8 +39,8 @@ class VirtualPrinter {
     // The connection or file ended: a job in progress is finished, the printer keeps its
     // settings for the next connection as a real one would, apart from a half-received command.
     void EndOfStream();
-    // Nothing came for a while: a job with ink on its paper is finished, as a printer that has
-    // printed everything it was sent; the next bytes begin the next job.
+    // Nothing came for a while: a job with ink on its paper is finished, as a printer has
+    // printed every line it was sent by then; the next bytes begin the next job.
     void EndJobAfterPause();
     // Shows the sink the paper of the job in progress at once when it changed since last shown.
     void ShowPaper();
@@ -193,9 +193,11 @@ class VirtualPrinter {
     void PrintLine(bool feedEmptyLine);
     void PrintBlock(const MonoCanvas& block);
     void Feed(int dots);
-    // Ends the job: with ink it goes to the sink (a note saying why first when `noted`); a job
-    // without ink is blank paper, dropped with what was logged for it.
+    // Ends the job with its line in progress printed (see HandOverJob).
     void FinishJob(uint64_t offset, const std::string& reason, bool noted);
+    // Ends the job as its paper is: with ink it goes to the sink (a note saying why first when
+    // `noted`); a job without ink is blank paper, dropped with what was logged for it.
+    void HandOverJob(uint64_t offset, const std::string& reason, bool noted);
     // Whether the job's paper holds a dot; checks only the rows printed since last asked.
     bool Inked();
     // Shows the sink the paper when it grew and the last showing is long enough ago.

@@ -107,6 +107,10 @@ bool VirtualPrinter::Inked() {
 void VirtualPrinter::FinishJob(uint64_t offset, const std::string& reason, bool noted) {
     if (!line_.Empty()) PrintLine(false);
     EndTextLine(false);
+    HandOverJob(offset, reason, noted);
+}
+
+void VirtualPrinter::HandOverJob(uint64_t offset, const std::string& reason, bool noted) {
     if (!Inked()) {
         sink_->NothingPrinted();
     } else {
