@@ -40,13 +40,6 @@ void VirtualPrinter::EndJobAfterPause() {
     if (Inked()) HandOverJob(parser_.Offset(), "nothing more received", true);
 }
 
-void VirtualPrinter::ShowPaper() {
-    if (paper_.Height() == shownRows_) return;
-    shownAt_ = std::chrono::steady_clock::now();
-    shownRows_ = paper_.Height();
-    sink_->PaperGrew(paper_);
-}
-
 void VirtualPrinter::Handle(const Command& command) {
     if (command.id != CommandId::Text) decoder_.Reset();
     if (firstProblem_.empty() &&

@@ -155,6 +155,13 @@ void VirtualPrinter::DropHeldJobs() {
     held_.clear();
 }
 
+void VirtualPrinter::ShowPaper() {
+    if (paper_.Height() == shownRows_) return;
+    shownAt_ = std::chrono::steady_clock::now();
+    shownRows_ = paper_.Height();
+    sink_->PaperGrew(paper_);
+}
+
 void VirtualPrinter::ReportProgress() {
     if (std::chrono::steady_clock::now() - shownAt_ >= kProgressInterval) ShowPaper();
 }

@@ -15,11 +15,16 @@ void PaperRollView::AddJob(const QString& path, const QSize& size) {
     const bool followNewest = AtNewest();
     jobs_.push_back({path, size, end_});
     end_ += Extent(jobs_.back());
+    qint64 dropped = 0;
     if (int(jobs_.size()) > kMaxJobs) {
+        dropped = Extent(jobs_.front());
         pictures_.remove(jobs_.front().path);
         jobs_.pop_front();
     }
+    // The roll's top moved down by the job let go: what is in sight stays in sight.
+    const int value = verticalScrollBar()->value();
     Relayout(followNewest);
+    if (!followNewest) verticalScrollBar()->setValue(int(std::max<qint64>(0, value - dropped)));
 }
 
 void PaperRollView::SetPrinting(const QImage& paper) {
