@@ -507,6 +507,34 @@ TEST_F(ServedPrinter, TheNetworkSearchFindsItByName) {
     EXPECT_EQ(found.names[0], "Corvanta Virtual Printer");
 }
 
+// ---- Where jobs begin and end ---------------------------------------------------------------
+
+// A pause ends a job that has ink, keeping a line not yet ended for the next job; queries,
+// settings, feeds and blank lines never make a job of their own, not even at a cut or at the
+// end of the stream.
+TEST(JobBoundaries, InkBeginsAJobAndAPauseEndsIt) {
+    MemoryPrinter printer;
+    printer.Print(
+        "\x1B@\x10\x04\x01\x1B"
+        "a\x01");  // settings and a status query
+    printer.printer.EndJobAfterPause();
+    printer.Print("Hello");
+    printer.printer.EndJobAfterPause();
+    EXPECT_TRUE(printer.jobs.pages.empty());
+    printer.Print(" world\nsecond line\n");
+    printer.printer.EndJobAfterPause();
+    ASSERT_EQ(printer.jobs.texts, std::vector<std::string>{"Hello world\nsecond line\n"});
+    printer.Print("    \n\x1BJ\x80\x1DV\x01\x10\x04\x01");  // blank paper, a cut, a query
+    printer.printer.EndJobAfterPause();
+    printer.Print("\x1BJ\x80");
+    printer.printer.EndOfStream();
+    EXPECT_EQ(printer.jobs.pages.size(), 1u);
+    EXPECT_EQ(printer.answers, "\x16\x16");
+    printer.Print("next\x1DV\x01");
+    ASSERT_EQ(printer.jobs.texts.size(), 2u);
+    EXPECT_EQ(printer.jobs.texts[1], "next\n");
+}
+
 // ---- The program ---------------------------------------------------------------------------
 
 #if defined(KV_VIRTUAL_PRINTER_PROGRAM)

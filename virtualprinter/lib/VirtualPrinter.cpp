@@ -32,8 +32,13 @@ void VirtualPrinter::EndOfStream() {
     parser_.Finish();
     decoder_.Reset();
     if (labelOpen_) labelOpen_ = false;
-    FinishJob(nullptr, "end of stream");
+    FinishJob(parser_.Offset(), "end of stream", false);
     parser_.StartStream();
+}
+
+void VirtualPrinter::EndJobAfterPause() {
+    // A line not ended yet stays in the buffer, as on a printer, and begins the next job.
+    if (Inked()) HandOverJob(parser_.Offset(), "nothing more received", true);
 }
 
 void VirtualPrinter::Handle(const Command& command) {
@@ -50,7 +55,8 @@ void VirtualPrinter::Handle(const Command& command) {
     } else {
         Log(command, "");  // too large, or cut short by the end of the stream
     }
-    if (paperY_ > kMaxJobRows) FinishJob(&command, "paper length limit reached");
+    Inked();
+    if (paperY_ > kMaxJobRows) FinishJob(command.offset, "paper length limit reached", true);
     ReportProgress();
 }
 
@@ -246,7 +252,7 @@ void VirtualPrinter::OnCut(const Command& command) {
     Log(command, "");
     PrintLine(false);
     if (command.id == CommandId::CutWithMode && command.length == 4) Feed(b[3]);
-    FinishJob(&command, "cut");
+    FinishJob(command.offset, "cut", true);
 }
 
 void VirtualPrinter::OnDrawer(const Command& command) {

@@ -19,8 +19,10 @@
 // A receipt and label printer that prints onto a 1-bit canvas: it takes the byte stream a
 // printer would receive, renders text, codes, images, page-mode pages and label pages, logs
 // every command it decodes, answers status, print-result and identity queries through `reply`,
-// and hands each finished job (ended by a cut or by the end of the stream) to the sink.
-// Used from one thread; the conditions may be changed from any thread.
+// and hands each finished job (ended by a cut, the end of the stream or a pause) to the sink.
+// A job begins with the first dot of ink: queries, real-time commands, settings and blank paper
+// make no job on their own. Used from one thread; the conditions may be changed from any
+// thread.
 class VirtualPrinter {
   public:
     using Reply = std::function<void(const uint8_t* bytes, size_t length)>;
@@ -37,6 +39,11 @@ class VirtualPrinter {
     // The connection or file ended: a job in progress is finished, the printer keeps its
     // settings for the next connection as a real one would, apart from a half-received command.
     void EndOfStream();
+    // Nothing came for a while: a job with ink on its paper is finished, as a printer has
+    // printed every line it was sent by then; the next bytes begin the next job.
+    void EndJobAfterPause();
+    // Shows the sink the paper of the job in progress at once when it changed since last shown.
+    void ShowPaper();
     int PaperWidth() const { return paperWidth_; }
     // The first command this printer did not know, or that was too large or cut short by the end
     // of its stream, with its offset and bytes; empty while every command was understood.
@@ -105,6 +112,7 @@ class VirtualPrinter {
     // Logs a command with the text it printed or the data of its code.
     void LogWithData(const Command& command, const std::string& detail, const std::string& data);
     void Note(const Command& command, const std::string& text);
+    void Note(uint64_t offset, const std::string& text);
 
     // The handlers the command set names, one per command or group of commands that do the
     // same (VirtualPrinterCommands.cpp); each file of a family holds its own.
@@ -202,7 +210,13 @@ class VirtualPrinter {
     void JoinLineBelow(int shift, int height);
     void PrintBlock(const MonoCanvas& block);
     void Feed(int dots);
-    void FinishJob(const Command* command, const char* reason);
+    // Ends the job with its line in progress printed (see HandOverJob).
+    void FinishJob(uint64_t offset, const std::string& reason, bool noted);
+    // Ends the job as its paper is: with ink it goes to the sink (a note saying why first when
+    // `noted`); a job without ink is blank paper, dropped with what was logged for it.
+    void HandOverJob(uint64_t offset, const std::string& reason, bool noted);
+    // Whether the job's paper holds a dot; checks only the rows printed since last asked.
+    bool Inked();
     // Shows the sink the paper when it grew and the last showing is long enough ago.
     void ReportProgress();
     int AlignedX(int left, int width) const;
@@ -229,7 +243,9 @@ class VirtualPrinter {
 
     MonoCanvas paper_;
     int paperY_ = 0;
-    bool jobUsed_ = false;
+    bool jobUsed_ = false;  // something went on the paper: Inked() looks
+    bool inked_ = false;
+    int inkCheckedRows_ = 0;
     int shownRows_ = 0;
     std::chrono::steady_clock::time_point shownAt_{};
     LineBuffer line_;
