@@ -61,8 +61,9 @@ class PaperRollWindowTest : public QObject {
         const auto jobsOnDisk = [&] { return window.findChild<QLabel*>("jobsOnDisk")->text(); };
 
         // Text without a cut, as a text file sent raw: a job each time the paper reaches its
-        // length limit (32-dot lines).
-        const int linesPerJob = VirtualPrinter::kMaxJobRows / 32 + 1;
+        // length limit (lines at the power-on spacing).
+        const int linesPerJob =
+            VirtualPrinter::kMaxJobRows / VirtualPrinter::kDefaultLineSpacing + 1;
         std::string job;
         for (int line = 0; line < linesPerJob; ++line) {
             job += "Line " + std::to_string(line) + " of a text file sent raw\n";
