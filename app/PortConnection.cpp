@@ -51,6 +51,7 @@ void PortConnection::onBytesRead(const unsigned char* bytes, int count, void* us
 
 void PortConnection::onPortClosedBySdk(void* user) {
     auto* link = static_cast<PortLink*>(user);
+    link->connection->onLoss_();
     QMetaObject::invokeMethod(link->connection, "onPortWentAway", Qt::QueuedConnection,
                               Q_ARG(quint64, link->generation));
 }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -18,13 +19,17 @@
 // function and every signal belongs to the thread that made the connection (the window's).
 //
 // Locks: `mutex_` guards only `opened_`, the port the opening thread hands over. The handle is an
-// atomic so that the action thread may read it at any time; everything else is the window's
-// thread's alone.
+// atomic so that the action thread may read it at any time; the loss handler is set once at
+// construction; everything else is the window's thread's alone.
 class PortConnection : public QObject {
     Q_OBJECT
 
   public:
-    PortConnection() = default;
+    // Called on the SDK's thread that saw the port close from the printer's side, before the
+    // window's thread hears of it, so that nothing more starts on the dead port.
+    using LossHandler = std::function<void()>;
+
+    explicit PortConnection(LossHandler onLoss) : onLoss_(std::move(onLoss)) {}
     // Closes the port without a signal and waits for an open still under way.
     ~PortConnection() override;
 
@@ -58,6 +63,7 @@ class PortConnection : public QObject {
     Q_INVOKABLE void onOpenFinished();
     Q_INVOKABLE void onPortWentAway(quint64 generation);
 
+    const LossHandler onLoss_;
     std::atomic<KVPrinterHandle*> handle_{nullptr};
     bool opening_ = false;
     quint64 generation_ = 0;
