@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Widget.h"
+#include "catalogue/QueryTexts.h"
 #include "support/PacedPrinter.h"
 #include "support/ScriptedPrinter.h"
 #include "support/WindowDriver.h"
@@ -33,6 +34,8 @@ constexpr int kInFlightBound = 128 << 10;
 constexpr size_t kTwentyKilobytesASecond = 2000;
 constexpr size_t kNineThousandSixHundredBaud = 96;
 constexpr int kQueuedActions = 1000;
+// The all-status request: DLE EOT n for n = 1 to 4.
+constexpr size_t kStatusRequestBytes = 12;
 
 // A printer of either kind that reads at a pace; the test speaks to it through these.
 struct Printer {
@@ -271,9 +274,11 @@ class CancelWindowTest : public WindowSuite {
     }
 
     // With the Cmd tab in front the console shows every answer, and every queued query still
-    // reads its own.
+    // reads its own. The printer answers the moment a request is whole, so that on a loaded
+    // machine the answer often waits for its query to read it.
     void aThousandQueuedQueriesWithTheCmdTabInFront() {
-        ScriptedPrinter printer([](const std::string&) { return std::string(4, '\0'); });
+        const std::string answer(4, '\x12');  // each status byte with its marker bits
+        ScriptedPrinter printer([&](const std::string&) { return answer; }, kStatusRequestBytes);
         Widget w;
         w.show();
         QVERIFY(OpenTcpFromWindow(w, printer.Port()) && printer.Start());
@@ -292,9 +297,7 @@ class CancelWindowTest : public WindowSuite {
         }
         const QStringList messages = Messages();
         QCOMPARE(messages.size(), kQueuedActions);
-        const QString right =
-            "QueryPrinterStatus: Query Success 00 00 00 00\r\n"
-            "Drawer opened\r\nPaper not takeout\r\n";
+        const QString right = "QueryPrinterStatus: " + printerStatusText(0x12121212);
         QCOMPARE(messages.count(right), kQueuedActions);
         QCOMPARE(w.receivedByteCount(), qint64(4 * kQueuedActions));
     }
