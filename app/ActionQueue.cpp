@@ -61,6 +61,7 @@ void ActionQueue::cancel() {
     watched_ = dropAndCancel();
     if (watched_ == 0) return;
     sinceCancel_.start();
+    watchedUnsent_ = -1;
     stallTimer_.start();
 }
 
@@ -124,6 +125,14 @@ KVPrinterHandle* ActionQueue::stop() {
     return handle;
 }
 
+void ActionQueue::noteQueueDraining(ActionContext& context) {
+    // An action of flat calls counts no bytes of its own; the port's queue shrinking or growing
+    // still shows a printer that takes them.
+    const int unsent = Port_GetUnsentByteCount(context.handle());
+    if (watchedUnsent_ >= 0 && unsent >= 0 && unsent != watchedUnsent_) context.noteProgress();
+    watchedUnsent_ = unsent;
+}
+
 void ActionQueue::watchCancelledAction() {
     KVPrinterHandle* handle = nullptr;
     {
@@ -132,6 +141,7 @@ void ActionQueue::watchCancelledAction() {
             stallTimer_.stop();
             return;
         }
+        noteQueueDraining(*running_);
         const qint64 stalledMs =
             std::min(running_->millisecondsSinceProgress(), sinceCancel_.elapsed());
         if (stalledMs < kPrinterStallSeconds * 1000) return;

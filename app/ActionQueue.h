@@ -34,7 +34,7 @@ Q_DECLARE_OPAQUE_POINTER(KVPrinterHandle*)
 // sees a port go away share: the waiting and finished actions, the running action with its
 // sequence number, name and start, the count of actions dropped with a lost port not yet told,
 // and the stop flag; `wake_` waits on it. `unfinished_`, `lastSequence_`, `watched_`,
-// `handingOver_` and the timers are the window's thread's alone.
+// `watchedUnsent_`, `handingOver_` and the timers are the window's thread's alone.
 class ActionQueue : public QObject {
     Q_OBJECT
 
@@ -102,6 +102,8 @@ class ActionQueue : public QObject {
     void handOverFinished();
     void onProgressTick();
     void watchCancelledAction();
+    // Notes progress when the port's send queue changed since the last look; under the lock.
+    void noteQueueDraining(ActionContext& context);
     // Drops the waiting actions and cancels the running one, under the lock: how many waited.
     int dropWaitingLocked();
     // Hands `dropped` actions that will not run on as ended.
@@ -117,6 +119,7 @@ class ActionQueue : public QObject {
     // The cancelled action the stall timer watches (0 for none), and since when.
     quint64 watched_ = 0;
     QElapsedTimer sinceCancel_;
+    int watchedUnsent_ = -1;
     // Finished actions are being handed on (their boxes may be open).
     bool handingOver_ = false;
 
