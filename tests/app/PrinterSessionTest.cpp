@@ -58,6 +58,20 @@ bool waitUntilBlocked(PrinterSession& session) {
     return unchanged == 3;
 }
 
+// The action thread waits for the test's word (at most a minute).
+void waitFor(const std::atomic<bool>& flag) {
+    for (int i = 0; i < 12000 && !flag; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+// What the port received, up to `count` bytes within a second.
+QByteArray readAnswer(ActionContext& context, int count) {
+    QByteArray bytes(count, '\0');
+    const int got =
+        Port_Read(context.handle(), reinterpret_cast<unsigned char*>(bytes.data()), count, 1000);
+    return bytes.left(std::max(got, 0));
+}
+
 bool waitUntilIdle(PrinterSession& session) {
     QElapsedTimer timer;
     timer.start();
@@ -159,10 +173,51 @@ class PrinterSessionTest : public QObject {
             session.close();
         }
         QCOMPARE(closed.size(), 1);
+        // The printer's going away names the two actions it took with it, once.
         QCOMPARE(closed[0][0].toString(),
-                 hangUp ? PrinterSession::kPrinterWentAwayReason : QString());
+                 hangUp ? PrinterSession::kPrinterWentAwayReason + " 2 actions were dropped."
+                        : QString());
         QVERIFY(session.handle() == nullptr);
         QVERIFY(waitUntilIdle(session));
+    }
+
+    // The console asks the session to skip bytes it has shown: while an action owns the port's
+    // answers nothing is skipped (the action reads its answer whole), and what the actions left
+    // unread is skipped once the queue is idle.
+    void skippingWaitsUntilNoActionOwnsThePortsAnswers() {
+        LoopbackTcpPeer printer;
+        PrinterSession session;
+        QVERIFY(openSession(session, tcpPort(printer.Port())));
+        QVERIFY(printer.Accept());
+        QSignalSpy received(&session, &PrinterSession::bytesReceived);
+        std::atomic<bool> skipAsked{false};
+        QByteArray answer;
+        session.submit({"query", [&](ActionContext& context) {
+                            waitFor(skipAsked);
+                            answer = readAnswer(context, 6);
+                        }});
+        QTRY_VERIFY_WITH_TIMEOUT(session.runningName() == "query", 10000);
+        printer.Send("ANSWER");
+        QVERIFY(received.wait(10000));
+        QTest::qWait(100);  // the port's reader puts the bytes it reported into its buffer
+        session.skipReceived(6);
+        session.skipUnread();
+        skipAsked = true;
+        QVERIFY(waitUntilIdle(session));
+        QCOMPARE(answer, QByteArray("ANSWER"));
+
+        std::atomic<bool> mayEnd{false};
+        session.submit({"no reading", [&](ActionContext&) { waitFor(mayEnd); }});
+        QTRY_VERIFY_WITH_TIMEOUT(session.runningName() == "no reading", 10000);
+        printer.Send("STALE");
+        QVERIFY(received.wait(10000));
+        QTest::qWait(100);
+        session.skipReceived(5);
+        mayEnd = true;
+        QVERIFY(waitUntilIdle(session));
+        session.submit({"query", [&](ActionContext& context) { answer = readAnswer(context, 5); }});
+        QVERIFY(waitUntilIdle(session));
+        QCOMPARE(answer, QByteArray());
     }
 
     void theSessionEndsWhileAnActionIsBlockedAndOthersWait() {

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "KVIOPortConfiguration.h"
+#include "PortOpening.h"
+#include "kvsdk.h"
+
+// The printer's port: opened on an opening thread of its own, closed by the operator, by the
+// session or from the printer's side, and the SDK's callbacks turned into signals. Every public
+// function and every signal belongs to the thread that made the connection (the window's).
+//
+// Locks: `mutex_` guards only `opened_`, the port the opening thread hands over. The handle is an
+// atomic so that the action thread may read it at any time; the loss handler is set once at
+// construction; everything else is the window's thread's alone.
+class PortConnection : public QObject {
+    Q_OBJECT
+
+  public:
+    // Called on the SDK's thread that saw the port close from the printer's side, before the
+    // window's thread hears of it, so that nothing more starts on the dead port.
+    using LossHandler = std::function<void()>;
+
+    explicit PortConnection(LossHandler onLoss) : onLoss_(std::move(onLoss)) {}
+    // Closes the port without a signal and waits for an open still under way.
+    ~PortConnection() override;
+
+    KVPrinterHandle* handle() const { return handle_.load(); }
+    // Opens the port on the opening thread; opened or openFailed follows.
+    void open(const KVIOPortConfiguration& port);
+    // Closes the port at once; closed(reason) follows when one was open.
+    void close(const QString& reason);
+    // Closes the port without telling anyone (the session is ending).
+    void closeQuietly();
+
+  signals:
+    void opened(QString listenedAddress);
+    void openFailed(QString reason);
+    // The port is closed; the reason is empty when the operator closed it.
+    void closed(QString reason);
+    // The port closed from the printer's side; the session drops what waits and says why.
+    void wentAway();
+    void bytesReceived(QByteArray bytes);
+
+  private:
+    // What the SDK's callbacks carry: which connection, and which of its ports.
+    struct PortLink {
+        PortConnection* connection;
+        quint64 generation;
+    };
+
+    static void onBytesRead(const unsigned char* bytes, int count, void* user);
+    static void onPortClosedBySdk(void* user);
+    // The opening and SDK threads reach the window's thread through these, queued.
+    Q_INVOKABLE void onOpenFinished();
+    Q_INVOKABLE void onPortWentAway(quint64 generation);
+
+    const LossHandler onLoss_;
+    std::atomic<KVPrinterHandle*> handle_{nullptr};
+    bool opening_ = false;
+    quint64 generation_ = 0;
+    std::vector<std::unique_ptr<PortLink>> links_;
+    std::thread openingThread_;
+
+    std::mutex mutex_;
+    OpenedPort opened_;
+};
