@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "DialogParent.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -71,9 +73,9 @@ void endPrintAction(ActionContext& context, int result) {
 }
 
 void showWarning(const QString& text) {
-    QMessageBox::warning(nullptr, "Warning", text, QMessageBox::Ok);
+    QMessageBox::warning(dialogParent(), "Warning", text, QMessageBox::Ok);
 }
 
 void showQueryOutcome(const QString& title, const QString& text) {
-    QMessageBox::information(nullptr, title, text, QMessageBox::Ok);
+    QMessageBox::information(dialogParent(), title, text, QMessageBox::Ok);
 }

@@ -21,6 +21,7 @@ PrinterSession::PrinterSession() {
     qRegisterMetaType<ActionEnd>("ActionEnd");
     progressTimer_.setInterval(kProgressTickMs);
     connect(&progressTimer_, &QTimer::timeout, this, &PrinterSession::onProgressTick);
+    connect(&opening_, &PortOpening::finished, this, &PrinterSession::onPortOpenFinished);
     actionThread_ = std::thread([this] { runActions(); });
 }
 
@@ -37,33 +38,13 @@ PrinterSession::~PrinterSession() {
         Port_Close(handle);
     }
     actionThread_.join();
-    // An open still under way (a TCP connect gives up within seconds) is waited for; a port it
-    // opened after all is closed.
-    if (openingThread_.joinable()) openingThread_.join();
-    Port_Close(opened_.handle);
 }
 
 void PrinterSession::open(const KVIOPortConfiguration& port) {
-    if (opening_) return;
-    opening_ = true;
-    if (openingThread_.joinable()) openingThread_.join();  // the last open, long finished
-    openingThread_ = std::thread([this, port] {
-        OpenedPort opened = openConfiguredPort(port);
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            opened_ = std::move(opened);
-        }
-        QMetaObject::invokeMethod(this, "onPortOpenFinished", Qt::QueuedConnection);
-    });
+    opening_.start(port);
 }
 
-void PrinterSession::onPortOpenFinished() {
-    OpenedPort opened;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        std::swap(opened, opened_);
-    }
-    opening_ = false;
+void PrinterSession::onPortOpenFinished(const OpenedPort& opened) {
     KVPrinterHandle* handle = opened.handle;
     if (handle == nullptr) {
         emit portOpenFailed(opened.failureReason);

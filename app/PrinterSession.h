@@ -38,8 +38,12 @@ class PrinterSession : public QObject {
     ~PrinterSession() override;
 
     KVPrinterHandle* handle() const { return handle_.load(); }
-    // Opens the port on the opening thread; portOpened or portOpenFailed follows.
+    // Opens the port on an opening thread; portOpened or portOpenFailed follows unless the
+    // opening is abandoned first.
     void open(const KVIOPortConfiguration& port);
+    bool isOpening() const { return opening_.isOpening(); }
+    // Gives up the running open at once: it reports nothing, and a port it opens is closed.
+    void abandonOpening() { opening_.abandon(); }
     // The operator's close: drops and cancels the actions, closes the port at once.
     void close();
 
@@ -97,9 +101,9 @@ class PrinterSession : public QObject {
     static void onBytesRead(const unsigned char* bytes, int count, void* user);
     static void onPortClosedBySdk(void* user);
 
-    // The opening, action and SDK threads reach the window's thread through these, queued; what
+    void onPortOpenFinished(const OpenedPort& opened);
+    // The action and SDK threads reach the window's thread through these, queued; what
     // they carry waits under the mutex, so that ThreadSanitizer sees the hand-over.
-    Q_INVOKABLE void onPortOpenFinished();
     Q_INVOKABLE void onPortWentAway(quint64 generation);
     Q_INVOKABLE void onActionStarted();
     Q_INVOKABLE void onActionsFinished();
@@ -112,14 +116,12 @@ class PrinterSession : public QObject {
     void runActions();
 
     std::atomic<KVPrinterHandle*> handle_{nullptr};
-    bool opening_ = false;
+    PortOpening opening_;
     quint64 generation_ = 0;
     std::vector<std::unique_ptr<PortLink>> links_;
     int unfinished_ = 0;
     quint64 lastSequence_ = 0;
 
-    std::thread openingThread_;
-    OpenedPort opened_;
     QTimer progressTimer_;
 
     mutable std::mutex mutex_;
