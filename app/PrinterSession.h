@@ -3,31 +3,21 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QTimer>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <memory>
-#include <mutex>
-#include <thread>
-#include <vector>
 
-#include "ActionContext.h"
+#include "ActionQueue.h"
 #include "KVIOPortConfiguration.h"
-#include "PortOpening.h"
+#include "PortConnection.h"
 #include "PrintAction.h"
 #include "kvsdk.h"
 
-// The open printer and everything that talks to it: ports are opened on an opening thread, print
-// actions run one at a time on an action thread, in the order they were submitted, and the SDK's
-// callbacks come back as signals. Every public function and every signal belongs to the thread
-// that made the session (the window's); nothing here ever waits for a printer on that thread.
-//
-// An action's end is reported once its notices have been handed on (actionEnded); the session is
-// busy from submit() until then. A cancel drops the waiting actions and ends the running one
-// between two pieces of its writes; when it is still running a second later (a write blocked on a
-// printer that stopped reading), the port is closed and portClosed says why.
+// The open printer and everything that talks to it, in two parts: the port's connection
+// (PortConnection: opening, closing, the SDK's callbacks) and the action queue (ActionQueue: print
+// actions one at a time on a thread of their own, progress and cancel). The session holds the
+// rules that join them: actions run against the connection's port, a port that goes away takes
+// what waits with it, a cancelled action stuck on the port closes it, and received bytes are
+// skipped only while no action owns the port's answers. Every public function and every signal
+// belongs to the thread that made the session (the window's); nothing here ever waits for a
+// printer on that thread, and the session itself holds no lock (each part guards its own).
 class PrinterSession : public QObject {
     Q_OBJECT
 
@@ -37,13 +27,13 @@ class PrinterSession : public QObject {
     // promptly because its port is gone.
     ~PrinterSession() override;
 
-    KVPrinterHandle* handle() const { return handle_.load(); }
+    KVPrinterHandle* handle() const { return connection_.handle(); }
     // Opens the port on an opening thread; portOpened or portOpenFailed follows unless the
     // opening is abandoned first.
     void open(const KVIOPortConfiguration& port);
-    bool isOpening() const { return opening_.isOpening(); }
+    bool isOpening() const { return connection_.isOpening(); }
     // Gives up the running open at once: it reports nothing, and a port it opens is closed.
-    void abandonOpening() { opening_.abandon(); }
+    void abandonOpening() { connection_.abandonOpening(); }
     // The operator's close: drops and cancels the actions, closes the port at once.
     void close();
 
@@ -52,13 +42,20 @@ class PrinterSession : public QObject {
     // Drops the waiting actions and cancels the running one.
     void cancel();
     // An action is running or waiting, or its outcome has not been handed on yet.
-    bool isBusy() const { return unfinished_ > 0; }
-    int waitingCount() const;
-    QString runningName() const;
+    bool isBusy() const { return queue_.isBusy(); }
+    int waitingCount() const { return queue_.waitingCount(); }
+    QString runningName() const { return queue_.runningName(); }
 
     // The port test: 520 rounds of opening the chosen port, querying its status, writing the
     // result line and closing it, as an action of its own (the session's own port is left alone).
     void runPortTestLoop(const KVIOPortConfiguration& port);
+
+    // The console has shown `count` received bytes and wants the port's copy of them gone; while
+    // an action owns the port's answers nothing is skipped then, and everything unread is
+    // skipped once the queue is idle.
+    void skipReceived(unsigned int count);
+    // The same for every received byte not yet read.
+    void skipUnread();
 
     // What closing the port after an unanswered cancel says.
     static const QString kCancelClosedPortReason;
@@ -81,57 +78,12 @@ class PrinterSession : public QObject {
                      qint64 total);
 
   private:
-    struct Waiting {
-        quint64 sequence;
-        PrintAction action;
-    };
-    struct Finished {
-        QString name;
-        ActionNotices notices;
-        bool cancelled;
-        qint64 taken;
-        qint64 total;
-    };
-    // What the SDK's callbacks carry: which session, and which of its ports.
-    struct PortLink {
-        PrinterSession* session;
-        quint64 generation;
-    };
-
-    static void onBytesRead(const unsigned char* bytes, int count, void* user);
-    static void onPortClosedBySdk(void* user);
-
-    void onPortOpenFinished(const OpenedPort& opened);
-    // The action and SDK threads reach the window's thread through these, queued; what
-    // they carry waits under the mutex, so that ThreadSanitizer sees the hand-over.
-    Q_INVOKABLE void onPortWentAway(quint64 generation);
-    Q_INVOKABLE void onActionStarted();
-    Q_INVOKABLE void onActionsFinished();
-    void onProgressTick();
     void closeBecause(const QString& reason);
-    // Drops the waiting actions and cancels the running one; the running action's sequence
-    // number, or 0 when none runs.
-    quint64 dropAndCancel();
-    void closePortOfRunningAction(quint64 sequence);
-    void runActions();
+    void onRunningActionStuck(KVPrinterHandle* handle);
+    void onQueueIdle();
 
-    std::atomic<KVPrinterHandle*> handle_{nullptr};
-    PortOpening opening_;
-    quint64 generation_ = 0;
-    std::vector<std::unique_ptr<PortLink>> links_;
-    int unfinished_ = 0;
-    quint64 lastSequence_ = 0;
-
-    QTimer progressTimer_;
-
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Waiting> waiting_;
-    std::deque<Finished> finished_;
-    std::shared_ptr<ActionContext> running_;
-    quint64 runningSequence_ = 0;
-    QString runningName_;
-    std::chrono::steady_clock::time_point runningSince_;
-    bool stopping_ = false;
-    std::thread actionThread_;
+    // The queue is destroyed first: its action thread ends while the connection still stands.
+    PortConnection connection_;
+    ActionQueue queue_;
+    bool skipWhenIdle_ = false;
 };

@@ -133,16 +133,16 @@ void ConsolePanel::onBytesReceived(const QByteArray& bytes) {
     showReceivedText(ui_.plainTextEditRecvCmd, receiveRenderer_.render(bytes, receiveNotation()),
                      limit);
     if (ui_.checkBoxSaveRecv->isChecked()) pendingRecvBytes_ += bytes;
-    // The console shows what arrives, so the port's own copy of these bytes is taken out;
-    // only what is there, without waiting.
+    // The console shows what arrives, so the port's own copy of these bytes is taken out, through
+    // the session: a query running meanwhile reads its answer from that copy.
     if (ui_.tabWidgetContent->currentWidget() == ui_.tabContentCmd) {
-        Port_Skip(session_.handle(), static_cast<unsigned int>(bytes.size()));
+        session_.skipReceived(static_cast<unsigned int>(bytes.size()));
     }
 }
 
 void ConsolePanel::onTabChanged() {
     if (ui_.tabWidgetContent->currentWidget() == ui_.tabContentCmd) {
-        Port_SkipAvailable(session_.handle());
+        session_.skipUnread();
     }
 }
 

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "KVIOPortConfiguration.h"
+#include "PortOpening.h"
+#include "kvsdk.h"
+
+// The printer's port: opened on an opening thread of its own, closed by the operator, by the
+// session or from the printer's side, and the SDK's callbacks turned into signals. Every public
+// function and every signal belongs to the thread that made the connection (the window's).
+//
+// Locks: none of its own (the opening attempts guard theirs). The handle is an atomic so that the
+// action thread may read it at any time; everything else is the window's thread's alone.
+class PortConnection : public QObject {
+    Q_OBJECT
+
+  public:
+    PortConnection();
+    // Closes the port without a signal and waits for the opens still under way.
+    ~PortConnection() override;
+
+    KVPrinterHandle* handle() const { return handle_.load(); }
+    // Opens the port on an opening thread; opened or openFailed follows unless the opening is
+    // abandoned first. Ignored while an open runs.
+    void open(const KVIOPortConfiguration& port);
+    bool isOpening() const { return opening_.isOpening(); }
+    // Gives up the running open at once; a port it opens after all is closed.
+    void abandonOpening() { opening_.abandon(); }
+    // Closes the port at once; closed(reason) follows when one was open.
+    void close(const QString& reason);
+    // Closes the port without telling anyone (the session is ending).
+    void closeQuietly();
+
+  signals:
+    void opened(QString listenedAddress);
+    void openFailed(QString reason);
+    // The port is closed; the reason is empty when the operator closed it.
+    void closed(QString reason);
+    // The port closed from the printer's side; the session drops what waits and says why.
+    void wentAway();
+    void bytesReceived(QByteArray bytes);
+
+  private:
+    // What the SDK's callbacks carry: which connection, and which of its ports.
+    struct PortLink {
+        PortConnection* connection;
+        quint64 generation;
+    };
+
+    static void onBytesRead(const unsigned char* bytes, int count, void* user);
+    static void onPortClosedBySdk(void* user);
+    void onOpenFinished(const OpenedPort& result);
+    // The SDK's threads reach the window's thread through this, queued.
+    Q_INVOKABLE void onPortWentAway(quint64 generation);
+
+    std::atomic<KVPrinterHandle*> handle_{nullptr};
+    quint64 generation_ = 0;
+    std::vector<std::unique_ptr<PortLink>> links_;
+    PortOpening opening_;
+};
