@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -343,6 +344,45 @@ class WidgetTest : public QObject {
         QSettings settings("Orvek", "Corvanta");
         QCOMPARE(settings.value("LastPort/Kind").toString(), QString("tcp"));
         QCOMPARE(settings.value("LastPort/TcpPort").toInt(), int(printer.Port()));
+    }
+
+    // The library's diagnostic lines (here the one about the printer ending the connection)
+    // reach the tool's terminal only when the user asks for them with KVSDK_DIAGNOSTICS.
+    void libraryDiagnosticsReachTheTerminalOnlyWhenAskedFor_data() {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("not set") << QString() << false;
+        QTest::newRow("stderr") << "stderr" << true;
+    }
+    void libraryDiagnosticsReachTheTerminalOnlyWhenAskedFor() {
+        QFETCH(QString, setting);
+        QFETCH(bool, shown);
+        LoopbackTcpPeer printer;
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.remove("KVSDK_DIAGNOSTICS");
+        if (!setting.isEmpty()) environment.insert("KVSDK_DIAGNOSTICS", setting);
+        tool.setProcessEnvironment(environment);
+        tool.start(CORVANTA_PROGRAM,
+                   {"--port", QString("tcp:127.0.0.1:%1").arg(printer.Port()), "--open"});
+        QVERIFY(tool.waitForStarted());
+        QVERIFY(printer.Accept(30000));
+        printer.HangUp();
+        // The tool's own note that the port closed comes after the library's line.
+        QByteArray out;
+        QByteArray err;
+        QVERIFY(WaitUntil(
+            [&] {
+                out += tool.readAllStandardOutput();
+                err += tool.readAllStandardError();
+                return err.contains("onPortClosed");
+            },
+            30000));
+        tool.kill();
+        tool.waitForFinished();
+        QVERIFY2(!out.contains("connection closed"), out.constData());
+        QCOMPARE(err.contains("connection closed"), shown);
     }
 };
 
