@@ -7,16 +7,7 @@
 class QWidget;
 struct PortKind;
 
-// The port choice of the window: the ports its lists offer, read from the SDK's port lists, and
-// the form's part of each port kind of the port-kind table, found by object name below `form`.
-
-QStringList serialPortNames();
-QStringList parallelPortNames();
-QStringList printerQueueNames();
-// USB printers by vendor and product id, then by device path.
-QStringList usbPrinterNames();
-// USB printers by vendor and product id only.
-QStringList usbPrinterIds();
+// The form's part of each port kind of the port-kind table, found by object name below `form`.
 
 // The kind whose radio button is checked; null when none is.
 const PortKind* checkedPortKind(const QWidget& form);

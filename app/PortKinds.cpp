@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include "PortLists.h"
+
 const char* const kLastPortKindKey = "LastPort/Kind";
 
 namespace {
@@ -22,6 +24,8 @@ uint32_t Number(const QString& text) {
 
 std::vector<PortKind> MakePortKinds() {
     using Config = KVIOPortConfiguration;
+    // Each row: tag, type, name, on the command line, radio button, controls, fields, default and
+    // highest number, configure, list, open.
     return {
         {"[PRN]",
          Config::kPrn,
@@ -33,6 +37,7 @@ std::vector<PortKind> MakePortKinds() {
          0,
          0,
          [](const QStringList& t, Config& port) { CopyText(port.prnName, t[0]); },
+         printerQueueNames,
          [](const Config& port, char*) { return Port_OpenPrn(port.prnName); }},
         {"[TCP]",
          Config::kTcp,
@@ -47,6 +52,7 @@ std::vector<PortKind> MakePortKinds() {
              CopyText(port.tcpAddress, t[0]);
              port.tcpPort = static_cast<uint16_t>(Number(t[1]));
          },
+         nullptr,
          [](const Config& port, char*) {
              return Port_OpenTcp(port.tcpAddress, port.tcpPort, kTcpOpenTimeoutMs);
          }},
@@ -73,6 +79,7 @@ std::vector<PortKind> MakePortKinds() {
              port.stopBits = Number(t[4]);
              port.flowControl = Number(t[5]);
          },
+         serialPortNames,
          [](const Config& port, char*) {
              return Port_OpenCom(port.comName, static_cast<int>(port.baudRate),
                                  static_cast<int>(port.dataBits), static_cast<int>(port.parity),
@@ -89,6 +96,7 @@ std::vector<PortKind> MakePortKinds() {
          0,
          0,
          [](const QStringList& t, Config& port) { CopyText(port.usbPath, t[0]); },
+         usbPrinterNames,
          [](const Config& port, char*) {
              // The USB list holds device paths and id texts alike.
              KVPrinterHandle* handle = Port_OpenUsb(port.usbPath);
@@ -104,6 +112,7 @@ std::vector<PortKind> MakePortKinds() {
          0,
          0,
          [](const QStringList& t, Config& port) { CopyText(port.usbVidPid, t[0]); },
+         usbPrinterIds,
          [](const Config& port, char*) { return Port_OpenUsbVidPid(port.usbVidPid); }},
         {"[LPT]",
          Config::kLpt,
@@ -115,6 +124,7 @@ std::vector<PortKind> MakePortKinds() {
          0,
          0,
          [](const QStringList& t, Config& port) { CopyText(port.lptName, t[0]); },
+         parallelPortNames,
          [](const Config& port, char*) { return Port_OpenLpt(port.lptName); }},
         {"[BT2]",
          Config::kBt2,
@@ -126,6 +136,7 @@ std::vector<PortKind> MakePortKinds() {
          0,
          0,
          [](const QStringList& t, Config& port) { CopyText(port.bt2Address, t[0]); },
+         nullptr,
          [](const Config& port, char*) { return Port_OpenBtSpp(port.bt2Address); }},
         // Listening for a Bluetooth printer is offered with the Bluetooth kind's controls.
         {"",
@@ -140,6 +151,7 @@ std::vector<PortKind> MakePortKinds() {
          [](const QStringList&, Config& port) {
              port.bt2ListenTimeout = kBluetoothListenTimeoutMs;
          },
+         nullptr,
          [](const Config& port, char* listenedAddress) {
              return Port_AcceptBtSpp(port.bt2ListenTimeout, listenedAddress);
          }},
@@ -153,6 +165,7 @@ std::vector<PortKind> MakePortKinds() {
          0,
          0,
          [](const QStringList& t, Config& port) { CopyText(port.bleAddress, t[0]); },
+         nullptr,
          [](const Config& port, char*) { return Port_OpenBle(port.bleAddress); }},
         {"[FILE]",
          Config::kFile,
@@ -164,6 +177,7 @@ std::vector<PortKind> MakePortKinds() {
          0,
          0,
          [](const QStringList& t, Config& port) { CopyText(port.filePath, t[0]); },
+         nullptr,
          [](const Config& port, char*) { return Port_OpenFile(port.filePath); }},
     };
 }

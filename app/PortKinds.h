@@ -39,6 +39,9 @@ struct PortKind {
     int highestNumber;
     // The configuration the fields' texts describe, in the order of `fields`.
     void (*configure)(const QStringList& texts, KVIOPortConfiguration& port);
+    // The ports of this kind the machine has, offered in the first field (a combo box), read
+    // again when the operator presses it; null when the kind has no list.
+    QStringList (*list)();
     // Opens the configured port on the calling thread; `listenedAddress` (30 bytes) receives the
     // address of a Bluetooth device that connected to a listening port.
     KVPrinterHandle* (*open)(const KVIOPortConfiguration& port, char* listenedAddress);

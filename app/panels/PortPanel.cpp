@@ -92,9 +92,8 @@ PortPanel::PortPanel(Ui::Widget& ui, PrinterSession& session, QWidget* window)
     connect(&btDeviceDiscoverThread_, &QThread::finished, ui_.btnSearchBT2Printer,
             [this] { ui_.btnSearchBT2Printer->setEnabled(true); });
 
-    for (QComboBox* combo :
-         {ui_.cbxComPort, ui_.cbxLptPort, ui_.cbxUsbPort, ui_.cbxDriverPort, ui_.cbxUsbVidPid}) {
-        combo->installEventFilter(this);
+    for (const PortKind& kind : portKinds()) {
+        if (kind.list != nullptr) formWidget(kind.fields.front().widget)->installEventFilter(this);
     }
     refreshLists();
     applyPortKinds();
@@ -185,19 +184,15 @@ void PortPanel::refreshUI() {
     ui_.groupBoxFunctionTest->setVisible(open);
 }
 
-void PortPanel::refreshList(QComboBox* list) {
+void PortPanel::refreshList(const PortKind& kind) {
+    auto* list = formWidget<QComboBox>(kind.fields.front().widget);
     list->clear();
-    if (list == ui_.cbxComPort) list->addItems(serialPortNames());
-    if (list == ui_.cbxUsbPort) list->addItems(usbPrinterNames());
-    if (list == ui_.cbxLptPort) list->addItems(parallelPortNames());
-    if (list == ui_.cbxDriverPort) list->addItems(printerQueueNames());
-    if (list == ui_.cbxUsbVidPid) list->addItems(usbPrinterIds());
+    list->addItems(kind.list());
 }
 
 void PortPanel::refreshLists() {
-    for (QComboBox* list :
-         {ui_.cbxComPort, ui_.cbxUsbPort, ui_.cbxLptPort, ui_.cbxDriverPort, ui_.cbxUsbVidPid}) {
-        refreshList(list);
+    for (const PortKind& kind : portKinds()) {
+        if (kind.list != nullptr) refreshList(kind);
     }
     ui_.btnSearchNetPrinter->click();
     ui_.btnSearchBT2Printer->click();
@@ -206,7 +201,11 @@ void PortPanel::refreshLists() {
 
 bool PortPanel::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {
-        if (auto* list = qobject_cast<QComboBox*>(watched)) refreshList(list);
+        for (const PortKind& kind : portKinds()) {
+            if (kind.list != nullptr && watched->objectName() == kind.fields.front().widget) {
+                refreshList(kind);
+            }
+        }
     }
     return QObject::eventFilter(watched, event);
 }

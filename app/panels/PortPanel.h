@@ -61,7 +61,7 @@ class PortPanel : public QObject {
     template <typename T = QWidget>
     T* formWidget(const char* name) const;
     void refreshLists();
-    void refreshList(QComboBox* list);
+    void refreshList(const PortKind& kind);
     void onTestPortClicked();
     void onSelectFileClicked();
     void onPortOpened(const QString& listenedAddress);
