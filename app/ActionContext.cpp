@@ -1,5 +1,37 @@
 #include "ActionContext.h"
 
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+qint64 steadyMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+void ActionContext::updateSent(qint64 unsent) {
+    const qint64 left = std::max<qint64>(0, taken_.load() - dropped_.load() - unsent);
+    qint64 known = sent_.load();
+    while (left > known) {
+        if (sent_.compare_exchange_weak(known, left)) {
+            noteProgress();
+            return;
+        }
+    }
+}
+
+void ActionContext::noteProgress() {
+    lastProgressMs_.store(steadyMilliseconds());
+}
+
+qint64 ActionContext::millisecondsSinceProgress() const {
+    return steadyMilliseconds() - lastProgressMs_.load();
+}
+
 void ActionContext::warn(const QString& text) {
     std::lock_guard<std::mutex> lock(noticesMutex_);
     notices_.append({ActionNotice::Warning, "Warning", text});

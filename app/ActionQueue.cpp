@@ -3,8 +3,31 @@
 namespace {
 
 constexpr int kProgressTickMs = 100;
-// How long a cancelled action may take to end between two pieces before it is reported stuck.
-constexpr int kCancelGraceMs = 1000;
+constexpr int kStallCheckMs = 100;
+
+// A write to a printer that hangs up can fail a moment before the port's reader sees the hang-up
+// and closes the port; a failed action waits this long for that before it counts as failed.
+constexpr auto kHangUpGrace = std::chrono::milliseconds(250);
+
+bool portClosed(KVPrinterHandle* handle) {
+    return Port_GetUnsentByteCount(handle) < 0;
+}
+
+// An action that failed on a port that closed under it met the port's going away, whichever
+// thread saw that first.
+bool failedOnClosedPort(const ActionContext& context) {
+    const ActionNotices notices = context.notices();
+    const bool warned = std::any_of(notices.begin(), notices.end(), [](const ActionNotice& n) {
+        return n.kind == ActionNotice::Warning;
+    });
+    KVPrinterHandle* handle = context.handle();
+    if (!warned || handle == nullptr) return false;
+    const auto deadline = std::chrono::steady_clock::now() + kHangUpGrace;
+    while (!portClosed(handle) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return portClosed(handle);
+}
 
 }  // namespace
 
@@ -13,6 +36,8 @@ ActionQueue::ActionQueue(HandleSource handleSource) : handleSource_(std::move(ha
     qRegisterMetaType<ActionEnd>("ActionEnd");
     progressTimer_.setInterval(kProgressTickMs);
     connect(&progressTimer_, &QTimer::timeout, this, &ActionQueue::onProgressTick);
+    stallTimer_.setInterval(kStallCheckMs);
+    connect(&stallTimer_, &QTimer::timeout, this, &ActionQueue::watchCancelledAction);
     actionThread_ = std::thread([this] { runActions(); });
 }
 
@@ -33,9 +58,24 @@ void ActionQueue::submit(const PrintAction& action) {
 }
 
 void ActionQueue::cancel() {
-    const quint64 sequence = dropAndCancel();
-    if (sequence == 0) return;
-    QTimer::singleShot(kCancelGraceMs, this, [this, sequence] { reportIfStillRunning(sequence); });
+    watched_ = dropAndCancel();
+    if (watched_ == 0) return;
+    sinceCancel_.start();
+    stallTimer_.start();
+}
+
+int ActionQueue::dropWaitingLocked() {
+    const int dropped = static_cast<int>(waiting_.size());
+    waiting_.clear();
+    if (running_) running_->cancel();
+    return dropped;
+}
+
+void ActionQueue::settleDropped(int dropped) {
+    if (dropped == 0) return;
+    unfinished_ -= dropped;
+    emit queueChanged();
+    if (unfinished_ == 0) emit idle();
 }
 
 quint64 ActionQueue::dropAndCancel() {
@@ -43,19 +83,33 @@ quint64 ActionQueue::dropAndCancel() {
     quint64 sequence = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        dropped = static_cast<int>(waiting_.size());
-        waiting_.clear();
-        if (running_) {
-            running_->cancel();
-            sequence = runningSequence_;
-        }
+        dropped = dropWaitingLocked();
+        if (running_) sequence = runningSequence_;
     }
-    if (dropped > 0) {
-        unfinished_ -= dropped;
-        emit queueChanged();
-        if (unfinished_ == 0) emit idle();
-    }
+    settleDropped(dropped);
     return sequence;
+}
+
+void ActionQueue::dropForLostPort() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lostWaiting_ += dropWaitingLocked();
+    if (running_ && !running_->lost()) {
+        running_->markLost();
+        ++lostRunning_;
+    }
+}
+
+int ActionQueue::lostPortDropped() {
+    int waited = 0;
+    int ran = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::swap(waited, lostWaiting_);
+        std::swap(ran, lostRunning_);
+    }
+    // The running action is handed on as dropped when it ends.
+    settleDropped(waited);
+    return waited + ran;
 }
 
 KVPrinterHandle* ActionQueue::stop() {
@@ -70,13 +124,20 @@ KVPrinterHandle* ActionQueue::stop() {
     return handle;
 }
 
-void ActionQueue::reportIfStillRunning(quint64 sequence) {
+void ActionQueue::watchCancelledAction() {
     KVPrinterHandle* handle = nullptr;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!running_ || runningSequence_ != sequence) return;
+        if (!running_ || runningSequence_ != watched_) {
+            stallTimer_.stop();
+            return;
+        }
+        const qint64 stalledMs =
+            std::min(running_->millisecondsSinceProgress(), sinceCancel_.elapsed());
+        if (stalledMs < kPrinterStallSeconds * 1000) return;
         handle = running_->handle();
     }
+    stallTimer_.stop();
     if (handle != nullptr) emit runningActionStuck(handle);
 }
 
@@ -91,19 +152,19 @@ QString ActionQueue::runningName() const {
 }
 
 void ActionQueue::onProgressTick() {
-    qint64 taken = 0;
+    qint64 sent = 0;
     qint64 total = 0;
     qint64 runningMs = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!running_) return;
-        taken = running_->taken();
+        sent = running_->sent();
         total = running_->total();
         runningMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - runningSince_)
                         .count();
     }
-    emit progressChanged(taken, total, runningMs);
+    emit progressChanged(sent, total, runningMs);
 }
 
 void ActionQueue::onActionStarted() {
@@ -111,6 +172,16 @@ void ActionQueue::onActionStarted() {
 }
 
 void ActionQueue::onActionsFinished() {
+    // A message box an action leaves runs an event loop of its own, in which the next hand-over
+    // would open the next box inside it, a thousand deep for a thousand actions. The outer loop
+    // hands on what finishes meanwhile, one box at a time.
+    if (handingOver_) return;
+    handingOver_ = true;
+    handOverFinished();
+    handingOver_ = false;
+}
+
+void ActionQueue::handOverFinished() {
     for (;;) {
         Finished finished;
         {
@@ -119,14 +190,24 @@ void ActionQueue::onActionsFinished() {
             finished = std::move(finished_.front());
             finished_.pop_front();
         }
-        emit actionEnded(finished.name, finished.notices,
-                         finished.cancelled ? ActionEnd::Cancelled : ActionEnd::Finished,
-                         finished.taken, finished.total);
+        emit actionEnded(finished.name, finished.notices, finished.end, finished.sent,
+                         finished.total);
         --unfinished_;
         if (unfinished_ == 0) progressTimer_.stop();
         emit queueChanged();
         if (unfinished_ == 0) emit idle();
     }
+}
+
+ActionQueue::Finished ActionQueue::finishedOf(const QString& name, const ActionContext& context) {
+    // Asked while the action still counts as running, so that a port going away meanwhile
+    // counts it among what it took with it.
+    if (failedOnClosedPort(context) || context.lost()) {
+        return {name, {}, ActionEnd::Dropped, context.sent(), context.total()};
+    }
+    return {name, context.notices(),
+            context.cancelled() ? ActionEnd::Cancelled : ActionEnd::Finished, context.sent(),
+            context.total()};
 }
 
 void ActionQueue::runActions() {
@@ -147,11 +228,11 @@ void ActionQueue::runActions() {
         }
         QMetaObject::invokeMethod(this, "onActionStarted", Qt::QueuedConnection);
         if (next.action.steps) next.action.steps(*context);
+        const Finished finished = finishedOf(next.action.name, *context);
         {
             std::lock_guard<std::mutex> lock(mutex_);
             running_.reset();
-            finished_.push_back({next.action.name, context->notices(), context->cancelled(),
-                                 context->taken(), context->total()});
+            finished_.push_back(finished);
         }
         QMetaObject::invokeMethod(this, "onActionsFinished", Qt::QueuedConnection);
     }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -23,19 +25,24 @@ Q_DECLARE_OPAQUE_POINTER(KVPrinterHandle*)
 //
 // An action's end is reported once its notices have been handed on (actionEnded); the queue is
 // busy from submit() until then. A cancel drops the waiting actions and ends the running one
-// between two pieces of its writes; when it is still running a second later (a write blocked on
-// a printer that stopped reading), runningActionStuck names the port it is blocked on.
+// between two pieces of its writes. While a cancelled action runs on, the printer is watched:
+// once it has taken no byte of the action for kPrinterStallSeconds since the cancel (a write
+// blocked on a printer that stopped reading), runningActionStuck names the port it is blocked
+// on. A printer that reads is left alone.
 //
-// Locks: `mutex_` guards what the action thread and the window's thread share: the waiting and
-// finished actions, the running action with its sequence number, name and start, and the stop
-// flag; `wake_` waits on it. `unfinished_`, `lastSequence_` and the timers are the window's
-// thread's alone.
+// Locks: `mutex_` guards what the action thread, the window's thread and the SDK's thread that
+// sees a port go away share: the waiting and finished actions, the running action with its
+// sequence number, name and start, the count of actions dropped with a lost port not yet told,
+// and the stop flag; `wake_` waits on it. `unfinished_`, `lastSequence_`, `watched_`,
+// `handingOver_` and the timers are the window's thread's alone.
 class ActionQueue : public QObject {
     Q_OBJECT
 
   public:
     // Where actions find their port when they start (read on the action thread).
     using HandleSource = std::function<KVPrinterHandle*()>;
+    // How long a cancelled action's printer may take no byte before its port is closed.
+    static constexpr int kPrinterStallSeconds = 3;
 
     explicit ActionQueue(HandleSource handleSource);
     // Ends the action thread; call stop() first so that it is not waiting for a printer.
@@ -48,6 +55,11 @@ class ActionQueue : public QObject {
     // Drops the waiting actions and cancels the running one at once; the running action's
     // sequence number, or 0 when none runs.
     quint64 dropAndCancel();
+    // The port went away (any thread, at once, so that no further action starts on it): drops
+    // the waiting actions, marks the running one lost and counts them for lostPortDropped().
+    void dropForLostPort();
+    // How many actions the lost port took with it since the last call; window's thread.
+    int lostPortDropped();
     // Drops and cancels everything and lets the action thread end once the running action has;
     // returns the port the running action uses, which the owner closes so that it ends promptly.
     KVPrinterHandle* stop();
@@ -60,12 +72,11 @@ class ActionQueue : public QObject {
   signals:
     // The running action or the number waiting changed.
     void queueChanged();
-    // While an action runs, about ten times a second: bytes the port took of the action's total
-    // (0 when it has none) and how long it has run.
-    void progressChanged(qint64 taken, qint64 total, qint64 runningMs);
-    // An action ended, with the bytes the port took of its raw writes' total.
-    void actionEnded(QString name, ActionNotices notices, ActionEnd end, qint64 taken,
-                     qint64 total);
+    // While an action runs, about ten times a second: bytes of the action's total (0 when it has
+    // none) that left the machine, and how long it has run.
+    void progressChanged(qint64 sent, qint64 total, qint64 runningMs);
+    // An action ended, with the bytes of its raw writes' total that left the machine.
+    void actionEnded(QString name, ActionNotices notices, ActionEnd end, qint64 sent, qint64 total);
     // The queue went idle: nothing runs or waits, every outcome was handed on.
     void idle();
     // A cancelled action did not end within the grace time; `handle` is the port it works on.
@@ -79,8 +90,8 @@ class ActionQueue : public QObject {
     struct Finished {
         QString name;
         ActionNotices notices;
-        bool cancelled;
-        qint64 taken;
+        ActionEnd end;
+        qint64 sent;
         qint64 total;
     };
 
@@ -88,14 +99,26 @@ class ActionQueue : public QObject {
     // waits under the mutex, so that ThreadSanitizer sees the hand-over.
     Q_INVOKABLE void onActionStarted();
     Q_INVOKABLE void onActionsFinished();
+    void handOverFinished();
     void onProgressTick();
-    void reportIfStillRunning(quint64 sequence);
+    void watchCancelledAction();
+    // Drops the waiting actions and cancels the running one, under the lock: how many waited.
+    int dropWaitingLocked();
+    // Hands `dropped` actions that will not run on as ended.
+    void settleDropped(int dropped);
     void runActions();
+    static Finished finishedOf(const QString& name, const ActionContext& context);
 
     HandleSource handleSource_;
     int unfinished_ = 0;
     quint64 lastSequence_ = 0;
     QTimer progressTimer_;
+    QTimer stallTimer_;
+    // The cancelled action the stall timer watches (0 for none), and since when.
+    quint64 watched_ = 0;
+    QElapsedTimer sinceCancel_;
+    // Finished actions are being handed on (their boxes may be open).
+    bool handingOver_ = false;
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
@@ -105,6 +128,9 @@ class ActionQueue : public QObject {
     quint64 runningSequence_ = 0;
     QString runningName_;
     std::chrono::steady_clock::time_point runningSince_;
+    // Actions the lost port took with it, not yet told: waiting ones, and the one running.
+    int lostWaiting_ = 0;
+    int lostRunning_ = 0;
     bool stopping_ = false;
     std::thread actionThread_;
 };

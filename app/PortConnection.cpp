@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QDebug>
 
-PortConnection::PortConnection() {
+PortConnection::PortConnection(LossHandler onLoss) : onLoss_(std::move(onLoss)) {
     connect(&opening_, &PortOpening::finished, this, &PortConnection::onOpenFinished);
 }
 
@@ -35,6 +35,7 @@ void PortConnection::onBytesRead(const unsigned char* bytes, int count, void* us
 
 void PortConnection::onPortClosedBySdk(void* user) {
     auto* link = static_cast<PortLink*>(user);
+    link->connection->onLoss_();
     QMetaObject::invokeMethod(link->connection, "onPortWentAway", Qt::QueuedConnection,
                               Q_ARG(quint64, link->generation));
 }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,12 +17,17 @@
 // function and every signal belongs to the thread that made the connection (the window's).
 //
 // Locks: none of its own (the opening attempts guard theirs). The handle is an atomic so that the
-// action thread may read it at any time; everything else is the window's thread's alone.
+// action thread may read it at any time; the loss handler is set once at construction; everything
+// else is the window's thread's alone.
 class PortConnection : public QObject {
     Q_OBJECT
 
   public:
-    PortConnection();
+    // Called on the SDK's thread that saw the port close from the printer's side, before the
+    // window's thread hears of it, so that nothing more starts on the dead port.
+    using LossHandler = std::function<void()>;
+
+    explicit PortConnection(LossHandler onLoss);
     // Closes the port without a signal and waits for the opens still under way.
     ~PortConnection() override;
 
@@ -59,6 +65,7 @@ class PortConnection : public QObject {
     // The SDK's threads reach the window's thread through this, queued.
     Q_INVOKABLE void onPortWentAway(quint64 generation);
 
+    const LossHandler onLoss_;
     std::atomic<KVPrinterHandle*> handle_{nullptr};
     quint64 generation_ = 0;
     std::vector<std::unique_ptr<PortLink>> links_;

@@ -27,9 +27,10 @@ struct ActionNotice {
 };
 using ActionNotices = QList<ActionNotice>;
 
-// How an action ended: it ran to its end (its notices say whether every call succeeded), or the
-// operator cancelled it.
-enum class ActionEnd { Finished, Cancelled };
+// How an action ended: it ran to its end (its notices say whether every call succeeded), the
+// operator cancelled it, or its port went away under it (what it would tell is part of that one
+// event, which the session reports).
+enum class ActionEnd { Finished, Cancelled, Dropped };
 
 Q_DECLARE_METATYPE(ActionNotices)
 Q_DECLARE_METATYPE(ActionEnd)

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "DialogParent.h"
 
@@ -13,21 +14,65 @@ using Clock = std::chrono::steady_clock;
 constexpr int kFirstPieceBytes = 4096;
 constexpr int kSmallestPieceBytes = 256;
 constexpr int kLargestPieceBytes = 1 << 20;
-// A piece should take about this long: short enough for a cancel to be seen at once, long enough
-// that a fast port is not slowed by the number of calls.
-constexpr auto kQuickPiece = std::chrono::milliseconds(25);
-constexpr auto kSlowPiece = std::chrono::milliseconds(200);
-
-int nextPieceBytes(int piece, Clock::duration took) {
-    if (took < kQuickPiece) return std::min(piece * 2, kLargestPieceBytes);
-    if (took > kSlowPiece) return std::max(piece / 2, kSmallestPieceBytes);
-    return piece;
-}
+// A piece should take the printer about this long, so that a cancel, seen between pieces, ends
+// the running piece within about half a second on any printer that reads.
+constexpr qint64 kPieceMs = 250;
+// One write call waits at most this long, so that the sent count follows the printer.
+constexpr unsigned int kWriteSliceMs = 100;
+// How often the bytes the port still holds are counted while they leave.
+constexpr auto kDrainPoll = std::chrono::milliseconds(20);
 
 unsigned int millisecondsLeft(Clock::time_point deadline) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? static_cast<unsigned int>(left) : 0;
+}
+
+// Counts what left the machine; false once the port is gone.
+bool countSent(ActionContext& context) {
+    const int unsent = Port_GetUnsentByteCount(context.handle());
+    if (unsent < 0) return false;
+    context.updateSent(unsent);
+    return true;
+}
+
+// The next piece: what the printer took in kPieceMs at the pace it took the last piece's bytes,
+// growing at most twofold (the first pieces go into the port's and the printer's buffers).
+int nextPieceBytes(int piece, qint64 sentBytes, Clock::duration took) {
+    const qint64 ms =
+        std::max<qint64>(1, std::chrono::duration_cast<std::chrono::milliseconds>(took).count());
+    const qint64 paced = sentBytes * kPieceMs / ms;
+    return static_cast<int>(
+        std::clamp<qint64>(paced, kSmallestPieceBytes, std::min(piece * 2, kLargestPieceBytes)));
+}
+
+// Writes the piece whole, in calls of at most kWriteSliceMs, until the deadline; the bytes the
+// port took, or a negative code when it failed before taking any. A cancel ends the piece as
+// soon as the printer is seen taking bytes. A printer that takes none keeps the piece waiting:
+// its port is closed once it has taken nothing for a few seconds (see ActionQueue), which
+// ends the write.
+int writePiece(ActionContext& context, const unsigned char* bytes, int count,
+               Clock::time_point deadline) {
+    int done = 0;
+    do {
+        const qint64 sentBefore = context.sent();
+        const unsigned int slice = std::clamp(millisecondsLeft(deadline), 1u, kWriteSliceMs);
+        const int written = Port_Write(context.handle(), bytes + done, count - done, slice);
+        if (written < 0) return done > 0 ? done : written;
+        context.addTaken(written);
+        done += written;
+        countSent(context);
+        if (context.cancelled() && context.sent() > sentBefore) break;
+    } while (done < count && millisecondsLeft(deadline) > 0);
+    return done;
+}
+
+// Waits until the bytes the port still holds have left, the port is gone or the deadline.
+void waitUntilSent(ActionContext& context, Clock::time_point deadline) {
+    while (countSent(context) && Port_GetUnsentByteCount(context.handle()) > 0 &&
+           millisecondsLeft(deadline) > 0) {
+        std::this_thread::sleep_for(kDrainPoll);
+    }
 }
 
 }  // namespace
@@ -40,24 +85,23 @@ PrintOutcome writeRaw(ActionContext& context, const QByteArray& bytes, unsigned 
     int piece = kFirstPieceBytes;
     int offset = 0;
     do {
-        const unsigned int left = millisecondsLeft(deadline);
-        if (context.cancelled() || (offset > 0 && left == 0)) {
+        if (context.cancelled() || (offset > 0 && millisecondsLeft(deadline) == 0)) {
             outcome.fail();
             break;
         }
         const int count = std::min(piece, bytes.size() - offset);
         const auto started = Clock::now();
-        const int written = Port_Write(context.handle(), data + offset, count, std::max(left, 1u));
-        if (written > 0) {
-            context.addTaken(written);
-            offset += written;
-        }
+        const qint64 sentBefore = context.sent();
+        const int written = writePiece(context, data + offset, count, deadline);
+        if (written > 0) offset += written;
         if (written != count) {
             outcome.fail();
             break;
         }
-        piece = nextPieceBytes(piece, Clock::now() - started);
+        piece = nextPieceBytes(piece, context.sent() - sentBefore, Clock::now() - started);
     } while (offset < bytes.size());
+    if (context.cancelled()) context.addDropped(std::max(0, Port_DiscardUnsent(context.handle())));
+    waitUntilSent(context, deadline);
     return outcome;
 }
 

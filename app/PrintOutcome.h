@@ -27,9 +27,12 @@ class PrintOutcome {
 constexpr unsigned int kRawWriteTimeoutMs = 60000;
 
 // Writes the bytes to the context's printer within `timeoutMs` in all, in pieces sized to take
-// about a tenth of a second each, so that progress shows and a cancel is seen between pieces.
-// The bytes on the wire are the same as one write's. The action fails on a short write, when the
-// time runs out, or when it is cancelled. An empty write is still made (it fails on a closed port).
+// the printer about a quarter of a second each (by the pace at which bytes leave the machine),
+// so that progress shows and a cancel is seen between pieces; then waits until the bytes the
+// port still holds have left, so that the sent count is what the printer has. A cancel drops
+// what the port can still drop (a serial line's queue). The bytes on the wire are the same as
+// one write's. The action fails on a short write, when the time runs out, or when it is
+// cancelled. An empty write is still made (it fails on a closed port).
 PrintOutcome writeRaw(ActionContext& context, const QByteArray& bytes, unsigned int timeoutMs);
 
 // Ends a print action the way every action ends: one "Write failed" warning when it did not

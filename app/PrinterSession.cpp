@@ -3,17 +3,19 @@
 #include "PortTestLoop.h"
 
 const QString PrinterSession::kCancelClosedPortReason =
-    "Cancelled: the printer did not take the bytes, so the port was closed.";
+    QString("Cancelled: the printer took no byte for %1 seconds, so the port was closed.")
+        .arg(ActionQueue::kPrinterStallSeconds);
 const QString PrinterSession::kPrinterWentAwayReason =
     "The port closed: the printer went away or ended the connection.";
 
-PrinterSession::PrinterSession() : queue_([this] { return connection_.handle(); }) {
+PrinterSession::PrinterSession()
+    : connection_([this] { queue_.dropForLostPort(); }),
+      queue_([this] { return connection_.handle(); }) {
     connect(&connection_, &PortConnection::opened, this, &PrinterSession::portOpened);
     connect(&connection_, &PortConnection::openFailed, this, &PrinterSession::portOpenFailed);
     connect(&connection_, &PortConnection::closed, this, &PrinterSession::portClosed);
     connect(&connection_, &PortConnection::bytesReceived, this, &PrinterSession::bytesReceived);
-    connect(&connection_, &PortConnection::wentAway, this,
-            [this] { closeBecause(kPrinterWentAwayReason); });
+    connect(&connection_, &PortConnection::wentAway, this, &PrinterSession::onPortWentAway);
     connect(&queue_, &ActionQueue::queueChanged, this, &PrinterSession::queueChanged);
     connect(&queue_, &ActionQueue::progressChanged, this, &PrinterSession::progressChanged);
     connect(&queue_, &ActionQueue::actionEnded, this, &PrinterSession::actionEnded);
@@ -38,6 +40,14 @@ void PrinterSession::close() {
 void PrinterSession::closeBecause(const QString& reason) {
     queue_.dropAndCancel();
     connection_.close(reason);
+}
+
+void PrinterSession::onPortWentAway() {
+    const int dropped = queue_.lostPortDropped();
+    QString reason = kPrinterWentAwayReason;
+    if (dropped == 1) reason += " 1 action was dropped.";
+    if (dropped > 1) reason += QString(" %1 actions were dropped.").arg(dropped);
+    closeBecause(reason);
 }
 
 void PrinterSession::submit(const PrintAction& action) {

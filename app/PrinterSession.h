@@ -57,9 +57,11 @@ class PrinterSession : public QObject {
     // The same for every received byte not yet read.
     void skipUnread();
 
-    // What closing the port after an unanswered cancel says.
+    // What closing the port after a cancel says when the printer took no byte for
+    // ActionQueue::kPrinterStallSeconds.
     static const QString kCancelClosedPortReason;
-    // What the session says when the port closed from the printer's side.
+    // What the session says when the port closed from the printer's side; how many actions it
+    // took with it follows when there were any.
     static const QString kPrinterWentAwayReason;
 
   signals:
@@ -70,19 +72,20 @@ class PrinterSession : public QObject {
     void bytesReceived(QByteArray bytes);
     // The running action or the number waiting changed.
     void queueChanged();
-    // While an action runs, about ten times a second: bytes the port took of the action's total
-    // (0 when it has none) and how long it has run.
-    void progressChanged(qint64 taken, qint64 total, qint64 runningMs);
-    // An action ended, with the bytes the port took of its raw writes' total.
-    void actionEnded(QString name, ActionNotices notices, ActionEnd end, qint64 taken,
-                     qint64 total);
+    // While an action runs, about ten times a second: bytes of the action's total (0 when it has
+    // none) that left the machine, and how long it has run.
+    void progressChanged(qint64 sent, qint64 total, qint64 runningMs);
+    // An action ended, with the bytes of its raw writes' total that left the machine.
+    void actionEnded(QString name, ActionNotices notices, ActionEnd end, qint64 sent, qint64 total);
 
   private:
     void closeBecause(const QString& reason);
     void onRunningActionStuck(KVPrinterHandle* handle);
+    void onPortWentAway();
     void onQueueIdle();
 
-    // The queue is destroyed first: its action thread ends while the connection still stands.
+    // The queue is destroyed first: its action thread ends while the connection still stands
+    // (the connection's loss handler, which reaches the queue, is gone with its port by then).
     PortConnection connection_;
     ActionQueue queue_;
     bool skipWhenIdle_ = false;

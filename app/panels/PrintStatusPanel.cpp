@@ -39,11 +39,11 @@ void PrintStatusPanel::onQueueChanged() {
     ui_.labelPrintStatus->setText(text);
 }
 
-void PrintStatusPanel::onProgressChanged(qint64 taken, qint64 total, qint64 runningMs) {
+void PrintStatusPanel::onProgressChanged(qint64 sent, qint64 total, qint64 runningMs) {
     if (total <= kLargeActionBytes && runningMs < kSlowActionMs) return;
     if (total > 0) {
         ui_.progressBarPrint->setRange(0, kProgressSteps);
-        ui_.progressBarPrint->setValue(static_cast<int>(taken * kProgressSteps / total));
+        ui_.progressBarPrint->setValue(static_cast<int>(sent * kProgressSteps / total));
     } else {
         ui_.progressBarPrint->setRange(0, 0);  // flat calls alone: busy, no total to show
     }
@@ -51,11 +51,12 @@ void PrintStatusPanel::onProgressChanged(qint64 taken, qint64 total, qint64 runn
 }
 
 void PrintStatusPanel::onActionEnded(const QString& name, const ActionNotices& notices,
-                                     ActionEnd end, qint64 taken, qint64 total) {
+                                     ActionEnd end, qint64 sent, qint64 total) {
+    if (end == ActionEnd::Dropped) return;  // the port's going away says it, once
     if (end == ActionEnd::Cancelled) {
-        // Exactly what the port took: nothing is reported sent that was not.
+        // What left the machine: nothing is reported sent that the printer does not have.
         QString text = "Cancelled " + name;
-        if (total > 0) text += QString(": %1 of %2 bytes sent").arg(taken).arg(total);
+        if (total > 0) text += QString(": %1 of %2 bytes sent").arg(sent).arg(total);
         ui_.labelPrintStatus->setText(text);
     } else {
         const bool warned = std::any_of(notices.begin(), notices.end(), [](const ActionNotice& n) {

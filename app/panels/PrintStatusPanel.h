@@ -19,9 +19,9 @@ class PrintStatusPanel : public QObject {
 
   private:
     void onQueueChanged();
-    void onProgressChanged(qint64 taken, qint64 total, qint64 runningMs);
+    void onProgressChanged(qint64 sent, qint64 total, qint64 runningMs);
     void onActionEnded(const QString& name, const ActionNotices& notices, ActionEnd end,
-                       qint64 taken, qint64 total);
+                       qint64 sent, qint64 total);
     void onPortClosed(const QString& reason);
     void showProgress(bool shown);
 

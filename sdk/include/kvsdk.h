@@ -144,6 +144,20 @@ KVSDK_API void Port_Skip(KVPrinterHandle* handle, unsigned int count);
 /* Hands output the transport holds back to the device (printer queues). */
 KVSDK_API void Port_Flush(KVPrinterHandle* handle);
 
+/* How many written bytes the port took but have not left this machine yet: a TCP port's send
+ * queue (bytes not yet sent or not yet acknowledged by the printer, SIOCOUTQ), a serial line's
+ * driver output queue (TIOCOUTQ). Written bytes minus this figure is what the printer has.
+ * 0 where a port cannot tell (USB, parallel, printer queues, files, memory); -1 for a bad handle.
+ * Any thread, any time; never waits. A TCP port keeps its send queue to a few tens of KB, so
+ * this figure stays small there. */
+KVSDK_API int Port_GetUnsentByteCount(KVPrinterHandle* handle);
+/* Drops the written bytes that have not left this machine, where the port can do so without
+ * breaking what follows: a serial line empties its driver's output queue (the cancel of a job).
+ * Returns how many bytes were dropped: 0 where a port cannot drop them (a TCP stream must stay
+ * in order, so its queued bytes still go out), -1 for a bad handle. Any thread; never waits.
+ * Call it after the writes it cancels have returned: bytes of a write still running go out. */
+KVSDK_API int Port_DiscardUnsent(KVPrinterHandle* handle);
+
 /* Returns 1, or 0 for a bad handle. A NULL callback turns the notification off.
  * The closed callback is never missed: when the port has already closed (a printer that hangs
  * up right after accepting the connection may be gone before the open returns) and no closed

@@ -206,6 +206,16 @@ void Port_Flush(KVPrinterHandle* handle) {
     CallOnHandle(handle, [](KVPrinterHandle& h) { h.CurrentPort()->Flush(); });
 }
 
+int Port_GetUnsentByteCount(KVPrinterHandle* handle) {
+    return CallOnHandle(handle, int{KV_ERROR_PORT},
+                        [](KVPrinterHandle& h) { return h.CurrentPort()->UnsentByteCount(); });
+}
+
+int Port_DiscardUnsent(KVPrinterHandle* handle) {
+    return CallOnHandle(handle, int{KV_ERROR_PORT},
+                        [](KVPrinterHandle& h) { return h.CurrentPort()->DiscardUnsent(); });
+}
+
 int Port_SetReadCallback(KVPrinterHandle* handle, KVIOBytesCallback callback, void* user) {
     return CallOnHandle(handle, 0, [&](KVPrinterHandle& h) {
         h.CurrentPort()->SetReadCallback(callback, user);

@@ -162,8 +162,10 @@ class PrinterSessionTest : public QObject {
             session.close();
         }
         QCOMPARE(closed.size(), 1);
+        // The printer's going away names the two actions it took with it, once.
         QCOMPARE(closed[0][0].toString(),
-                 hangUp ? PrinterSession::kPrinterWentAwayReason : QString());
+                 hangUp ? PrinterSession::kPrinterWentAwayReason + " 2 actions were dropped."
+                        : QString());
         QVERIFY(session.handle() == nullptr);
         QVERIFY(waitUntilIdle(session));
     }

@@ -167,7 +167,8 @@ class PrinterSessionWindowTest : public WindowSuite {
         QTest::addColumn<QString>("reason");
         QTest::newRow("Cancel") << "Cancel" << PrinterSession::kCancelClosedPortReason;
         QTest::newRow("ClosePort") << "ClosePort" << QString();
-        QTest::newRow("printer goes away") << "HangUp" << PrinterSession::kPrinterWentAwayReason;
+        QTest::newRow("printer goes away")
+            << "HangUp" << PrinterSession::kPrinterWentAwayReason + " 1 action was dropped.";
     }
 
     void aPrinterThatStoppedReadingIsLeft() {
@@ -187,8 +188,8 @@ class PrinterSessionWindowTest : public WindowSuite {
         QVERIFY(showsPortChoice(w));
         QCOMPARE(Child<QLabel>(w, "labelOpenError")->text(), reason);
         QVERIFY(WaitForActions(w));
-        if (ending != "HangUp") QVERIFY(Messages().isEmpty());  // a cancel is not a failure
-        Messages();
+        // A cancel is not a failure, and the printer's going away is told once, beside the choice.
+        QVERIFY(Messages().isEmpty());
     }
 
     // A TCP printer that accepts and hangs up at once, before the window has listened for the

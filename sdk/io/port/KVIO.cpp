@@ -64,6 +64,12 @@ void KVIO::Sleep(unsigned int) {}
 void KVIO::SkipAvailable() {}
 void KVIO::Skip(unsigned int) {}
 void KVIO::Flush() {}
+int KVIO::UnsentByteCount() {
+    return 0;
+}
+int KVIO::DiscardUnsent() {
+    return 0;
+}
 
 int KVIO::RawWrite(const unsigned char*, int, unsigned int) {
     if (!IsOpened()) return KV_ERROR_PORT;

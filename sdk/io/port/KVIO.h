@@ -50,6 +50,12 @@ class KVIO {
     // buffer have nothing to discard.
     virtual void Skip(unsigned int count);
     virtual void Flush();
+    // Written bytes the transport took that have not left the machine yet (a socket's or a
+    // line driver's output queue); 0 where the transport cannot tell.
+    virtual int UnsentByteCount();
+    // Drops those bytes where the transport can without breaking what follows; returns how many
+    // it dropped (0 where it cannot).
+    virtual int DiscardUnsent();
 
     // One write attempt; no state check, no callback. May write fewer bytes than asked.
     virtual int RawWrite(const unsigned char* bytes, int length, unsigned int timeoutMs);

@@ -32,6 +32,8 @@ class AsyncFileIOBase_posix : public virtual KVThreadIO {
     bool OpenDevice(const std::string& path);
     // True when the device reports a hang-up or error (for example it was unplugged).
     bool HasFailed() const;
+    // The descriptor, for a transport's own calls on it (see SharedDescriptor).
+    SharedDescriptor& Descriptor() { return fd_; }
 
   private:
     SharedDescriptor fd_;

@@ -88,6 +88,24 @@ int KVComIO_posix::RawWrite(const unsigned char* bytes, int length, unsigned int
         static_cast<unsigned int>(std::min<unsigned long long>(lineTimeout, timeoutMs)));
 }
 
+int KVComIO_posix::UnsentByteCount() {
+    return QueuedOutput(false);
+}
+
+int KVComIO_posix::DiscardUnsent() {
+    return QueuedOutput(true);
+}
+
+int KVComIO_posix::QueuedOutput(bool discard) {
+    const SharedDescriptor::Use use(Descriptor());
+    int queued = 0;
+    if (use.fd() < 0 || ::ioctl(use.fd(), TIOCOUTQ, &queued) != 0) return 0;
+    // Only what the driver counts is dropped: a pseudo-terminal counts nothing, its bytes are
+    // with the far side already, and a flush would take them from there.
+    if (!discard || queued == 0) return queued;
+    return ::ioctl(use.fd(), TCFLSH, 1 /* TCOFLUSH */) == 0 ? queued : 0;
+}
+
 int KVComIO_posix::RawRead(unsigned char* buffer, int length, unsigned int timeoutMs,
                            const std::atomic<bool>* cancel) {
     int waiting = 0;

@@ -27,6 +27,9 @@ class KVComIO_posix : public AsyncFileIOBase_posix, public KVComIO {
     int RawRead(unsigned char* buffer, int length, unsigned int timeoutMs,
                 const std::atomic<bool>* cancel) override;
 
+    // The driver's output queue: TIOCOUTQ counts it; a discard empties it (TCOFLUSH).
+    int UnsentByteCount() override;
+    int DiscardUnsent() override;
     // Milliseconds per byte the write time-out allows at the current baud rate.
     unsigned int WriteTimeoutPerByteMs() const;
 
@@ -34,6 +37,8 @@ class KVComIO_posix : public AsyncFileIOBase_posix, public KVComIO {
     static std::string DevicePath(const char* name);
 
   private:
+    // The bytes in the driver's output queue, dropped first when `discard` is set.
+    int QueuedOutput(bool discard);
     bool Configure(int baudRate, int dataBits, int parity, int stopBits, int flowControl);
 
     std::atomic<int> baudRate_{9600};

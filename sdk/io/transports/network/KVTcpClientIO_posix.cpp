@@ -2,9 +2,11 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netdb.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -31,6 +33,16 @@ bool TimedOut(int error) {
 void WaitWritable(int fd) {
     pollfd p{fd, POLLOUT, 0};
     ::poll(&p, 1, kWriteWaitSliceMs);
+}
+
+// A printer's own buffer holds tens of kilobytes. A send buffer left to grow to megabytes keeps
+// feeding a slow printer for minutes after the caller stopped writing (a cancelled job goes on
+// printing, even after the program ended), and counts bytes as written long before they leave.
+// Linux doubles the figure for its bookkeeping.
+constexpr int kSendBufferBytes = 16 * 1024;
+
+void LimitSendBuffer(int fd) {
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSendBufferBytes, sizeof kSendBufferBytes);
 }
 }  // namespace
 
@@ -110,6 +122,7 @@ bool KVTcpClientIO_posix::Connect(const std::string& address, uint16_t port,
     // each query that follows a job.
     const int on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    LimitSendBuffer(fd);
     return true;
 }
 
@@ -177,6 +190,12 @@ int KVTcpClientIO_posix::RawWrite(const unsigned char* bytes, int length, unsign
         if (result == 0) WaitWritable(fd);
     }
     return sent;
+}
+
+int KVTcpClientIO_posix::UnsentByteCount() {
+    const SharedDescriptor::Use socket(Socket());
+    int queued = 0;
+    return socket.fd() >= 0 && ::ioctl(socket.fd(), SIOCOUTQ, &queued) == 0 ? queued : 0;
 }
 
 int KVTcpClientIO_posix::RawRead(unsigned char* buffer, int length, unsigned int,

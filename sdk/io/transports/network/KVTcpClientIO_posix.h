@@ -20,6 +20,9 @@ class KVTcpClientIO_posix : public KVSocketIO_posix, public KVTcpClientIO {
 
     // Sends until all went out, the time-out passed or the port closed (-1).
     int RawWrite(const unsigned char* bytes, int length, unsigned int timeoutMs) override;
+    // The socket's send queue (SIOCOUTQ): bytes not yet sent or not yet acknowledged by the
+    // printer. A stream cannot drop them and stay in order, so nothing is discarded.
+    int UnsentByteCount() override;
     // Takes what is waiting; on an empty socket sleeps until input or the reader's stop signal.
     int RawRead(unsigned char* buffer, int length, unsigned int timeoutMs,
                 const std::atomic<bool>* cancel) override;
