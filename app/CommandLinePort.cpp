@@ -1,9 +1,8 @@
 #include "CommandLinePort.h"
 
-namespace {
+#include "PortKinds.h"
 
-constexpr int kDefaultTcpPort = 9100;
-constexpr int kDefaultBaudRate = 115200;
+namespace {
 
 // "TARGET[:NUMBER]": the number after the last colon, when there is one and it is a number in
 // [1, highest]; the whole text otherwise.
@@ -20,32 +19,30 @@ bool splitNumber(const QString& text, int fallback, int highest, QString* target
     return true;
 }
 
+QString commandLinePrefixes() {
+    QStringList prefixes;
+    for (const PortKind& kind : portKinds()) {
+        if (kind.commandLine) prefixes << QString(kind.name) + ':';
+    }
+    const QString last = prefixes.takeLast();
+    return prefixes.join(", ") + " or " + last;
+}
+
 }  // namespace
 
 std::optional<CommandLinePort> parseCommandLinePort(const QString& text, QString* error) {
     const int colon = text.indexOf(':');
-    const QString kind = text.left(colon).toLower();
     const QString rest = colon < 0 ? QString() : text.mid(colon + 1);
     CommandLinePort port;
-    bool numberOk = true;
-    if (kind == "tcp") {
-        port.kind = CommandLinePort::Tcp;
-        numberOk = splitNumber(rest, kDefaultTcpPort, 65535, &port.target, &port.number);
-    } else if (kind == "com") {
-        port.kind = CommandLinePort::Com;
-        numberOk = splitNumber(rest, kDefaultBaudRate, 4000000, &port.target, &port.number);
-    } else if (kind == "usb" || kind == "lpt" || kind == "file" || kind == "prn") {
-        port.kind = kind == "usb"    ? CommandLinePort::Usb
-                    : kind == "lpt"  ? CommandLinePort::Lpt
-                    : kind == "file" ? CommandLinePort::File
-                                     : CommandLinePort::Prn;
-        port.target = rest;
-    } else {
-        *error = QString("\"%1\" names no port kind: use tcp:, com:, usb:, lpt:, file: or prn:")
-                     .arg(text);
+    port.kind = portKindOfCommandLine(text.left(colon));
+    if (port.kind == nullptr) {
+        *error = QString("\"%1\" names no port kind: use %2").arg(text, commandLinePrefixes());
         return std::nullopt;
     }
-    if (!numberOk) {
+    port.target = rest;
+    if (port.kind->highestNumber > 0 &&
+        !splitNumber(rest, port.kind->defaultNumber, port.kind->highestNumber, &port.target,
+                     &port.number)) {
         *error = QString("\"%1\" ends with no usable port number or baud rate").arg(text);
         return std::nullopt;
     }

@@ -3,35 +3,19 @@
 #include <QByteArray>
 #include <QDebug>
 
+PortConnection::PortConnection(LossHandler onLoss) : onLoss_(std::move(onLoss)) {
+    connect(&opening_, &PortOpening::finished, this, &PortConnection::onOpenFinished);
+}
+
 PortConnection::~PortConnection() {
     closeQuietly();
-    // An open still under way (a TCP connect gives up within seconds) is waited for; a port it
-    // opened after all is closed.
-    if (openingThread_.joinable()) openingThread_.join();
-    Port_Close(opened_.handle);
 }
 
 void PortConnection::open(const KVIOPortConfiguration& port) {
-    if (opening_) return;
-    opening_ = true;
-    if (openingThread_.joinable()) openingThread_.join();  // the last open, long finished
-    openingThread_ = std::thread([this, port] {
-        OpenedPort opened = openConfiguredPort(port);
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            opened_ = std::move(opened);
-        }
-        QMetaObject::invokeMethod(this, "onOpenFinished", Qt::QueuedConnection);
-    });
+    opening_.start(port);
 }
 
-void PortConnection::onOpenFinished() {
-    OpenedPort result;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        std::swap(result, opened_);
-    }
-    opening_ = false;
+void PortConnection::onOpenFinished(const OpenedPort& result) {
     KVPrinterHandle* handle = result.handle;
     if (handle == nullptr) {
         emit openFailed(result.failureReason);

@@ -6,8 +6,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "KVIOPortConfiguration.h"
@@ -18,9 +16,9 @@
 // session or from the printer's side, and the SDK's callbacks turned into signals. Every public
 // function and every signal belongs to the thread that made the connection (the window's).
 //
-// Locks: `mutex_` guards only `opened_`, the port the opening thread hands over. The handle is an
-// atomic so that the action thread may read it at any time; the loss handler is set once at
-// construction; everything else is the window's thread's alone.
+// Locks: none of its own (the opening attempts guard theirs). The handle is an atomic so that the
+// action thread may read it at any time; the loss handler is set once at construction; everything
+// else is the window's thread's alone.
 class PortConnection : public QObject {
     Q_OBJECT
 
@@ -29,13 +27,17 @@ class PortConnection : public QObject {
     // window's thread hears of it, so that nothing more starts on the dead port.
     using LossHandler = std::function<void()>;
 
-    explicit PortConnection(LossHandler onLoss) : onLoss_(std::move(onLoss)) {}
-    // Closes the port without a signal and waits for an open still under way.
+    explicit PortConnection(LossHandler onLoss);
+    // Closes the port without a signal and waits for the opens still under way.
     ~PortConnection() override;
 
     KVPrinterHandle* handle() const { return handle_.load(); }
-    // Opens the port on the opening thread; opened or openFailed follows.
+    // Opens the port on an opening thread; opened or openFailed follows unless the opening is
+    // abandoned first. Ignored while an open runs.
     void open(const KVIOPortConfiguration& port);
+    bool isOpening() const { return opening_.isOpening(); }
+    // Gives up the running open at once; a port it opens after all is closed.
+    void abandonOpening() { opening_.abandon(); }
     // Closes the port at once; closed(reason) follows when one was open.
     void close(const QString& reason);
     // Closes the port without telling anyone (the session is ending).
@@ -59,17 +61,13 @@ class PortConnection : public QObject {
 
     static void onBytesRead(const unsigned char* bytes, int count, void* user);
     static void onPortClosedBySdk(void* user);
-    // The opening and SDK threads reach the window's thread through these, queued.
-    Q_INVOKABLE void onOpenFinished();
+    void onOpenFinished(const OpenedPort& result);
+    // The SDK's threads reach the window's thread through this, queued.
     Q_INVOKABLE void onPortWentAway(quint64 generation);
 
     const LossHandler onLoss_;
     std::atomic<KVPrinterHandle*> handle_{nullptr};
-    bool opening_ = false;
     quint64 generation_ = 0;
     std::vector<std::unique_ptr<PortLink>> links_;
-    std::thread openingThread_;
-
-    std::mutex mutex_;
-    OpenedPort opened_;
+    PortOpening opening_;
 };

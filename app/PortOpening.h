@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <list>
+#include <mutex>
+#include <thread>
 
 #include "KVIOPortConfiguration.h"
 #include "kvsdk.h"
@@ -14,6 +18,48 @@ struct OpenedPort {
     QString failureReason;
 };
 
-// Opens the chosen port on the calling thread; it may take seconds (a TCP connect), so the
-// printer session calls it on an opening thread of its own.
+// Opens the chosen port on the calling thread with its kind's opener; it may take seconds (a TCP
+// connect).
 OpenedPort openConfiguredPort(const KVIOPortConfiguration& port);
+
+// Opening attempts, each on a thread of its own, so that the window never waits for one. The
+// operator may abandon the running attempt: the SDK's open cannot be interrupted, so the attempt
+// runs on unseen until its time-out, and a port it opens after all is closed at once. Belongs to
+// the thread that made it (the window's).
+class PortOpening : public QObject {
+    Q_OBJECT
+
+  public:
+    PortOpening() = default;
+    // Waits for the attempts still running (each ends within its open's time-out) and closes any
+    // port they opened.
+    ~PortOpening() override;
+
+    // An attempt runs that has not been abandoned.
+    bool isOpening() const { return current_ != 0; }
+    // Starts an attempt unless one runs; `finished` follows, unless it is abandoned first.
+    void start(const KVIOPortConfiguration& port);
+    // Gives up the running attempt at once; it never reports.
+    void abandon();
+
+  signals:
+    void finished(OpenedPort opened);
+
+  private:
+    struct Attempt {
+        quint64 id = 0;
+        std::thread thread;
+        bool abandoned = false;
+        OpenedPort opened;
+    };
+
+    Q_INVOKABLE void onAttemptEnded(quint64 id);
+    void runAttempt(Attempt& attempt, const KVIOPortConfiguration& port);
+
+    quint64 current_ = 0;
+    quint64 lastId_ = 0;
+    // Guards the attempts' `abandoned` and `opened`, which their threads set; the list
+    // itself changes only on the owning thread.
+    std::mutex mutex_;
+    std::list<Attempt> attempts_;
+};

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <thread>
 
+#include "DialogParent.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -115,9 +117,9 @@ void endPrintAction(ActionContext& context, int result) {
 }
 
 void showWarning(const QString& text) {
-    QMessageBox::warning(nullptr, "Warning", text, QMessageBox::Ok);
+    QMessageBox::warning(dialogParent(), "Warning", text, QMessageBox::Ok);
 }
 
 void showQueryOutcome(const QString& title, const QString& text) {
-    QMessageBox::information(nullptr, title, text, QMessageBox::Ok);
+    QMessageBox::information(dialogParent(), title, text, QMessageBox::Ok);
 }

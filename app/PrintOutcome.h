@@ -42,9 +42,10 @@ void endPrintAction(ActionContext& context, const PrintOutcome& outcome);
 // The same for an action of one call that reports success as 1.
 void endPrintAction(ActionContext& context, int result);
 
-// A warning as the content tabs show them: no parent, the title "Warning", the Ok button.
+// A warning as the content tabs show them: over the window, the title "Warning", the Ok button.
 // Window's thread only.
 void showWarning(const QString& text);
 
-// A query's outcome: an information box titled with the test's name. Window's thread only.
+// A query's outcome: an information box over the window titled with the test's name. Window's
+// thread only.
 void showQueryOutcome(const QString& title, const QString& text);

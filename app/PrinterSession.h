@@ -28,8 +28,12 @@ class PrinterSession : public QObject {
     ~PrinterSession() override;
 
     KVPrinterHandle* handle() const { return connection_.handle(); }
-    // Opens the port on the opening thread; portOpened or portOpenFailed follows.
+    // Opens the port on an opening thread; portOpened or portOpenFailed follows unless the
+    // opening is abandoned first.
     void open(const KVIOPortConfiguration& port);
+    bool isOpening() const { return connection_.isOpening(); }
+    // Gives up the running open at once: it reports nothing, and a port it opens is closed.
+    void abandonOpening() { connection_.abandonOpening(); }
     // The operator's close: drops and cancels the actions, closes the port at once.
     void close();
 

@@ -58,6 +58,9 @@ std::optional<CommandLine> readCommandLine(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // The library's diagnostic lines are for programs' logs, not the terminal the tool was
+    // started from; a user who wants them sets the variable.
+    if (qEnvironmentVariableIsEmpty("KVSDK_DIAGNOSTICS")) qputenv("KVSDK_DIAGNOSTICS", "off");
     const auto line = readCommandLine(argc, argv);
     if (!line) return 2;
     QApplication application(argc, argv);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the suites of every build made by scripts/test.sh; meant to run inside a private network
-# namespace (scripts/in-private-network.sh). Fails if any suite fails, after running them all.
+# Runs the suites of the builds named (default: every build scripts/test.sh makes: default, asan,
+# tsan); meant to run inside a private network namespace (scripts/in-private-network.sh). Fails if
+# any suite fails, after running them all.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +12,9 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp
 
 status=0
-for build in default asan tsan; do
+builds=("$@")
+[ ${#builds[@]} -gt 0 ] || builds=(default asan tsan)
+for build in "${builds[@]}"; do
   echo "=== tests: $build ==="
   # ThreadSanitizer needs the narrower address layout that setarch -R gives on newer kernels.
   runner=()

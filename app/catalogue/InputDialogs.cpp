@@ -1,25 +1,25 @@
 #include "catalogue/InputDialogs.h"
 
-#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 
+#include "DialogParent.h"
 #include "catalogue/DSInputDialog.h"
 
 std::optional<int> askInteger(const QString& title, const QString& label, int initial, int minimum,
                               int maximum) {
     bool ok = false;
     const int value =
-        QInputDialog::getInt(nullptr, title, label, initial, minimum, maximum, 1, &ok);
+        QInputDialog::getInt(dialogParent(), title, label, initial, minimum, maximum, 1, &ok);
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
 std::optional<QString> askItem(const QString& title, const QString& label, const QStringList& items,
                                int initial) {
     bool ok = false;
-    const QString item = QInputDialog::getItem(nullptr, title, label, items, initial, false, &ok);
+    const QString item =
+        QInputDialog::getItem(dialogParent(), title, label, items, initial, false, &ok);
     return ok ? std::optional<QString>(item) : std::nullopt;
 }
 
@@ -38,10 +38,9 @@ QLineEdit* addField(DSInputDialog& dialog, const QString& label, const QString& 
 std::optional<HeatParameters> askHeatParameters() {
     constexpr int kWidth = 240;
     constexpr int kHeight = 200;
-    DSInputDialog dialog;
-    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-    dialog.setGeometry(desktop.left() + (desktop.width() - kWidth) / 2,
-                       desktop.top() + (desktop.height() - kHeight) / 2, kWidth, kHeight);
+    // Qt centres a dialog over its parent when it shows it.
+    DSInputDialog dialog(dialogParent());
+    dialog.resize(kWidth, kHeight);
     dialog.setWindowTitle("HeatPara");
     QLineEdit* dots = addField(dialog, "HeatDots: ", "80", 20);
     QLineEdit* onTime = addField(dialog, "HeatOnTime(us): ", "800", 60);

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "DialogParent.h"
 #include "PrintOutcome.h"
 #include "PrinterSession.h"
 #include "tabs/BarcodeTab.h"
@@ -175,7 +176,7 @@ void ContentTabsPanel::showCompressionRatio() {
     const CompressionSizes sizes =
         measureCompression(grey, ui_.cbxImageBinarizationMethod->currentIndex(),
                            ui_.lineEditImagePrintBankHeight->text().toInt());
-    QMessageBox::information(nullptr, "", compressionRatioText(sizes), QMessageBox::Ok);
+    QMessageBox::information(dialogParent(), "", compressionRatioText(sizes), QMessageBox::Ok);
 }
 
 void ContentTabsPanel::onSelectUserKanjiImageClicked() {

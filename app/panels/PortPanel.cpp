@@ -3,10 +3,12 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileDialog>
+#include <QSettings>
 #include <QStandardPaths>
 
 #include "BuildConfiguration.h"
 #include "PortChoice.h"
+#include "PortKinds.h"
 #include "PrinterSession.h"
 #include "ui_Widget.h"
 
@@ -42,6 +44,11 @@ void addComboItemIfAbsent(QComboBox* comboBox, const QString& text) {
     comboBox->addItem(text);
 }
 
+template <typename T>
+T* PortPanel::formWidget(const char* name) const {
+    return window_->findChild<T*>(name);
+}
+
 PortPanel::PortPanel(Ui::Widget& ui, PrinterSession& session, QWidget* window)
     : ui_(ui), session_(session), window_(window) {
     fillSerialParameters();
@@ -49,6 +56,7 @@ PortPanel::PortPanel(Ui::Widget& ui, PrinterSession& session, QWidget* window)
 
     connect(ui_.btnEnumPort, &QPushButton::clicked, this, &PortPanel::refreshLists);
     connect(ui_.btnOpenPort, &QPushButton::clicked, this, &PortPanel::openChosenPort);
+    connect(ui_.btnCancelOpen, &QPushButton::clicked, this, &PortPanel::cancelOpening);
     connect(ui_.btnClosePort, &QPushButton::clicked, &session_, &PrinterSession::close);
     connect(ui_.btnTestPort, &QPushButton::clicked, this, &PortPanel::onTestPortClicked);
     connect(ui_.btnSelectFile, &QPushButton::clicked, this, &PortPanel::onSelectFileClicked);
@@ -59,8 +67,8 @@ PortPanel::PortPanel(Ui::Widget& ui, PrinterSession& session, QWidget* window)
     connect(ui_.btnSearchNetPrinter, &QPushButton::clicked, this, &PortPanel::startNetworkSearch);
     connect(&netPrinterDiscoverThread_, &NetPrinterDiscoverThread::netPrinterDiscovered, this,
             &PortPanel::onNetPrinterDiscovered);
-    connect(&netPrinterDiscoverThread_, &QThread::finished, ui_.btnSearchNetPrinter,
-            [this] { ui_.btnSearchNetPrinter->setEnabled(true); });
+    connect(&netPrinterDiscoverThread_, &QThread::finished, this,
+            &PortPanel::onNetworkSearchFinished);
     connect(ui_.btnSearchBT4Printer, &QPushButton::clicked, this, [this] {
         StartSearch(bleDeviceDiscoverThread_, &bleDeviceDiscoverThread_.stopFlag, ui_.cbxBt4Address,
                     ui_.btnSearchBT4Printer);
@@ -84,12 +92,12 @@ PortPanel::PortPanel(Ui::Widget& ui, PrinterSession& session, QWidget* window)
     connect(&btDeviceDiscoverThread_, &QThread::finished, ui_.btnSearchBT2Printer,
             [this] { ui_.btnSearchBT2Printer->setEnabled(true); });
 
-    for (QComboBox* combo :
-         {ui_.cbxComPort, ui_.cbxLptPort, ui_.cbxUsbPort, ui_.cbxDriverPort, ui_.cbxUsbVidPid}) {
-        combo->installEventFilter(this);
+    for (const PortKind& kind : portKinds()) {
+        if (kind.list != nullptr) formWidget(kind.fields.front().widget)->installEventFilter(this);
     }
     refreshLists();
     applyPortKinds();
+    chooseLastOpenedPorts();
     refreshUI();
 }
 
@@ -125,61 +133,66 @@ void PortPanel::fillSerialParameters() {
 void PortPanel::applyPortKinds() {
     const QString enabledKinds = ENABLED_PORT_KINDS;
     const QString defaultKind = DEFAULT_PORT_KIND;
-    const struct {
-        const char* tag;
-        QRadioButton* radio;
-        QList<QWidget*> controls;
-    } kinds[] = {
-        {"[PRN]", ui_.rbDriver, {ui_.cbxDriverPort}},
-        {"[TCP]", ui_.rbTcp, {ui_.cbxNetPrinterIP, ui_.lineEditTcpPort, ui_.btnSearchNetPrinter}},
-        {"[COM]",
-         ui_.rbCom,
-         {ui_.cbxComPort, ui_.cbxComBaudrate, ui_.cbxComDatabits, ui_.cbxComParity,
-          ui_.cbxComStopbits, ui_.cbxComFlowControl}},
-        {"[USB]", ui_.rbUsb, {ui_.cbxUsbPort}},
-        {"[USBVIDPID]", ui_.rbUsbVidPid, {ui_.cbxUsbVidPid}},
-        {"[LPT]", ui_.rbLpt, {ui_.cbxLptPort}},
-        {"[BT2]",
-         ui_.rbBt2,
-         {ui_.cbxBt2Address, ui_.btnSearchBT2Printer, ui_.rbListenBt2,
-          ui_.lineEditListenedBT2Address}},
-        {"[BT4]", ui_.rbBt4, {ui_.chkBt4HighSpeed, ui_.cbxBt4Address, ui_.btnSearchBT4Printer}},
-        {"[FILE]", ui_.rbFile, {ui_.lineEditFileName, ui_.btnSelectFile}},
-    };
-    for (const auto& kind : kinds) {
+    for (const PortKind& kind : portKinds()) {
+        if (*kind.tag == '\0') continue;  // shown with the kind whose controls hold its radio
         const bool enabled = enabledKinds.contains(kind.tag);
-        kind.radio->setVisible(enabled);
-        for (QWidget* control : kind.controls) control->setVisible(enabled);
-        if (defaultKind.contains(kind.tag)) kind.radio->setChecked(true);
+        formWidget(kind.radio)->setVisible(enabled);
+        for (const char* control : kind.controls) formWidget(control)->setVisible(enabled);
+        if (defaultKind.contains(kind.tag)) formWidget<QRadioButton>(kind.radio)->setChecked(true);
     }
     ui_.btnSearchBT2Printer->hide();
     ui_.btnSearchBT4Printer->hide();
     ui_.btnSearchNetPrinter->hide();
 }
 
+void PortPanel::chooseLastOpenedPorts() {
+    QSettings settings("Orvek", "Corvanta");
+    for (const PortKind& kind : portKinds()) {
+        QStringList texts;
+        for (const PortField& field : kind.fields) {
+            if (!settings.contains(field.settingsKey)) break;
+            texts << settings.value(field.settingsKey).toString();
+        }
+        setPortFieldTexts(*window_, kind, texts);
+    }
+    const PortKind* last = portKindNamed(settings.value(kLastPortKindKey).toString());
+    if (last != nullptr && !formWidget(last->radio)->isHidden()) {
+        formWidget<QRadioButton>(last->radio)->setChecked(true);
+    }
+}
+
+void PortPanel::rememberOpenedPort() {
+    if (openingKind_ == nullptr) return;
+    QSettings settings("Orvek", "Corvanta");
+    settings.setValue(kLastPortKindKey, openingKind_->name);
+    for (size_t i = 0; i < openingKind_->fields.size(); ++i) {
+        settings.setValue(openingKind_->fields[i].settingsKey,
+                          openingTexts_.value(static_cast<int>(i)));
+    }
+}
+
 void PortPanel::refreshUI() {
     const bool open = session_.handle() != nullptr;
+    const bool opening = session_.isOpening();
     ui_.groupBoxEnumSelectPort->setVisible(!open);
     ui_.btnEnumPort->setVisible(!open);
-    ui_.btnOpenPort->setVisible(!open);
+    ui_.btnOpenPort->setVisible(!open && !opening);
+    ui_.labelOpening->setVisible(opening);
+    ui_.btnCancelOpen->setVisible(opening);
     ui_.btnClosePort->setVisible(open);
     ui_.btnTestPort->setVisible(false);
     ui_.groupBoxFunctionTest->setVisible(open);
 }
 
-void PortPanel::refreshList(QComboBox* list) {
+void PortPanel::refreshList(const PortKind& kind) {
+    auto* list = formWidget<QComboBox>(kind.fields.front().widget);
     list->clear();
-    if (list == ui_.cbxComPort) list->addItems(serialPortNames());
-    if (list == ui_.cbxUsbPort) list->addItems(usbPrinterNames());
-    if (list == ui_.cbxLptPort) list->addItems(parallelPortNames());
-    if (list == ui_.cbxDriverPort) list->addItems(printerQueueNames());
-    if (list == ui_.cbxUsbVidPid) list->addItems(usbPrinterIds());
+    list->addItems(kind.list());
 }
 
 void PortPanel::refreshLists() {
-    for (QComboBox* list :
-         {ui_.cbxComPort, ui_.cbxUsbPort, ui_.cbxLptPort, ui_.cbxDriverPort, ui_.cbxUsbVidPid}) {
-        refreshList(list);
+    for (const PortKind& kind : portKinds()) {
+        if (kind.list != nullptr) refreshList(kind);
     }
     ui_.btnSearchNetPrinter->click();
     ui_.btnSearchBT2Printer->click();
@@ -188,75 +201,81 @@ void PortPanel::refreshLists() {
 
 bool PortPanel::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {
-        if (auto* list = qobject_cast<QComboBox*>(watched)) refreshList(list);
+        for (const PortKind& kind : portKinds()) {
+            if (kind.list != nullptr && watched->objectName() == kind.fields.front().widget) {
+                refreshList(kind);
+            }
+        }
     }
     return QObject::eventFilter(watched, event);
 }
 
 void PortPanel::startNetworkSearch() {
+    if (netPrinterDiscoverThread_.isRunning()) return;
+    // The typed address stays: the search only adds what it finds.
+    const QString typed = ui_.cbxNetPrinterIP->currentText();
+    foundPrinters_.clear();
+    ui_.labelSearchStatus->setText("Searching the network for printers…");
     netPrinterDiscoverThread_.mode = NetPrinterDiscoverThread::kNarrowTexts;
     StartSearch(netPrinterDiscoverThread_, &netPrinterDiscoverThread_.stopFlag, ui_.cbxNetPrinterIP,
                 ui_.btnSearchNetPrinter);
+    ui_.cbxNetPrinterIP->setEditText(typed);
 }
 
 void PortPanel::onNetPrinterDiscovered(const QString& localIp, const QString& mac,
                                        const QString& ip, const QString& name) {
     qDebug() << localIp << mac << ip << name;
+    foundPrinters_.insert(ip);
     addComboItemIfAbsent(ui_.cbxNetPrinterIP, ip);
     addComboItemIfAbsent(ui_.cbxNetPrinterIP, name);
 }
 
+void PortPanel::onNetworkSearchFinished() {
+    ui_.btnSearchNetPrinter->setEnabled(true);
+    const int found = foundPrinters_.size();
+    ui_.labelSearchStatus->setText(found == 0 ? QString("Network search: no printer found.")
+                                   : found == 1
+                                       ? QString("Network search: 1 printer found.")
+                                       : QString("Network search: %1 printers found.").arg(found));
+}
+
 void PortPanel::choose(const CommandLinePort& port) {
-    switch (port.kind) {
-        case CommandLinePort::Tcp:
-            ui_.rbTcp->setChecked(true);
-            ui_.cbxNetPrinterIP->setEditText(port.target);
-            ui_.lineEditTcpPort->setText(QString::number(port.number));
-            break;
-        case CommandLinePort::Com: {
-            ui_.rbCom->setChecked(true);
-            ui_.cbxComPort->setEditText(port.target);
-            const QString baud = QString::number(port.number);
-            if (ui_.cbxComBaudrate->findText(baud) < 0) ui_.cbxComBaudrate->addItem(baud);
-            ui_.cbxComBaudrate->setCurrentText(baud);
-            break;
-        }
-        case CommandLinePort::Usb:
-            ui_.rbUsb->setChecked(true);
-            ui_.cbxUsbPort->setEditText(port.target);
-            break;
-        case CommandLinePort::Lpt:
-            ui_.rbLpt->setChecked(true);
-            ui_.cbxLptPort->setEditText(port.target);
-            break;
-        case CommandLinePort::File:
-            ui_.rbFile->setChecked(true);
-            ui_.lineEditFileName->setText(port.target);
-            break;
-        case CommandLinePort::Prn:
-            ui_.rbDriver->setChecked(true);
-            ui_.cbxDriverPort->setEditText(port.target);
-            break;
-    }
+    formWidget<QRadioButton>(port.kind->radio)->setChecked(true);
+    QStringList texts{port.target};
+    if (port.kind->highestNumber > 0) texts << QString::number(port.number);
+    setPortFieldTexts(*window_, *port.kind, texts);
 }
 
 void PortPanel::openChosenPort() {
-    const KVIOPortConfiguration port = portConfigurationOf(ui_);
-    window_->setEnabled(false);
+    if (session_.isOpening()) return;
+    const KVIOPortConfiguration port = portConfigurationOf(*window_);
+    openingKind_ = checkedPortKind(*window_);
+    openingTexts_ = openingKind_ ? portFieldTexts(*window_, *openingKind_) : QStringList();
+    ui_.labelOpening->setText(
+        openingKind_ ? QString("Opening %1…").arg(portDescription(*openingKind_, openingTexts_))
+                     : QString("Opening…"));
+    ui_.labelOpenError->clear();
     session_.open(port);
+    refreshUI();
+}
+
+void PortPanel::cancelOpening() {
+    if (!session_.isOpening()) return;
+    session_.abandonOpening();
+    ui_.labelOpenError->setText(ui_.labelOpening->text().replace("…", ": cancelled."));
+    refreshUI();
 }
 
 void PortPanel::onPortOpened(const QString& listenedAddress) {
     ui_.labelOpenError->clear();
     ui_.lineEditListenedBT2Address->setText(listenedAddress);
-    window_->setEnabled(true);
+    rememberOpenedPort();
     refreshUI();
 }
 
 void PortPanel::onPortOpenFailed(const QString& reason) {
     ui_.labelOpenError->setText(reason);
     ui_.lineEditListenedBT2Address->clear();
-    window_->setEnabled(true);
     refreshUI();
 }
 
@@ -267,7 +286,7 @@ void PortPanel::onPortClosed(const QString& reason) {
 }
 
 void PortPanel::onTestPortClicked() {
-    session_.runPortTestLoop(portConfigurationOf(ui_));
+    session_.runPortTestLoop(portConfigurationOf(*window_));
 }
 
 void PortPanel::onSelectFileClicked() {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include "CommandLinePort.h"
 #include "discovery/BleDeviceDiscoverThread.h"
@@ -14,6 +16,7 @@ class Widget;
 class QComboBox;
 class QWidget;
 class PrinterSession;
+struct PortKind;
 
 // Appends `text` unless it is blank or already an item (compared exactly); the selection stays.
 void addComboItemIfAbsent(QComboBox* comboBox, const QString& text);
@@ -35,8 +38,10 @@ class PortPanel : public QObject {
 
     // Chooses the port the command line named, as if the operator had picked it.
     void choose(const CommandLinePort& port);
-    // Opens the chosen port (OpenPort's click).
+    // Opens the chosen port (OpenPort's click); the window says what it opens, with a Cancel.
     void openChosenPort();
+    // Gives up the running open (the opening line's Cancel); the window stays as it was.
+    void cancelOpening();
     // Starts the network search unless one is running (the search button's click).
     void startNetworkSearch();
     void onNetPrinterDiscovered(const QString& localIp, const QString& mac, const QString& ip,
@@ -48,8 +53,15 @@ class PortPanel : public QObject {
   private:
     void fillSerialParameters();
     void applyPortKinds();
+    // Each kind's fields as its last opened port had them, and that port's kind checked.
+    void chooseLastOpenedPorts();
+    void rememberOpenedPort();
+    void onNetworkSearchFinished();
+    // The form's widget of that object name (the port-kind table names them so).
+    template <typename T = QWidget>
+    T* formWidget(const char* name) const;
     void refreshLists();
-    void refreshList(QComboBox* list);
+    void refreshList(const PortKind& kind);
     void onTestPortClicked();
     void onSelectFileClicked();
     void onPortOpened(const QString& listenedAddress);
@@ -63,4 +75,9 @@ class PortPanel : public QObject {
     NetPrinterDiscoverThread netPrinterDiscoverThread_;
     BleDeviceDiscoverThread bleDeviceDiscoverThread_;
     BtDeviceDiscoverThread btDeviceDiscoverThread_;
+    // The addresses the running or last network search found.
+    QSet<QString> foundPrinters_;
+    // The kind and field texts of the port being opened, kept when it opens.
+    const PortKind* openingKind_ = nullptr;
+    QStringList openingTexts_;
 };

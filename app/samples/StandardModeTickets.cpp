@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QInputDialog>
 
+#include "DialogParent.h"
 #include "samples/ComposedSending.h"
 #include "tabs/ImagePreparation.h"
 
@@ -218,7 +219,7 @@ void printStandardDoubleQRCode(ActionContext& context) {
 
 ActionSteps printStandardPDF417Code() {
     bool ok = false;
-    const QString text = QInputDialog::getText(nullptr, "PrintPDF417Code",
+    const QString text = QInputDialog::getText(dialogParent(), "PrintPDF417Code",
                                                "Code: ", QLineEdit::Normal, "Hello 你好", &ok);
     if (!ok || text.isEmpty()) return {};
     return [code = text.toUtf8()](ActionContext& context) {

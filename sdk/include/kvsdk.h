@@ -106,8 +106,9 @@ KVSDK_API int Port_EnumUsb(char16_t* buffer, unsigned int size, unsigned int* re
 KVSDK_API int Port_EnumUsbVidPid(char16_t* buffer, unsigned int size, unsigned int* required);
 
 /* ---- Finding network printers ---------------------------------------------------------------
- * Broadcasts a query on UDP port 3289 from each of this machine's IPv4 addresses, repeating it
- * every second without answers, for up to `timeoutMs` per address; calls `callback` on the
+ * Broadcasts a query on UDP port 3289 from each of this machine's IPv4 addresses, then asks
+ * 127.0.0.1 directly (printers on this machine), repeating it every second without answers, for
+ * up to `timeoutMs` per address; calls `callback` on the
  * calling thread for every answer (a printer answering twice is reported twice). Blocks until
  * done. Another thread may end it early by setting *cancel to non-zero with an atomic store
  * (C11 atomic_store, or __atomic_store_n); it is read before every send and receive, so the

@@ -284,6 +284,18 @@ class CatalogueTest : public WindowSuite {
                  QByteArray());
     }
 
+    // Warnings and query outcomes open over the tool's window, not in the middle of the screen.
+    void boxesOpenOverTheWindow() {
+        Widget w;
+        RunCatalogueItem(w, "Basic", "ResetPrinter");
+        RunCatalogueItem(w, "Query", "CheckPrinter");
+        const auto messages = watcher->takeMessages();
+        QCOMPARE(messages.size(), 2);
+        for (const auto& message : messages) {
+            QCOMPARE(message.parent.data(), static_cast<QWidget*>(&w));
+        }
+    }
+
     // With no port open every test fails: plain tests warn, the queries show their texts for -1.
     void withoutAPortTestsSayWhy() {
         Widget w;

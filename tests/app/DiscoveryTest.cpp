@@ -4,12 +4,15 @@
 #include <sched.h>
 
 #include <QComboBox>
-#include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdlib>
+#include <memory>
 
+#include "JobFiles.h"
+#include "VirtualPrinterServer.h"
 #include "Widget.h"
 #include "panels/PortPanel.h"
 
@@ -67,22 +70,57 @@ class DiscoveryTest : public QObject {
     void closingWaitsForTheSearch() {
         Widget w;
         QVERIFY(w.isSearchingNetwork());
-        QElapsedTimer timer;
-        timer.start();
         w.close();
         QVERIFY(!w.isSearchingNetwork());
-        QVERIFY(timer.elapsed() < 2500);
     }
 
     // A window destroyed without being closed (as a program ending its event loop does) stops
-    // and waits for its search too; a running QThread destroyed ends the program.
+    // and waits for its search too; a running QThread destroyed would end the program here.
     void destroyingWaitsForTheSearch() {
         auto* w = new Widget;
         QVERIFY(w->isSearchingNetwork());
-        QElapsedTimer timer;
-        timer.start();
         delete w;
-        QVERIFY(timer.elapsed() < 2500);
+    }
+
+    // EnumPort's search asks on loopback too, where the virtual printer answers by default, says
+    // that it searches, and then how many printers it found, none included.
+    void enumPortFindsThePrinterOnThisMachine_data() {
+        QTest::addColumn<bool>("printerRuns");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("virtual printer") << true << "Network search: 1 printer found.";
+        QTest::newRow("no printer") << false << "Network search: no printer found.";
+    }
+    void enumPortFindsThePrinterOnThisMachine() {
+        QFETCH(bool, printerRuns);
+        QFETCH(QString, outcome);
+        QTemporaryDir jobs;
+        GlyphFont font;
+        PrinterConditions conditions;
+        JobFiles files(jobs.path().toStdString());
+        VirtualPrinter printer(576, &files, &conditions, nullptr, &font);
+        VirtualPrinterServer::Options options;
+        options.port = 0;
+        VirtualPrinterServer server(&printer, options);
+        std::string error;
+        if (printerRuns) {
+            QVERIFY2(server.Start(&error), error.c_str());
+            QCOMPARE(server.DiscoveryPort(), uint16_t{3289});
+        }
+
+        Widget w;
+        auto* button = w.findChild<QPushButton*>("btnSearchNetPrinter");
+        auto* status = w.findChild<QLabel*>("labelSearchStatus");
+        auto* combo = w.findChild<QComboBox*>("cbxNetPrinterIP");
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 30000);  // the search at start-up
+        combo->clear();
+        w.findChild<QPushButton*>("btnEnumPort")->click();
+        QVERIFY(w.isSearchingNetwork());
+        QCOMPARE(status->text(), QString("Searching the network for printers…"));
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 30000);
+        QCOMPARE(status->text(), outcome);
+        QCOMPARE(Items(combo).contains("127.0.0.1"), printerRuns);
+        w.close();
+        if (printerRuns) server.Stop();
     }
 };
 

@@ -1,6 +1,9 @@
 // The printer session without a window (also run under ThreadSanitizer): actions in the order
 // given on a thread of their own, notices handed back, cancel dropping what waits, and a close,
 // a hang-up or the session's end while an action is blocked on a printer that stopped reading.
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QSignalSpy>
 #include <QtTest>
 #include <atomic>
@@ -231,6 +234,39 @@ class PrinterSessionTest : public QObject {
             QTRY_VERIFY_WITH_TIMEOUT(session.runningName() == "blocked", 10000);
         }
         QCOMPARE(laterRan.load(), 0);
+    }
+
+    // An open the operator gave up reports nothing, and the port it opens after all (here the
+    // printer's listener takes the connection only after the abandon) is closed at once.
+    void anAbandonedOpenReportsNothingAndClosesWhatItOpens() {
+        LoopbackTcpPeer printer(0);
+        // Fills the listener's accept queue: further connection attempts go unanswered.
+        const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_in address = LoopbackAddress(printer.Port());
+        QCOMPARE(::connect(filler, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        PrinterSession session;
+        QSignalSpy opened(&session, &PrinterSession::portOpened);
+        QSignalSpy failed(&session, &PrinterSession::portOpenFailed);
+        session.open(tcpPort(printer.Port()));
+        QTest::qWait(300);
+        QVERIFY(session.isOpening());
+        session.abandonOpening();
+        QVERIFY(!session.isOpening());
+
+        ::close(filler);
+        QVERIFY(printer.Accept(10000));  // the filler, gone
+        QVERIFY(printer.EndsWithin(10000));
+        QVERIFY(printer.Accept(10000));  // the abandoned attempt's retry, let in now
+        QVERIFY(printer.EndsWithin(10000));
+        QTest::qWait(100);
+        QCOMPARE(opened.size(), 0);
+        QCOMPARE(failed.size(), 0);
+        QVERIFY(session.handle() == nullptr);
+
+        // The next open is the operator's again.
+        LoopbackTcpPeer next;
+        QVERIFY(openSession(session, tcpPort(next.Port())));
+        QVERIFY(next.Accept());
     }
 };
 

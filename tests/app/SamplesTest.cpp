@@ -163,13 +163,16 @@ class SamplesTest : public WindowSuite {
             const QRegularExpression time("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d");
             QCOMPARE(latin1(sent).replace(time, "TIME"), latin1(composed).replace(time, "TIME"));
         }
+        // Whole seconds: the receipt's time is cut to them.
+        const QDateTime before = QDateTime::currentDateTime().addMSecs(-1000);
         const QByteArray receipt = printedThroughFile(
             w, [&] { RunCatalogueItem(w, "PrintTicket", "StandardMode_58mmSampleTicket1"); });
+        const QDateTime after = QDateTime::currentDateTime();
         const auto stamp =
             QRegularExpression("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d").match(latin1(receipt));
         QVERIFY(stamp.hasMatch());
         const QDateTime printed = QDateTime::fromString(stamp.captured(), "yyyy-MM-dd HH:mm:ss");
-        QVERIFY(qAbs(printed.secsTo(QDateTime::currentDateTime())) <= 5);
+        QVERIFY2(printed >= before && printed <= after, qPrintable(stamp.captured()));
         // Every amount: ESC $ nL nH, then the text up to the next command; 12 dots a character,
         // 24 inside the doubled total.
         const QRegularExpression amount("\\x1B\\$(.)(.)(\\$[0-9.]+)");

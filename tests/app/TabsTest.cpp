@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "CommandLinePort.h"
+#include "PortKinds.h"
 #include "tabs/ImagePreparation.h"
 #include "tabs/ImageTab.h"
 #include "tabs/TextTab.h"
@@ -126,35 +127,46 @@ class TabsTest : public QObject {
     // The ports the command line names, and the texts that name none.
     void commandLinePortsNameTheirPorts_data() {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("target");
         QTest::addColumn<int>("number");
-        QTest::newRow("tcp with port")
-            << "tcp:127.0.0.1:9101" << int(CommandLinePort::Tcp) << "127.0.0.1" << 9101;
-        QTest::newRow("tcp default port")
-            << "tcp:printer.local" << int(CommandLinePort::Tcp) << "printer.local" << 9100;
-        QTest::newRow("serial with baud")
-            << "com:/dev/ttyUSB0:9600" << int(CommandLinePort::Com) << "/dev/ttyUSB0" << 9600;
-        QTest::newRow("serial default baud")
-            << "COM:ttyS0" << int(CommandLinePort::Com) << "ttyS0" << 115200;
-        QTest::newRow("usb path") << "usb:/dev/usb/lp0" << int(CommandLinePort::Usb)
+        QTest::newRow("tcp with port") << "tcp:127.0.0.1:9101"
+                                       << "tcp"
+                                       << "127.0.0.1" << 9101;
+        QTest::newRow("tcp default port") << "tcp:printer.local"
+                                          << "tcp"
+                                          << "printer.local" << 9100;
+        QTest::newRow("serial with baud") << "com:/dev/ttyUSB0:9600"
+                                          << "com"
+                                          << "/dev/ttyUSB0" << 9600;
+        QTest::newRow("serial default baud") << "COM:ttyS0"
+                                             << "com"
+                                             << "ttyS0" << 115200;
+        QTest::newRow("usb path") << "usb:/dev/usb/lp0"
+                                  << "usb"
                                   << "/dev/usb/lp0" << 0;
-        QTest::newRow("usb id") << "usb:VID:0x04B8,PID:0x0202" << int(CommandLinePort::Usb)
+        QTest::newRow("usb id") << "usb:VID:0x04B8,PID:0x0202"
+                                << "usb"
                                 << "VID:0x04B8,PID:0x0202" << 0;
-        QTest::newRow("file with colon")
-            << "file:/tmp/a:b.prn" << int(CommandLinePort::File) << "/tmp/a:b.prn" << 0;
-        QTest::newRow("queue") << "prn:TM-T20" << int(CommandLinePort::Prn) << "TM-T20" << 0;
-        QTest::newRow("parallel") << "lpt:/dev/lp0" << int(CommandLinePort::Lpt) << "/dev/lp0" << 0;
+        QTest::newRow("file with colon") << "file:/tmp/a:b.prn"
+                                         << "file"
+                                         << "/tmp/a:b.prn" << 0;
+        QTest::newRow("queue") << "prn:TM-T20"
+                               << "prn"
+                               << "TM-T20" << 0;
+        QTest::newRow("parallel") << "lpt:/dev/lp0"
+                                  << "lpt"
+                                  << "/dev/lp0" << 0;
     }
     void commandLinePortsNameTheirPorts() {
         QFETCH(QString, text);
-        QFETCH(int, kind);
+        QFETCH(QString, kind);
         QFETCH(QString, target);
         QFETCH(int, number);
         QString error;
         const auto port = parseCommandLinePort(text, &error);
         QVERIFY2(port, qPrintable(error));
-        QCOMPARE(int(port->kind), kind);
+        QCOMPARE(QString(port->kind->name), kind);
         QCOMPARE(port->target, target);
         QCOMPARE(port->number, number);
     }

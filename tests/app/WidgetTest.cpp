@@ -1,10 +1,16 @@
 // The tool's window driven as an operator would: start-up state, settings, opening and closing
 // ports. Runs offscreen with its settings in a temporary configuration directory.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -14,6 +20,7 @@
 
 #include "CommandLinePort.h"
 #include "LoopbackTcpPeer.h"
+#include "PortKinds.h"
 #include "Widget.h"
 #include "panels/PortPanel.h"
 #include "support/WindowDriver.h"
@@ -31,6 +38,37 @@ class WidgetTest : public QObject {
         return child;
     }
 
+    // A TCP port on 127.0.0.1 whose listener's backlog is full, so the kernel drops every further
+    // connection attempt (SYN) unanswered, as a host behind a dropping firewall does.
+    class SilentListener {
+      public:
+        SilentListener() {
+            listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            socklen_t length = sizeof address;
+            ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
+            ::listen(listener_, 0);
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+            port_ = ntohs(address.sin_port);
+            for (int& filler : fillers_) {
+                filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+                ::connect(filler, reinterpret_cast<sockaddr*>(&address), length);
+            }
+        }
+        ~SilentListener() {
+            for (int filler : fillers_) ::close(filler);
+            ::close(listener_);
+        }
+        int Port() const { return port_; }
+
+      private:
+        int listener_ = -1;
+        int fillers_[3] = {-1, -1, -1};
+        int port_ = 0;
+    };
+
     static QStringList Items(QComboBox* combo) {
         QStringList items;
         for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
@@ -39,14 +77,13 @@ class WidgetTest : public QObject {
 
     static void Open(Widget& w) {
         Child<QPushButton>(w, "btnOpenPort")->click();
-        QTRY_VERIFY(w.isEnabled());
+        QTRY_VERIFY(!w.session().isOpening());
     }
 
   private slots:
-    void initTestCase() {
-        qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
-        QSettings("Orvek", "Corvanta").clear();
-    }
+    void initTestCase() { qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit()); }
+    // Each test starts without a remembered port.
+    void init() { QSettings("Orvek", "Corvanta").clear(); }
 
     void startsWithTheBuildsPortKindsAndTabs() {
         Widget w;
@@ -217,6 +254,135 @@ class WidgetTest : public QObject {
         QVERIFY(WaitUntil([&] { return w.handle() != nullptr; }));
         QVERIFY(printer.Accept());
         w.close();
+    }
+
+    // The port-kind table names the form's widgets; every name is there, of the right class,
+    // and every command-line kind parses back to its row.
+    void everyPortKindOfTheTableIsInTheForm() {
+        Widget w;
+        for (const PortKind& kind : portKinds()) {
+            QVERIFY2(w.findChild<QRadioButton*>(kind.radio), kind.radio);
+            for (const char* control : kind.controls) {
+                QVERIFY2(w.findChild<QWidget*>(control), control);
+            }
+            for (const PortField& field : kind.fields) {
+                QWidget* widget = w.findChild<QWidget*>(field.widget);
+                QVERIFY2(qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget),
+                         field.widget);
+                QVERIFY2(!field.byIndex || qobject_cast<QComboBox*>(widget), field.widget);
+            }
+            if (!kind.commandLine) continue;
+            QString error;
+            const auto port = parseCommandLinePort(QString(kind.name) + ":target", &error);
+            QVERIFY2(port && port->kind == &kind, qPrintable(error));
+        }
+        w.close();
+    }
+
+    // Opening a host that drops connection attempts: the window says what it opens and stays
+    // usable; Cancel abandons the attempt at once and another port opens right after it.
+    void openingSaysWhatItOpensAndCancelEndsIt() {
+        SilentListener silent;
+        LoopbackTcpPeer printer;
+        Widget w;
+        w.show();
+        ChooseTcpInWindow(w, silent.Port());
+        Click(w, "btnOpenPort");
+        auto* opening = Child<QLabel>(w, "labelOpening");
+        QCOMPARE(opening->text(), QString("Opening tcp:127.0.0.1:%1…").arg(silent.Port()));
+        QVERIFY(opening->isVisible());
+        QVERIFY(Child<QPushButton>(w, "btnCancelOpen")->isVisible());
+        QVERIFY(!Child<QPushButton>(w, "btnOpenPort")->isVisible());
+        // Still opening a while later, and the form takes the operator's changes meanwhile.
+        QTest::qWait(500);
+        QVERIFY(w.session().isOpening());
+        QVERIFY(w.isEnabled());
+        auto* portField = Child<QLineEdit>(w, "lineEditTcpPort");
+        QVERIFY(portField->isEnabled());
+        portField->clear();
+        QTest::keyClicks(portField, QString::number(printer.Port()));
+        QCOMPARE(portField->text(), QString::number(printer.Port()));
+
+        Click(w, "btnCancelOpen");
+        QVERIFY(!w.session().isOpening());
+        QVERIFY(!opening->isVisible());
+        QVERIFY(w.handle() == nullptr);
+        QCOMPARE(Child<QLabel>(w, "labelOpenError")->text(),
+                 QString("Opening tcp:127.0.0.1:%1: cancelled.").arg(silent.Port()));
+        QVERIFY(Child<QPushButton>(w, "btnOpenPort")->isVisible());
+
+        Click(w, "btnOpenPort");
+        QVERIFY(WaitUntil([&] { return w.handle() != nullptr; }));
+        QVERIFY(printer.Accept());
+        QVERIFY(Child<QGroupBox>(w, "groupBoxFunctionTest")->isVisible());
+        w.close();
+    }
+
+    // The last opened port of a kind comes back in a new window, chosen, unless the command line
+    // names another; the settings the window kept before are untouched.
+    void settingsRememberTheLastTcpPortAcrossARestart() {
+        LoopbackTcpPeer printer;
+        {
+            Widget w;
+            QVERIFY(OpenTcpFromWindow(w, printer.Port()));
+            QVERIFY(printer.Accept());
+            w.close();
+        }
+        {
+            Widget again;
+            QVERIFY(Child<QRadioButton>(again, "rbTcp")->isChecked());
+            QCOMPARE(Child<QComboBox>(again, "cbxNetPrinterIP")->currentText(),
+                     QString("127.0.0.1"));
+            QCOMPARE(Child<QLineEdit>(again, "lineEditTcpPort")->text(),
+                     QString::number(printer.Port()));
+            QVERIFY(Child<QLineEdit>(again, "lineEditRecvSavePath")->text().endsWith("/recv.bin"));
+            QString error;
+            again.portPanel().choose(*parseCommandLinePort("file:/tmp/chosen.bin", &error));
+            QVERIFY(Child<QRadioButton>(again, "rbFile")->isChecked());
+            again.close();
+        }
+        QSettings settings("Orvek", "Corvanta");
+        QCOMPARE(settings.value("LastPort/Kind").toString(), QString("tcp"));
+        QCOMPARE(settings.value("LastPort/TcpPort").toInt(), int(printer.Port()));
+    }
+
+    // The library's diagnostic lines (here the one about the printer ending the connection)
+    // reach the tool's terminal only when the user asks for them with KVSDK_DIAGNOSTICS.
+    void libraryDiagnosticsReachTheTerminalOnlyWhenAskedFor_data() {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("not set") << QString() << false;
+        QTest::newRow("stderr") << "stderr" << true;
+    }
+    void libraryDiagnosticsReachTheTerminalOnlyWhenAskedFor() {
+        QFETCH(QString, setting);
+        QFETCH(bool, shown);
+        LoopbackTcpPeer printer;
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.remove("KVSDK_DIAGNOSTICS");
+        if (!setting.isEmpty()) environment.insert("KVSDK_DIAGNOSTICS", setting);
+        tool.setProcessEnvironment(environment);
+        tool.start(CORVANTA_PROGRAM,
+                   {"--port", QString("tcp:127.0.0.1:%1").arg(printer.Port()), "--open"});
+        QVERIFY(tool.waitForStarted());
+        QVERIFY(printer.Accept(30000));
+        printer.HangUp();
+        // The tool's own note that the port closed comes after the library's line.
+        QByteArray out;
+        QByteArray err;
+        QVERIFY(WaitUntil(
+            [&] {
+                out += tool.readAllStandardOutput();
+                err += tool.readAllStandardError();
+                return err.contains("onPortClosed");
+            },
+            30000));
+        tool.kill();
+        tool.waitForFinished();
+        QVERIFY2(!out.contains("connection closed"), out.constData());
+        QCOMPARE(err.contains("connection closed"), shown);
     }
 };
 

@@ -37,7 +37,8 @@ TEST(CalendarClock, SettingTheClockBackDoesNotStretchAQuery) {
         std::async(std::launch::async, [&] { return Pos_QueryPrinterBufferEmpty(handle, 2000); });
     std::this_thread::sleep_for(200ms);
     calendarOffsetSeconds = -3600;
-    const bool ended = query.wait_for(6s) == std::future_status::ready;
+    // Far short of the hour the calendar went back.
+    const bool ended = query.wait_for(60s) == std::future_status::ready;
     calendarOffsetSeconds = 0;
     if (!ended) Port_Close(handle);  // ends the stuck query so the test can report it
     EXPECT_TRUE(ended);

@@ -2,8 +2,8 @@
 // ordinary arithmetic gives or refuses and writes nothing; none overflows (the sanitizer build
 // aborts on signed overflow) or works without bound.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
-#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <string>
@@ -16,6 +16,12 @@
 namespace {
 
 constexpr int kCentre = -2;
+
+long PeakResidentKilobytes() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 class ExtremePageArguments : public HandleFixture {
   protected:
@@ -88,12 +94,13 @@ TEST_F(ExtremePageArguments, HugeBandRowsMakeOneBand) {
 }
 
 // A line count whose command could never go out in one write (7 bytes a line, at most INT_MAX
-// bytes a write) is refused before anything is built, so the call returns at once.
+// bytes a write) is refused before anything is built: the process's peak memory does not grow
+// by the gigabytes the command would take.
 TEST_F(ExtremePageArguments, HorizontalLineCountBeyondOneWriteIsRefused) {
-    const auto start = std::chrono::steady_clock::now();
+    const long peakBefore = PeakResidentKilobytes();
     EXPECT_EQ(Pos_PrintHorizontalLine(handle, 0, 100, INT_MAX / 7 + 1), 0);
     EXPECT_EQ(Pos_PrintHorizontalLine(handle, 0, 100, INT_MAX), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(PeakResidentKilobytes() - peakBefore, 256 * 1024) << "kilobytes";
     EXPECT_EQ(Written(), "");
     EXPECT_EQ(Pos_PrintHorizontalLine(handle, 0, 100, 2), 1);
 }

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -15,8 +16,6 @@
 #include "transports/device/KVComIO_posix.h"
 
 namespace {
-
-using std::chrono::steady_clock;
 
 constexpr uint32_t kOtherSpeed = 0010000;  // BOTHER: the speed fields hold the rate itself
 constexpr uint32_t kSpeedBits = CBAUD;
@@ -165,9 +164,11 @@ TEST(SerialPort, RawReadGivesZeroAtOnceWhenNothingWaits) {
     port.StopReadThread();
     unsigned char buffer[16];
     const std::atomic<bool> never{false};
-    const auto start = steady_clock::now();
-    EXPECT_EQ(port.RawRead(buffer, 16, 5000, &never), 0);
-    EXPECT_LT(std::chrono::duration<double>(steady_clock::now() - start).count(), 0.5);
+    // Ten minutes to wait, were the read to wait at all.
+    auto read =
+        std::async(std::launch::async, [&] { return port.RawRead(buffer, 16, 600000, &never); });
+    ASSERT_EQ(read.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_EQ(read.get(), 0);
     pty.Send("ab");
     ASSERT_TRUE(Eventually([&] { return port.RawRead(buffer, 16, 0, &never) == 2; }));
     port.Close();

@@ -64,6 +64,18 @@ class LoopbackTcpPeer {
         return got;
     }
 
+    // The client ended the connection within the time-out (everything it sent before is read and
+    // dropped).
+    bool EndsWithin(int timeoutMs) const {
+        char chunk[4096];
+        for (;;) {
+            pollfd p{connection_, POLLIN, 0};
+            if (::poll(&p, 1, timeoutMs) <= 0) return false;
+            const ssize_t n = ::recv(connection_, chunk, sizeof chunk, 0);
+            if (n <= 0) return true;
+        }
+    }
+
     // Closes the connection; with `reset` the peer sees a reset instead of an orderly end.
     void HangUp(bool reset = false) {
         if (connection_ < 0) return;

@@ -13,6 +13,7 @@ constexpr unsigned char kQuery[KVNetPrinterEnumerator::kQueryLength] = {
     'E', 'P', 'S', 'O', 'N', 'Q', 0x03, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00};
 constexpr unsigned char kAnswerMark[] = {'E', 'P', 'S', 'O', 'N', 'q'};
 constexpr const char* kBroadcastAddress = "255.255.255.255";
+constexpr const char* kLoopbackAddress = "127.0.0.1";
 constexpr unsigned int kTransferTimeoutMs = 1000;
 constexpr size_t kMacOffset = 14;
 constexpr size_t kNameOffset = 56;
@@ -47,14 +48,19 @@ void KVNetPrinterEnumerator::Discover(unsigned int timeoutMs, const volatile int
     if (addresses.empty()) {
         DiscoverFrom(nullptr, 0, kBroadcastAddress, kDiscoveryPort, timeoutMs, cancel, callback,
                      user);
-        return;
+    } else {
+        if (addresses.front().empty()) return;
+        for (const std::string& address : addresses) {
+            if (Cancelled(cancel)) return;
+            DiscoverFrom(address.c_str(), 0, kBroadcastAddress, kDiscoveryPort, timeoutMs, cancel,
+                         callback, user);
+        }
     }
-    if (addresses.front().empty()) return;
-    for (const std::string& address : addresses) {
-        if (Cancelled(cancel)) return;
-        DiscoverFrom(address.c_str(), 0, kBroadcastAddress, kDiscoveryPort, timeoutMs, cancel,
-                     callback, user);
-    }
+    // A broadcast never reaches the loopback interface, where printers on this machine (a
+    // printer's emulator, a spooler's relay) answer; they are asked directly.
+    if (Cancelled(cancel)) return;
+    DiscoverFrom(kLoopbackAddress, 0, kLoopbackAddress, kDiscoveryPort, timeoutMs, cancel, callback,
+                 user);
 }
 
 void KVNetPrinterEnumerator::DiscoverWide(unsigned int timeoutMs, const volatile int* cancel,

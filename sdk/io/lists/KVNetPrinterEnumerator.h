@@ -7,12 +7,12 @@
 #include "transports/network/KVUdpClientIO.h"
 
 // Finds network printers: from each of this machine's IPv4 addresses it broadcasts a query on
-// UDP port 3289, sends it again after every second without answers until the time budget is
-// spent, and reports every well-formed answer through the callback (once per answer; nothing
-// is deduplicated). Runs on the caller's thread and calls the callback there. The cancel flag,
-// set by another thread with an atomic store, is read before every send and every receive, so
-// a cancel takes effect within about a second. Neither the address list nor the UDP port is
-// owned.
+// UDP port 3289 (and asks 127.0.0.1 directly, for printers on this machine), sends it again after
+// every second without answers until the time budget is spent, and reports every well-formed answer
+// through the callback (once per answer; nothing is deduplicated). Runs on the caller's thread and
+// calls the callback there. The cancel flag, set by another thread with an atomic store, is read
+// before every send and every receive, so a cancel takes effect within about a second. Neither the
+// address list nor the UDP port is owned.
 class KVNetPrinterEnumerator : public KVEnumerator {
   public:
     static constexpr uint16_t kDiscoveryPort = 3289;
@@ -25,8 +25,8 @@ class KVNetPrinterEnumerator : public KVEnumerator {
     KVNetPrinterEnumerator(KVEnumerator* hostAddresses, KVUdpClientIO* udp)
         : hostAddresses_(hostAddresses), udp_(udp) {}
 
-    // One round per host address (one unbound round when there is none), each up to the
-    // time-out.
+    // One round per host address (one unbound round when there is none), then one on the
+    // loopback interface, each up to the time-out.
     void Discover(unsigned int timeoutMs, const volatile int* cancel, KVNetPrinterCallback callback,
                   void* user);
     // The same with the callback's texts in UTF-16; answers whose texts do not convert are

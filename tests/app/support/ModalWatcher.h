@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
+#include <QPointer>
 #include <QPushButton>
 #include <QQueue>
 #include <QTimer>
@@ -20,6 +21,8 @@ class ModalWatcher : public QObject {
     struct Message {
         QString title;
         QString text;
+        // The window the box opened over, if any.
+        QPointer<QWidget> parent;
     };
     using Answer = std::function<void(QDialog*)>;
 
@@ -69,7 +72,7 @@ class ModalWatcher : public QObject {
     void answerMessageBox() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr) return;
-        messages_.append({box->windowTitle(), box->text()});
+        messages_.append({box->windowTitle(), box->text(), box->parentWidget()});
         QAbstractButton* button = box->defaultButton();
         if (button == nullptr && !box->buttons().isEmpty()) button = box->buttons().first();
         if (button != nullptr) button->click();

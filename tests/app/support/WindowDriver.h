@@ -71,7 +71,7 @@ inline QByteArray printedThroughFile(Widget& window, const QString& path,
     Child<QRadioButton>(window, "rbFile")->setChecked(true);
     Child<QLineEdit>(window, "lineEditFileName")->setText(path);
     Click(window, "btnOpenPort");
-    if (!WaitUntil([&] { return window.isEnabled() && window.handle() != nullptr; })) {
+    if (!WaitUntil([&] { return !window.session().isOpening() && window.handle() != nullptr; })) {
         return "no port";
     }
     action();
