@@ -8,14 +8,12 @@
 #include <QHBoxLayout>
 #include <QTemporaryDir>
 #include <QTextEdit>
-#include <atomic>
 #include <cstdio>
 
 #include "EmbeddedFont.h"
 #include "JobFiles.h"
-#include "PaperRollWindow.h"
-#include "VirtualPrinterServer.h"
 #include "Widget.h"
+#include "WindowPrinter.h"
 #include "support/WindowDriver.h"
 
 int main(int argc, char** argv) {
@@ -32,31 +30,19 @@ int main(int argc, char** argv) {
     QWidget both;
     auto* layout = new QHBoxLayout(&both);
     PrinterConditions conditions;
-    auto* roll = new PaperRollWindow(&conditions, "Listening on 127.0.0.1:9100; jobs go to jobs");
     // Jobs go to ./jobs of a temporary folder, so that the roll names them as run.sh's do.
     QTemporaryDir workFolder;
     QDir::setCurrent(workFolder.path());
     std::string error;
     if (!JobFiles::MakeFolder("jobs", &error)) return 1;
-    std::atomic<bool> printing{false};
-    JobFiles files(
-        "jobs",
-        [&](const std::string& path, const MonoCanvas& paper) {
-            QMetaObject::invokeMethod(roll, "AddJob", Qt::QueuedConnection,
-                                      Q_ARG(QImage, PaperRollWindow::PaperImage(paper)),
-                                      Q_ARG(QString, QString::fromStdString(path)));
-        },
-        [&](const MonoCanvas& paper) {
-            printing = true;
-            QMetaObject::invokeMethod(roll, "ShowPrinting", Qt::QueuedConnection,
-                                      Q_ARG(QImage, PaperRollWindow::PaperImage(paper)));
-        });
+    auto* roll =
+        new PaperRollWindow(&conditions, "Listening on 127.0.0.1:9100; jobs go to jobs", "jobs");
     GlyphFont font;
-    VirtualPrinter printer(576, &files, &conditions, nullptr, &font);
     VirtualPrinterServer::Options options;
     options.port = 9100;
     options.answerDiscovery = false;
-    VirtualPrinterServer server(&printer, options);
+    WindowPrinter printer(roll, "jobs", 576, &conditions, &font, options);
+    VirtualPrinterServer& server = printer.server;
     if (!server.Start(&error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
@@ -72,8 +58,9 @@ int main(int argc, char** argv) {
     Child<QTextEdit>(*tool, "textEdit")
         ->setPlainText(QString::fromUtf8("Corvanta\nFirst print 第一张收据\nTotal 42.00"));
     Click(*tool, "btnPrintText");
-    if (!WaitUntil([&] { return printing.load(); })) return 1;
-    QTest::qWait(200);  // the roll shows the paper and scrolls to it
+    // Saved after the printer's pause, the job is on the roll.
+    if (!WaitUntil([&] { return QFileInfo::exists("jobs/job-0001.png"); })) return 1;
+    QTest::qWait(200);
     const bool saved = both.grab().scaledToWidth(1000, Qt::SmoothTransformation).save(output);
     Click(*tool, "btnClosePort");
     server.Stop();

@@ -59,6 +59,14 @@ TEST(CommandSet, CommandsOfOtherEncodersAreSkippedByTheirLength) {
         {"FS ( A double-byte character font", std::string("\x1C\x28\x41\x02\x00\x30\x00", 7)},
         {"GS B reverse printing", std::string("\x1D\x42\x00", 3)},
         {"ESC { upside down", std::string("\x1B\x7B\x00", 3)},
+        {"ESC c paper sensors and panel", std::string("\x1B\x63\x33\x00", 4)},
+        {"ESC c paper sensors and panel", std::string("\x1B\x63\x34\x01", 4)},
+        {"ESC c paper sensors and panel", std::string("\x1B\x63\x35\x00", 4)},
+        {"GS | print density", std::string("\x1D\x7C\x04", 3)},
+        {"GS Z 2D symbol type", std::string("\x1D\x5A\x02", 3)},
+        // A symbol this printer does not make (Data Matrix) is skipped by its length.
+        {"ESC Z 2D symbol", std::string("\x1D\x5A\x01\x1B\x5A\x00\x00\x04\x03\x00XYZ", 13)},
+        {"GS I printer identity", std::string("\x1D\x49\x41", 3)},
     };
     MemoryPrinter plain;
     const MonoCanvas expected = plain.Render("TOTAL 12.50\nthanks\n");
@@ -86,7 +94,7 @@ TEST(CodeTables, EscTPrintsEachTablesCharacters) {
         {0, '\xC4', "\"─\""},  {0, '\x9C', "\"£\""},  {1, '\xB1', "\"ｱ\""},  {2, '\x82', "\"é\""},
         {3, '\x84', "\"ã\""},  {4, '\x84', "\"Â\""},  {5, '\x9B', "\"ø\""},  {14, '\x80', "\"Α\""},
         {16, '\x80', "\"€\""}, {17, '\x80', "\"А\""}, {18, '\xA5', "\"ą\""}, {19, '\xD5', "\"€\""},
-        {1, '\x95', "\"─\""},
+        {1, '\x95', "\"─\""},  {13, '\xD5', "\"€\""}, {37, '\xA7', "\"€\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.printed);
@@ -94,6 +102,92 @@ TEST(CodeTables, EscTPrintsEachTablesCharacters) {
         printer.Render("\x1B\x74" + std::string(1, char(c.table)) + c.byte + "\n");
         EXPECT_TRUE(printer.Logged(c.printed));
         EXPECT_TRUE(printer.Logged("single-byte text"));
+        // What the text file says is what the log and the paper say.
+        const std::string printed = c.printed;
+        EXPECT_EQ(printer.jobs.texts.back(), printed.substr(1, printed.size() - 2) + "\n");
+    }
+}
+
+// GS1 data that cannot be encoded is refused with its reason, and nothing is printed for it.
+TEST(Gs1Data, DataWithoutItsIdentifiersOrWithFunctionsOutOfPlaceIsRefused) {
+    const struct {
+        char type;
+        std::string data;
+        const char* said;  // the note, or "" when the symbol prints
+    } cases[] = {
+        {'\x4A', "(01)09501101530003{3", "FNC3 has no place in GS1 data"},
+        {'\x4E', "(01)09501101530003{4", "\"{4\" is not a function character here"},
+        {'\x4A', "(01)09501101530003{x", "\"{x\" is not a function character here"},
+        {'\x4A', "(01)09501101530003{", "ends in the middle of a \"{\" pair"},
+        {'\x4A', "AB0109501101530003", "does not start with an application identifier"},
+        {'\x4A', "(01)0950110153000", "not printed"},  // a fixed field cut short
+        {'\x4A', "(01)0950110153000*(10)A{*{1(21){{", ""},
+        {'\x4E', "(01)09501101530003(21)A*", ""},  // a literal * in DataBar Expanded
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.data);
+        MemoryPrinter printer;
+        printer.Print(std::string("\x1Dk") + c.type + char(c.data.size()) + c.data + "\n");
+        printer.printer.EndOfStream();
+        EXPECT_EQ(printer.Logged("not printed"), *c.said != '\0');
+        if (*c.said != '\0') {
+            EXPECT_TRUE(printer.Logged(c.said));
+        }
+        EXPECT_EQ(printer.jobs.pages.size(), *c.said != '\0' ? 0u : 1u);
+    }
+}
+
+// Lines are 1/6 inch apart at power-on, and ESC 2 returns to that after ESC 3.
+TEST(LineSpacing, PowerOnAndEscTwoSpaceLinesASixthOfAnInch) {
+    constexpr int kDotsPerInch = 203;
+    EXPECT_EQ(VirtualPrinter::kDefaultLineSpacing, (kDotsPerInch + 3) / 6);
+    MemoryPrinter atPowerOn, afterEscTwo;
+    const MonoCanvas twoLines = atPowerOn.Render("I\nI\n");
+    EXPECT_EQ(twoLines.Height(), 2 * VirtualPrinter::kDefaultLineSpacing);
+    const Box first = BlackBox(twoLines.Rows(0, VirtualPrinter::kDefaultLineSpacing));
+    const Box second = BlackBox(
+        twoLines.Rows(VirtualPrinter::kDefaultLineSpacing, VirtualPrinter::kDefaultLineSpacing));
+    EXPECT_EQ(first.top, second.top);
+    EXPECT_TRUE(SameDots(afterEscTwo.Render("\x1B\x33\x0A\x1B\x32I\nI\n"), twoLines));
+    EXPECT_TRUE(afterEscTwo.Logged("ESC 2 default line height: 34 dots"));
+}
+
+// GS I answers as printers do: one byte for n 1-3 (or '1'-'3'), a text between "_" and a NUL for
+// n 'A'-'E' (firmware version, maker, model, serial number, double-byte font); nothing otherwise.
+TEST(PrinterIdentity, GsIAnswersTheBytesAndTextsOfThisPrinter) {
+    MemoryPrinter printer;
+    printer.Print("\x1D\x49\x41");
+    const std::string version = printer.answers;
+    ASSERT_GT(version.size(), 2u);
+    ASSERT_EQ(version.front(), '_');
+    ASSERT_EQ(version.back(), '\0');
+    const std::string number = version.substr(1, version.size() - 2);
+    const int major = std::stoi(number), minor = std::stoi(number.substr(number.find('.') + 1));
+    const std::string versionByte(1, char(std::min(major, 15) << 4 | std::min(minor, 15)));
+    const struct {
+        uint8_t n;
+        std::string answer;
+    } cases[] = {
+        {1, "\x20"},
+        {'1', "\x20"},
+        {2, "\x03"},
+        {'2', "\x03"},
+        {3, versionByte},
+        {'3', versionByte},
+        {'A', version},
+        {'B', std::string("_Corvanta\0", 10)},
+        {'C', std::string("_Corvanta Virtual Printer\0", 26)},
+        {'D', std::string("_CVP0000001\0", 12)},
+        {'E', std::string("_CHINA GB2312\0", 14)},
+        {0x10, ""},
+        {'F', ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.n));
+        MemoryPrinter asked;
+        asked.Print(std::string("\x1D\x49") + char(c.n));
+        EXPECT_EQ(asked.answers, c.answer);
+        EXPECT_TRUE(asked.Logged(c.answer.empty() ? "not answered" : "answered"));
     }
 }
 
@@ -166,7 +260,7 @@ TEST(TextStyles, ReverseFontBUpsideDownAndRotationDrawTheCharacterAsPrintersDo) 
         "A\n");
     const MonoCanvas& both = printMode.jobs.pages.back();
     EXPECT_TRUE(SameDots(Crop(both, 0, 0, 9, 17), fontA));
-    EXPECT_TRUE(SameDots(Crop(both, 0, 32, 12, 24), cellA));
+    EXPECT_TRUE(SameDots(Crop(both, 0, VirtualPrinter::kDefaultLineSpacing, 12, 24), cellA));
 }
 
 }  // namespace

@@ -233,6 +233,75 @@ TEST_F(ServedPrinter, OtherEncodersBarcodesReadBackAsTheirData) {
     }
 }
 
+// The symbology identifier ZXingReader reads in a picture ("]C1" for GS1-128).
+std::string ReadIdentifier(const std::string& png) {
+    std::string identifier;
+    FILE* reader = ::popen(("ZXingReader '" + png + "' 2>&1").c_str(), "r");
+    if (reader == nullptr) return identifier;
+    char line[4096];
+    while (std::fgets(line, sizeof line, reader)) {
+        std::istringstream words(line);
+        std::string key, value;
+        if (words >> key >> value && key == "Identifier:") identifier = value;
+    }
+    ::pclose(reader);
+    return identifier;
+}
+
+// A GS k command of the types that count their data in one byte.
+std::string CountedBarcode(char type, const std::string& data) {
+    return std::string("\x1Dk") + type + char(data.size()) + data;
+}
+
+// GS1-128 and DataBar Expanded data in the spellings encoders use print one symbol, which reads
+// as GS1 data; FNC1 ends a field of variable length and "{(" "{*" are the characters themselves.
+TEST_F(ServedPrinter, Gs1DataInEverySpellingPrintsTheSameGs1Symbol) {
+    const std::string spellings[] = {"0109501101530003", "01 09501101530003", "(01)09501101530003",
+                                     "(01)0950110153000*"};
+    const std::string fields = "(01)09501101530003(10)A{(B{1(21)X{*Z";
+    std::vector<std::string> jobs;
+    for (const std::string& data : spellings) jobs.push_back(CountedBarcode('\x4A', data));
+    for (int i = 0; i < 3; ++i) jobs.push_back(CountedBarcode('\x4E', spellings[i]));
+    jobs.push_back(CountedBarcode('\x4A', fields));
+    PrintOverTcp([&](KVPrinterHandle* handle) {
+        for (const std::string& bytes : jobs) {
+            const std::string job =
+                "\x1B\x61\x01\x1Dh\x50\x1Dw\x02" + bytes + std::string("\x1DV\x00", 3);
+            Port_Write(handle, reinterpret_cast<const unsigned char*>(job.data()), int(job.size()),
+                       3000);
+        }
+    });
+    const MonoCanvas gs1128 = ReadPng(JobPng(1)), dataBar = ReadPng(JobPng(5));
+    for (int job = 1; job <= 7; ++job) {
+        SCOPED_TRACE(jobs[size_t(job) - 1]);
+        EXPECT_TRUE(SameDots(ReadPng(JobPng(job)), job <= 4 ? gs1128 : dataBar));
+        if (job <= 4) {
+            EXPECT_EQ(ReadCodeBytes(JobPng(job)), "0109501101530003");
+            EXPECT_EQ(ReadIdentifier(JobPng(job)), "]C1");
+        } else {
+            EXPECT_EQ(ReadCodesWithZbar(JobPng(job)),
+                      std::vector<std::string>{"DataBar-Exp:0109501101530003"});
+        }
+    }
+    EXPECT_EQ(ReadCodeBytes(JobPng(8)),
+              "010950110153000310A(B\x1D"
+              "21X*Z");
+    EXPECT_EQ(ReadIdentifier(JobPng(8)), "]C1");
+}
+
+// The two-command QR form: GS Z chooses the QR code, ESC Z prints it with its version, level and
+// module size; it reads back as its data.
+TEST_F(ServedPrinter, TheTwoCommandQrFormReadsBackAsItsData) {
+    const std::string data = "Two-command QR, 0123456789";
+    PrintOverTcp([&](KVPrinterHandle* handle) {
+        const std::string job = std::string("\x1B\x61\x01\x1DZ\x02\x1BZ\x00M\x05", 11) +
+                                char(data.size()) + '\0' + data + std::string("\x1DV\x00", 3);
+        Port_Write(handle, reinterpret_cast<const unsigned char*>(job.data()), int(job.size()),
+                   3000);
+    });
+    EXPECT_EQ(ReadCodeBytes(JobPng(1)), data);
+}
+
 // The lines of every text file of the jobs in the folder, without their surrounding blanks.
 std::set<std::string> PrintedLines(const std::string& folder) {
     std::set<std::string> lines;
@@ -438,6 +507,34 @@ TEST_F(ServedPrinter, TheNetworkSearchFindsItByName) {
     EXPECT_EQ(found.names[0], "Corvanta Virtual Printer");
 }
 
+// ---- Where jobs begin and end ---------------------------------------------------------------
+
+// A pause ends a job that has ink, keeping a line not yet ended for the next job; queries,
+// settings, feeds and blank lines never make a job of their own, not even at a cut or at the
+// end of the stream.
+TEST(JobBoundaries, InkBeginsAJobAndAPauseEndsIt) {
+    MemoryPrinter printer;
+    printer.Print(
+        "\x1B@\x10\x04\x01\x1B"
+        "a\x01");  // settings and a status query
+    printer.printer.EndJobAfterPause();
+    printer.Print("Hello");
+    printer.printer.EndJobAfterPause();
+    EXPECT_TRUE(printer.jobs.pages.empty());
+    printer.Print(" world\nsecond line\n");
+    printer.printer.EndJobAfterPause();
+    ASSERT_EQ(printer.jobs.texts, std::vector<std::string>{"Hello world\nsecond line\n"});
+    printer.Print("    \n\x1BJ\x80\x1DV\x01\x10\x04\x01");  // blank paper, a cut, a query
+    printer.printer.EndJobAfterPause();
+    printer.Print("\x1BJ\x80");
+    printer.printer.EndOfStream();
+    EXPECT_EQ(printer.jobs.pages.size(), 1u);
+    EXPECT_EQ(printer.answers, "\x16\x16");
+    printer.Print("next\x1DV\x01");
+    ASSERT_EQ(printer.jobs.texts.size(), 2u);
+    EXPECT_EQ(printer.jobs.texts[1], "next\n");
+}
+
 // ---- The program ---------------------------------------------------------------------------
 
 #if defined(KV_VIRTUAL_PRINTER_PROGRAM)
@@ -509,7 +606,11 @@ TEST(VirtualPrinterProgram, ReplaysStreamsForAPipelineAndIsStrictWhenAsked) {
     std::string first;
     std::getline(json, first);
     EXPECT_EQ(first, R"({"offset":0,"bytes":"54 4F 54 41 4C 20 31 32 2E 35 30",)"
-                     R"("name":"text","parameters":"\"TOTAL 12.50\""})");
+                     R"("name":"text","parameters":"","text":"TOTAL 12.50"})");
+    // Each stream's offsets count from its own start.
+    std::ifstream secondJson(out + "/job-0002.jsonl");
+    std::getline(secondJson, first);
+    EXPECT_EQ(first.rfind(R"({"offset":0,)", 0), 0u) << first;
 
     EXPECT_EQ(run("ok\\n\\033\\217after\\n", "--strict"), 3);
     std::ifstream errors(folder.Path() + "/errors");

@@ -172,7 +172,7 @@ TEST(VirtualPrinterText, GbkAndUtf8PrintTheSameGlyphsInTheirCells) {
     EXPECT_TRUE(SameDots(fromUtf8, fromGbk));
     // 9 single-byte cells, 3 double-byte cells, 6 single-byte cells: ends before 9*12+72+72 dots.
     const Box box = BlackBox(fromUtf8);
-    EXPECT_EQ(fromUtf8.Height(), 32);
+    EXPECT_EQ(fromUtf8.Height(), VirtualPrinter::kDefaultLineSpacing);
     EXPECT_GE(box.left, 0);
     EXPECT_LT(box.right, 9 * 12 + 3 * 24 + 6 * 12);
     EXPECT_GT(box.right, 9 * 12 + 3 * 24 + 5 * 12);
@@ -201,11 +201,12 @@ TEST(VirtualPrinterText, StylesScaleEmboldenUnderlineAndAlign) {
     EXPECT_EQ(BlackBox(paper.Rows(0, 48)).left, 228);
     EXPECT_EQ(BlackBox(paper.Rows(0, 48)).right, 347);
     EXPECT_EQ(BlackBox(paper.Rows(0, 48)).bottom, 47);
-    EXPECT_EQ(BlackBox(paper.Rows(48, 32)).right <= 575, true);
-    EXPECT_GT(BlackBox(paper.Rows(48, 32)).left, 576 - 5 * 12 - 1);
-    EXPECT_GE(BlackBox(paper.Rows(80, 32)).left, 40);
-    EXPECT_LT(BlackBox(paper.Rows(80, 32)).left, 52);
-    EXPECT_GT(BlackBox(paper.Rows(80, 32)).right, 40 + 5 * 16);
+    constexpr int kLine = VirtualPrinter::kDefaultLineSpacing;
+    EXPECT_EQ(BlackBox(paper.Rows(48, kLine)).right <= 575, true);
+    EXPECT_GT(BlackBox(paper.Rows(48, kLine)).left, 576 - 5 * 12 - 1);
+    EXPECT_GE(BlackBox(paper.Rows(48 + kLine, kLine)).left, 40);
+    EXPECT_LT(BlackBox(paper.Rows(48 + kLine, kLine)).left, 52);
+    EXPECT_GT(BlackBox(paper.Rows(48 + kLine, kLine)).right, 40 + 5 * 16);
     ExpectGolden(paper, "text_styles.png");
 }
 
@@ -391,7 +392,7 @@ TEST(VirtualPrinterStream, AJobInProgressIsShownAsItGrows) {
     printer.Print("second line\n");
     ASSERT_FALSE(printer.jobs.growing.empty());
     EXPECT_TRUE(printer.jobs.pages.empty());  // shown before the job ended
-    EXPECT_EQ(printer.jobs.growing.back(), 64);
+    EXPECT_EQ(printer.jobs.growing.back(), 2 * VirtualPrinter::kDefaultLineSpacing);
     printer.printer.EndOfStream();
     EXPECT_EQ(printer.jobs.pages.size(), 1u);
 }

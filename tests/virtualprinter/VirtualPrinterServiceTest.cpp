@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "LoopbackAddress.h"
 #include "VirtualPrinterServer.h"
 #include "VirtualPrinterSupport.h"
+#include "kvsdk.h"
 
 #if defined(KV_VIRTUAL_PRINTER_PROGRAM)
 
@@ -385,7 +387,7 @@ TEST(VirtualPrinterService, AFullDiskFailsTheJobAndLosesNoSpace) {
     };
     // Its log takes more than 64 KiB; it stays one job (under the paper length limit).
     std::string large;
-    for (int line = 0; line < 600; ++line) {
+    for (int line = 0; line < 560; ++line) {
         large += "A line of a long receipt with more words, " + std::to_string(line) + "\n";
     }
     EXPECT_EQ(printResult(large, 'a'),
@@ -399,31 +401,30 @@ TEST(VirtualPrinterService, AFullDiskFailsTheJobAndLosesNoSpace) {
     EXPECT_EQ(printer.StopWith(SIGTERM), 0);
 }
 
-// Disk use stays bounded: jobs that put nothing on paper write no picture, and a run of the same
-// command is logged once with its count.
+// Disk use stays bounded: queries, settings and blank paper make no job of their own (the queries
+// before a job's first ink go into its log), and a run of the same command is logged once with
+// its count.
 TEST(VirtualPrinterService, BlankJobsAndRepeatedCommandsCostNoDisk) {
     TemporaryFolder folder;
     const std::string capture = folder.Path() + "/capture.prn";
     std::string stream;
     for (int i = 0; i < 100000; ++i) stream += kStatusRequest;
-    for (int i = 0; i < 5; ++i) stream += "    \n" + kCut;  // blank lines, then a cut
+    stream += "receipt\n" + kCut;
+    for (int i = 0; i < 5; ++i) stream += "    \n\x1BJ\x40" + kCut;  // blank paper, then a cut
+    for (int i = 0; i < 1000; ++i) stream += kStatusRequest;
     std::ofstream(capture, std::ios::binary) << stream;
     const std::string jobs = folder.Path() + "/jobs";
     const std::string command = std::string("'") + KV_VIRTUAL_PRINTER_PROGRAM +
                                 "' --headless --out '" + jobs + "' --replay '" + capture +
                                 "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    for (const std::string& name : FilesIn(jobs)) {
-        EXPECT_EQ(name.find(".png"), std::string::npos) << name;
-        EXPECT_EQ(name.find(".part"), std::string::npos) << name;
-    }
+    EXPECT_EQ(FilesIn(jobs),
+              (std::vector<std::string>{"job-0001.log", "job-0001.png", "job-0001.txt"}));
     const std::string log = ReadFile(jobs + "/job-0001.log");
     EXPECT_LT(log.size(), 1000u) << log;
-    EXPECT_NE(log.find("the line above 99999 more times, the last at offset 000493DD"),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find("nothing on paper: no picture"), std::string::npos) << log;
-    EXPECT_NE(ReadFile(jobs + "/job-0005.log").find("nothing on paper"), std::string::npos);
+    EXPECT_NE(log.find("the line above 99999 more times"), std::string::npos) << log;
+    EXPECT_LT(log.find("the line above 99999 more times"), log.find("receipt")) << log;
+    EXPECT_EQ(ReadFile(jobs + "/job-0001.txt"), "receipt\n");
 }
 
 // Discovery is answered a few times a second per source, with a name cut on a character.
@@ -443,6 +444,44 @@ TEST(VirtualPrinterService, DiscoveryAnswersAFewTimesASecondWithWholeCharacters)
     const std::string answer = VirtualPrinterServer::DiscoveryAnswer(query, 14, name);
     const std::string field = answer.substr(56, 128);
     EXPECT_EQ(std::string(field.c_str()), name.substr(0, 126));
+}
+
+// Many sources at once (300 local addresses, each asking once) get a bounded number of answers
+// in all, since sources are free to forge.
+TEST(VirtualPrinterService, DiscoveryAnswersAreBoundedInAll) {
+    TemporaryFolder folder;
+    RunningPrinter printer(folder.Path(),
+                           {"--out", folder.Path() + "/jobs", "--discovery-port", "0"});
+    ASSERT_NE(printer.DiscoveryPort(), 0) << printer.Errors();
+    const std::string query("EPSONQ\x03\x00\x00\x00\x00\x00\x00\x00", 14);
+    const sockaddr_in to = LoopbackAddress(printer.DiscoveryPort());
+    std::vector<pollfd> sources;
+    for (int i = 0; i < 300; ++i) {
+        const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        from.sin_addr.s_addr =
+            htonl(0x7F000000u | uint32_t(1 + i / 250) << 8 | uint32_t(2 + i % 250));
+        ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&from), sizeof from), 0);
+        ::sendto(socket, query.data(), query.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+                 sizeof to);
+        sources.push_back({socket, POLLIN, 0});
+    }
+    int answers = 0;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(1500);
+    while (Clock::now() < deadline) {
+        if (::poll(sources.data(), sources.size(), 100) <= 0) continue;
+        for (pollfd& source : sources) {
+            char answer[512];
+            if ((source.revents & POLLIN) && ::recv(source.fd, answer, sizeof answer, 0) == 184) {
+                ++answers;
+            }
+        }
+    }
+    for (const pollfd& source : sources) ::close(source.fd);
+    EXPECT_GE(answers, 1);
+    EXPECT_LE(answers, 2 * VirtualPrinterServer::kDiscoveryAnswersInAll);
+    EXPECT_EQ(printer.StopWith(SIGTERM), 0);
 }
 
 // Discovery listens where the printer listens: a query from another machine (a namespace behind
@@ -518,6 +557,143 @@ TEST(VirtualPrinterService, DiscoveryIsAnsweredOnlyWhereThePrinterListens) {
         EXPECT_EQ(printer.StopWith(SIGTERM), 0);
     }
     (void)!std::system("ip link del kvs0 2>/dev/null");
+}
+
+// What was printed without a cut shows on disk after the job time-out while the connection
+// stays open, each pause a job of its own: a barcode, a QR code and a picture sent through the
+// SDK as the tool's tabs send them. With --job-timeout 0 only the end of the connection ends it.
+TEST(VirtualPrinterService, WhatIsPrintedIsSavedAfterAPauseWithTheConnectionOpen) {
+    TemporaryFolder folder;
+    const std::string jobs = folder.Path() + "/jobs";
+    RunningPrinter printer(folder.Path(), {"--out", jobs, "--no-discovery", "--job-timeout", "1"});
+    ASSERT_NE(printer.Port(), 0) << printer.Errors();
+    KVPrinterHandle* handle = Port_OpenTcp("127.0.0.1", printer.Port(), 3000);
+    ASSERT_NE(handle, nullptr);
+    std::vector<unsigned char> picture(64 * 64);
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = (i / 64 + i % 64) % 2 ? 0 : 255;
+    struct Case {
+        std::function<int()> print;
+        const char* text;  // what the job's text file holds
+    };
+    const Case cases[] = {
+        {[&] { return Pos_PrintBarcode(handle, 73, "{BNo.123456"); }, "[CODE128 No.123456]\n"},
+        {[&] { return Pos_PrintQRCode(handle, 4, 2, "https://corvanta.example/r/42"); },
+         "[QR https://corvanta.example/r/42]\n"},
+        {[&] { return Pos_PrintRasterImage(handle, picture.data(), 0, 64, 64, 64, 24, 3, 1, 0); },
+         ""},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        char name[32];
+        std::snprintf(name, sizeof name, "/job-%04d.", ++number);
+        const std::string job = jobs + name;
+        const auto sent = Clock::now();
+        ASSERT_EQ(c.print(), 1);
+        ASSERT_TRUE(WaitFor([&] { return ::access((job + "png").c_str(), F_OK) == 0; }));
+        EXPECT_GE(Clock::now() - sent, std::chrono::milliseconds(900));
+        EXPECT_TRUE(WholePng(job + "png"));
+        EXPECT_EQ(ReadFile(job + "txt"), c.text);
+        EXPECT_NE(ReadFile(job + "log").find("job ends: nothing more received"), std::string::npos);
+    }
+    EXPECT_GE(Pos_QueryPrinterStatus(handle, 3000), 0);  // the connection is still open
+    Port_Close(handle);
+    EXPECT_EQ(printer.StopWith(SIGTERM), 0);
+
+    TemporaryFolder other;
+    const std::string waiting = other.Path() + "/jobs";
+    RunningPrinter cutsOnly(other.Path(),
+                            {"--out", waiting, "--no-discovery", "--job-timeout", "0"});
+    ASSERT_NE(cutsOnly.Port(), 0) << cutsOnly.Errors();
+    Client client(cutsOnly.Port());
+    ASSERT_TRUE(client.Send("no cut yet\n" + kStatusRequest));
+    ASSERT_EQ(client.Receive(1), "\x16");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_NE(::access((waiting + "/job-0001.png").c_str(), F_OK), 0);  // only begun
+    client.EndSending();
+    EXPECT_TRUE(client.ClosedByPrinter());
+    EXPECT_TRUE(WaitFor([&] { return ::access((waiting + "/job-0001.png").c_str(), F_OK) == 0; }));
+    EXPECT_EQ(cutsOnly.StopWith(SIGTERM), 0);
+}
+
+// Fifty programs print through the SDK at the same moment, each opening, writing a receipt and
+// closing: every one of them is printed, twice over.
+TEST(VirtualPrinterService, FiftyProgramsPrintingAtOnceAllPrint) {
+    constexpr int kPrograms = 50;
+    TemporaryFolder folder;
+    const std::string jobs = folder.Path() + "/jobs";
+    RunningPrinter printer(folder.Path(), {"--out", jobs, "--no-discovery"});
+    ASSERT_NE(printer.Port(), 0) << printer.Errors();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        std::vector<pid_t> programs;
+        for (int i = 0; i < kPrograms; ++i) {
+            const pid_t program = ::fork();
+            if (program == 0) {
+                char go = 0;
+                ::close(start[1]);
+                if (::read(start[0], &go, 1) != 0) ::_exit(2);  // all start when the pipe closes
+                KVPrinterHandle* handle = Port_OpenTcp("127.0.0.1", printer.Port(), 10000);
+                const std::string line = "Program " + std::to_string(i) + "\n";
+                const bool printed = handle != nullptr &&
+                                     Pos_PrintText(handle, line.c_str()) == 1 &&
+                                     Pos_FeedAndHalfCutPaper(handle) == 1;
+                if (handle != nullptr) Port_Close(handle);
+                ::_exit(printed ? 0 : 1);
+            }
+            programs.push_back(program);
+        }
+        ::close(start[0]);
+        ::close(start[1]);
+        for (const pid_t program : programs) {
+            int status = 0;
+            ::waitpid(program, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        const auto pictures = [&] {
+            size_t count = 0;
+            for (const std::string& name : FilesIn(jobs))
+                count += name.find(".png") != std::string::npos;
+            return count;
+        };
+        EXPECT_TRUE(WaitFor([&] { return pictures() == size_t(round * kPrograms); }))
+            << pictures() << " jobs";
+    }
+    EXPECT_EQ(printer.StopWith(SIGTERM), 0);
+}
+
+// A client that trickles a byte at a time keeps nobody waiting past the idle time: the waiting
+// client is served, the trickling one is closed, and the job it had begun is saved whole.
+TEST(VirtualPrinterService, ATricklingClientGivesWayAfterTheIdleTime) {
+    TemporaryFolder folder;
+    const std::string jobs = folder.Path() + "/jobs";
+    RunningPrinter printer(folder.Path(), {"--out", jobs, "--no-discovery", "--idle-timeout", "1"});
+    ASSERT_NE(printer.Port(), 0) << printer.Errors();
+    Client trickling(printer.Port());
+    ASSERT_TRUE(trickling.Send("begun\n"));
+    std::atomic<bool> refused{false};
+    std::thread trickle([&] {
+        const std::string bytes = "slowly ";
+        const auto deadline = Clock::now() + kPatience;
+        for (size_t i = 0; !refused && Clock::now() < deadline; ++i) {
+            refused = !trickling.Send(bytes.substr(i % bytes.size(), 1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    Client waiting(printer.Port());
+    const auto waited = Clock::now();
+    ASSERT_TRUE(waiting.Send(kStatusRequest));
+    EXPECT_EQ(waiting.Receive(1), "\x16");
+    EXPECT_GE(Clock::now() - waited, std::chrono::milliseconds(900));
+    EXPECT_TRUE(WaitFor([&] { return refused.load(); }));
+    refused = true;
+    trickle.join();
+    EXPECT_TRUE(WaitFor([&] { return ::access((jobs + "/job-0001.png").c_str(), F_OK) == 0; }));
+    EXPECT_EQ(ReadFile(jobs + "/job-0001.txt").rfind("begun\nslowly", 0), 0u)
+        << ReadFile(jobs + "/job-0001.txt");
+    EXPECT_EQ(printer.StopWith(SIGTERM), 0);
 }
 
 #endif

@@ -44,6 +44,14 @@ constexpr char32_t kReplacement = U'\uFFFD';
 // (receipt encoders draw rules with them).
 constexpr char32_t kKatakanaGraphics[] = U"▁▂▃▄▅▆▇█▏▎▍▌▋▊▉┼┴┬┤├▔─│▕┌┐└┘╭╮╰╯";
 
+// The euro sign that the euro-updated forms of these tables put in a cell the original left
+// empty (IBM's CCSID 9049 for PC857, CCSID 17248 for PC864); printers print those forms.
+struct EuroCell {
+    int table;
+    int byte;
+};
+constexpr EuroCell kEuroCells[] = {{13, 0xD5}, {37, 0xA7}};
+
 }  // namespace
 
 const CodeTable* FindCodeTable(int number) {
@@ -73,6 +81,9 @@ std::array<char32_t, 256> CodePoints(const CodeTable& table) {
         }
     }
     if (converter != iconv_t(-1)) iconv_close(converter);
+    for (const EuroCell& cell : kEuroCells) {
+        if (cell.table == table.number) codes[cell.byte] = U'\u20AC';
+    }
     if (table.number == 1) {
         for (int byte = 0x80; byte < 0xA0; ++byte) codes[byte] = kKatakanaGraphics[byte - 0x80];
     }

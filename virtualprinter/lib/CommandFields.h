@@ -24,8 +24,17 @@ inline int DigitOrValue(uint8_t value) {
 
 // The first bytes in hexadecimal, "1B 40 ", with the count when there are more.
 std::string Hex(const uint8_t* bytes, size_t length);
-// Bytes as a quoted text, control bytes and quotes escaped as \xNN.
+// Bytes as a quoted text, control bytes (C0, DEL and C1), quotes, backslashes and bytes that
+// are not UTF-8 escaped as \xNN, so the text is valid UTF-8 and nothing in it acts on a terminal.
 std::string Quoted(const uint8_t* bytes, size_t length);
+inline std::string Quoted(const std::string& bytes) {
+    return Quoted(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+// The same for a text file: line ends kept, quotes and backslashes as they are.
+std::string VisibleLines(const std::string& text);
+// The length of the UTF-8 character at `bytes` (1-4), or 0 when the bytes there are not one.
+size_t Utf8Length(const uint8_t* bytes, size_t available);
+bool IsUtf8(const std::string& text);
 void AppendUtf8(std::string* text, char32_t code);
 
 }  // namespace CommandFields

@@ -3,7 +3,8 @@
 // Which command a row of the command set (CommandSet.h) is. `Text` is a run of printable bytes;
 // `Unknown` a command or control byte this printer does not know, skipped by the length its
 // family gives it; `Oversize` the start of a command too large to hold, whose bytes are skipped
-// as they come (the parser's own, no row).
+// as they come, and `CutShort` a command its stream ended in the middle of (the parser's own, no
+// row).
 enum class CommandId {
     Text,
     LineFeed,
@@ -12,6 +13,7 @@ enum class CommandId {
     FormFeed,
     Unknown,
     Oversize,
+    CutShort,
     // DLE
     RealTimeStatus,
     RealTimeRequest,
@@ -65,6 +67,9 @@ enum class CommandId {
     BarcodeTextFont,
     Barcode,
     QrByVersion,
+    SymbolSelect,
+    SymbolPrint,
+    PrintDensity,
     RuleSegments,
     VerticalPosition,
     PaperSensorStatus,

@@ -57,10 +57,15 @@ size_t CommandParser::ParseAvailable(const uint8_t* bytes, size_t length) {
 
 void CommandParser::Finish() {
     if (!pending_.empty()) {
-        handler_(Command{CommandId::Unknown, nullptr, offset_, pending_.data(), pending_.size()});
+        handler_(Command{CommandId::CutShort, nullptr, offset_, pending_.data(), pending_.size()});
         offset_ += pending_.size();
         pending_.clear();
     }
     pendingLength_ = 0;
     skipping_ = 0;
+}
+
+void CommandParser::StartStream() {
+    Finish();
+    offset_ = 0;
 }

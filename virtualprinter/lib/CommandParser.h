@@ -29,8 +29,10 @@ class CommandParser {
     explicit CommandParser(Handler handler) : handler_(std::move(handler)) {}
 
     void Feed(const uint8_t* bytes, size_t length);
-    // The stream ended: a command still incomplete is reported as Unknown with what came.
+    // The stream ended: a command still incomplete is reported as CutShort with what came.
     void Finish();
+    // The next bytes begin a new stream (a new connection or file): offsets count from its start.
+    void StartStream();
     // Bytes held for an incomplete command.
     size_t Pending() const { return pending_.size(); }
     uint64_t Offset() const { return offset_; }

@@ -76,6 +76,7 @@ CommandMeasure MeasureCommand(const uint8_t* bytes, size_t available) {
 
 const char* CommandName(CommandId id) {
     if (id == CommandId::Oversize) return "command too large, skipped";
+    if (id == CommandId::CutShort) return "cut short by the end of the stream";
     for (const CommandSpec& spec : PrinterCommands()) {
         if (spec.id == id) return spec.name;
     }

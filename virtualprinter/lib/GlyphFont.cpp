@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CellGraphics.h"
+
 namespace {
 
 // The full-width forms of the half-width katakana U+FF61-U+FF9F, which many CJK fonts lack.
@@ -51,6 +53,10 @@ const MonoCanvas& GlyphFont::Glyph(char32_t code, int cellWidth, int cellHeight)
 }
 
 MonoCanvas GlyphFont::Render(char32_t code, int cellWidth, int cellHeight) {
+    if (CellGraphics::Covers(code)) {
+        const int stroke = LightStroke(cellHeight);
+        return CellGraphics::Draw(code, cellWidth, cellHeight, cellHeight / 2, stroke, stroke);
+    }
     if (face_ == nullptr || code == 0) return MissingGlyph(cellWidth, cellHeight);
     const FT_UInt index = FT_Get_Char_Index(face_, code);
     if (index == 0 && FullWidthKana(code) != 0) {
@@ -59,31 +65,44 @@ MonoCanvas GlyphFont::Render(char32_t code, int cellWidth, int cellHeight) {
     if (index == 0)
         return code == U' ' ? MonoCanvas(cellWidth, cellHeight)
                             : MissingGlyph(cellWidth, cellHeight);
-    FT_Set_Pixel_Sizes(face_, 0, cellHeight);
+    const GlyphPlacement placement = Placement(cellWidth, cellHeight);
+    FT_Set_Pixel_Sizes(face_, 0, placement.pixelSize);
     if (FT_Load_Glyph(face_, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) !=
         0) {
         return MissingGlyph(cellWidth, cellHeight);
     }
     const FT_GlyphSlot slot = face_->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
-    // The baseline sits where the font's ascent ends when ascent and descent share the cell.
-    const double ascent = face_->ascender;
-    const double descent = -face_->descender;
-    const int baseline = int(std::lround(cellHeight * ascent / (ascent + descent)));
-    // Centre the glyph's advance in the cell, so half-width and full-width forms both sit well.
+    // Centre the glyph's advance in the cell, so half-width and full-width forms both sit well;
+    // ink that would stick out of the cell is moved in, never cut, while the cell can hold it.
     const int advance = int(slot->advance.x >> 6);
-    const int left = (cellWidth - advance) / 2 + slot->bitmap_left;
-    const int top = baseline - slot->bitmap_top;
+    const int width = int(bitmap.width), rows = int(bitmap.rows);
+    const int left =
+        std::max(0, std::min((cellWidth - advance) / 2 + slot->bitmap_left, cellWidth - width));
+    const int top = std::max(0, std::min(placement.baseline - slot->bitmap_top, cellHeight - rows));
     MonoCanvas cell(cellWidth, cellHeight);
-    for (unsigned row = 0; row < bitmap.rows; ++row) {
+    for (int row = 0; row < rows; ++row) {
         const unsigned char* bits = bitmap.buffer + long(row) * bitmap.pitch;
-        for (unsigned column = 0; column < bitmap.width; ++column) {
-            if (bits[column >> 3] & (0x80 >> (column & 7))) {
-                cell.SetDot(left + int(column), top + int(row));
-            }
+        for (int column = 0; column < width; ++column) {
+            if (bits[column >> 3] & (0x80 >> (column & 7))) cell.SetDot(left + column, top + row);
         }
     }
     return cell;
+}
+
+// Alphabetic characters (half-width cells) take the font's whole height, from the marks above
+// its capitals to the bottom of its descenders, so the font is drawn at the size where that
+// height fills the cell. Ideographs (full-width cells) fill their em box, which reaches a
+// little below the baseline, and carry no marks: they keep the cell's full height.
+GlyphFont::GlyphPlacement GlyphFont::Placement(int cellWidth, int cellHeight) const {
+    const double ascent = face_->ascender, descent = -face_->descender;
+    const double em = face_->units_per_EM;
+    if (cellWidth >= cellHeight) {
+        return {cellHeight, cellHeight - int(std::lround(cellHeight * kIdeographBelowBaseline))};
+    }
+    const int size = std::max(1, int(cellHeight * em / (ascent + descent)));
+    const int used = int(std::lround(size * (ascent + descent) / em));
+    return {size, (cellHeight - used) / 2 + int(std::lround(size * ascent / em))};
 }
 
 MonoCanvas GlyphFont::MissingGlyph(int cellWidth, int cellHeight) {

@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -27,12 +28,22 @@ class GlyphFont {
     bool Loaded() const { return face_ != nullptr; }
     // The character in a cell of the given size; a character the font lacks (or every
     // character, when the font could not be loaded) is drawn as a hollow box.
+    // Box-drawing and block characters are drawn to the cell's edges (CellGraphics.h).
     const MonoCanvas& Glyph(char32_t code, int cellWidth, int cellHeight);
+    // How thick a light box-drawing stroke is in a cell `cellHeight` dots tall.
+    static int LightStroke(int cellHeight) { return std::max(1, cellHeight / 12); }
 
   private:
     // Enough for every character of a long Chinese receipt in a few sizes.
     static constexpr size_t kMaxCachedGlyphs = 8192;
 
+    // Ideographs' em box reaches this part of the em below the baseline.
+    static constexpr double kIdeographBelowBaseline = 0.12;
+    struct GlyphPlacement {
+        int pixelSize;
+        int baseline;  // rows from the cell's top
+    };
+    GlyphPlacement Placement(int cellWidth, int cellHeight) const;
     MonoCanvas Render(char32_t code, int cellWidth, int cellHeight);
     static MonoCanvas MissingGlyph(int cellWidth, int cellHeight);
 

@@ -8,6 +8,8 @@
 #include <cinttypes>
 #include <cstring>
 
+#include "CommandFields.h"
+
 namespace {
 
 bool Exists(const std::string& path) {
@@ -125,8 +127,50 @@ void JobFiles::OpenLog() {
     }
 }
 
+void JobFiles::Wait(const LogEntry& entry) {
+    std::string text = LogEntryText(entry);
+    if (!waiting_.empty() && waiting_.back().text == text) {
+        ++waiting_.back().repeats;
+        waiting_.back().lastOffset = entry.offset;
+        return;
+    }
+    if (waiting_.size() == kMaxWaitingLines) {
+        waitingDropped_ += 1 + waiting_.front().repeats;
+        waiting_.pop_front();
+    }
+    waiting_.push_back({entry, std::move(text), 0, entry.offset});
+}
+
+void JobFiles::JobStarted() {
+    if (logOpened_) return;
+    OpenLog();
+    if (waitingDropped_ != 0) {
+        LogEntry note;
+        note.offset = waiting_.front().entry.offset;
+        note.note = true;
+        note.detail = std::to_string(waitingDropped_) +
+                      " earlier commands before the first ink "
+                      "not kept";
+        Log(note);
+    }
+    for (const WaitingLine& line : waiting_) {
+        Log(line.entry);
+        repeats_ += line.repeats;
+        if (line.repeats != 0) lastOffset_ = line.lastOffset;
+    }
+    NothingPrinted();
+}
+
+void JobFiles::NothingPrinted() {
+    waiting_.clear();
+    waitingDropped_ = 0;
+}
+
 void JobFiles::Log(const LogEntry& entry) {
-    if (!logOpened_) OpenLog();
+    if (!logOpened_) {
+        Wait(entry);
+        return;
+    }
     if (log_ == nullptr) return;
     std::string text = LogEntryText(entry);
     if (text == lastLine_) {
@@ -142,13 +186,17 @@ void JobFiles::Log(const LogEntry& entry) {
 
 void JobFiles::EndRepeats() {
     if (repeats_ == 0 || log_ == nullptr) return;
+    // In the base the offsets of the log's lines are given in: hexadecimal in the text log.
     char last[32];
-    std::snprintf(last, sizeof last, "%08" PRIX64, lastOffset_);
+    std::snprintf(last, sizeof last, format_ == LogFormat::Text ? "%08" PRIX64 : "%" PRIu64,
+                  lastOffset_);
     LogEntry count;
     count.offset = lastOffset_;
     count.note = true;
     count.detail = "the line above " + std::to_string(repeats_) + " more time" +
                    (repeats_ == 1 ? "" : "s") + ", the last at offset " + last;
+    count.repeats = repeats_;
+    count.lastOffset = lastOffset_;
     repeats_ = 0;
     lastLine_.clear();
     WriteLogLine(count);
@@ -179,7 +227,7 @@ void JobFiles::WriteLogLine(const LogEntry& entry) {
 }
 
 void JobFiles::CloseLog() {
-    if (!logOpened_) OpenLog();
+    if (!logOpened_) JobStarted();
     EndRepeats();  // drops the log when even the count cannot be written
     if (log_ != nullptr) {
         const std::string path = PathOf(number_, LogExtension());
@@ -200,18 +248,10 @@ void JobFiles::CloseLog() {
 }
 
 void JobFiles::JobFinished(const MonoCanvas& paper, const std::string& text) {
-    const bool blank = paper.BlackDots() == 0;
-    if (blank && log_ != nullptr) {
-        LogEntry note;
-        note.offset = lastOffset_;
-        note.note = true;
-        note.detail = "nothing on paper: no picture";
-        Log(note);
-    }
     CloseLog();
     lastProblem_ = jobProblem_;
     jobProblem_.clear();
-    if (lastProblem_.empty() && !blank) WriteJob(number_, paper, text);
+    if (lastProblem_.empty()) WriteJob(number_, paper, text);
 }
 
 int JobFiles::JobHeld() {
@@ -222,7 +262,7 @@ int JobFiles::JobHeld() {
 }
 
 void JobFiles::HeldJobPrinted(int job, const MonoCanvas& paper, const std::string& text) {
-    if (paper.BlackDots() != 0) WriteJob(job, paper, text);
+    WriteJob(job, paper, text);
 }
 
 void JobFiles::HeldJobDropped(int job, const std::string& reason) {
@@ -245,7 +285,9 @@ bool JobFiles::WriteJob(int number, const MonoCanvas& paper, const std::string& 
     }
     const std::string textPath = PathOf(number, "txt");
     const std::string png = PathOf(number, "png");
-    if (!WriteWhole(textPath, text) || !WritePicture(png, paper)) {
+    // Codes' data and text go in as visible escapes where they hold control bytes, so that
+    // showing the file in a terminal cannot set the terminal's title or anything else.
+    if (!WriteWhole(textPath, CommandFields::VisibleLines(text)) || !WritePicture(png, paper)) {
         lastProblem_ = jobProblem_;
         jobProblem_.clear();
         unlink(textPath.c_str());

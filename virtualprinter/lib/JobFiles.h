@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -15,14 +16,16 @@
 //
 // Every file is written under a hidden temporary name (.job-NNNN.png.part) and renamed when
 // complete, so a file with a job's name is always whole. A job whose files cannot be written is
-// not saved, and says why (SaveProblem(), and the trouble handler). Disk use is bounded: a job
-// that put nothing on paper gets no picture, a run of identical log lines is written once with
-// its count, and once the files written reach the output budget (counted in the disk blocks
-// they take) no more jobs are saved.
+// not saved, and says why (SaveProblem(), and the trouble handler). Disk use is bounded: what is
+// logged before a job's first ink waits in memory (its newest kMaxWaitingLines lines) and is
+// written only when ink comes, so queries and settings alone make no files; a run of identical
+// log lines is written once with its count, and once the files written reach the output budget
+// (counted in the disk blocks they take) no more jobs are saved.
 class JobFiles : public JobSink {
   public:
     static constexpr int kPaperBorder = 16;
     static constexpr uint64_t kDefaultMaxOutput = uint64_t(1) << 30;
+    static constexpr size_t kMaxWaitingLines = 1000;
     using Finished = std::function<void(const std::string& pngPath, const MonoCanvas& paper)>;
     using Growing = std::function<void(const MonoCanvas& paper)>;
     // Told each time jobs cannot be saved (and once when the budget is used up); the default
@@ -44,7 +47,9 @@ class JobFiles : public JobSink {
     void SetTrouble(Trouble trouble) { trouble_ = std::move(trouble); }
 
     void Log(const LogEntry& entry) override;
+    void JobStarted() override;
     void JobFinished(const MonoCanvas& paper, const std::string& text) override;
+    void NothingPrinted() override;
     int JobHeld() override;
     void HeldJobPrinted(int job, const MonoCanvas& paper, const std::string& text) override;
     // Adds a note saying so to the job's log; the job gets no PNG.
@@ -61,6 +66,8 @@ class JobFiles : public JobSink {
     static std::string PartOf(const std::string& path);
     const char* LogExtension() const;
     void OpenLog();
+    // Keeps an entry logged before the job's first ink.
+    void Wait(const LogEntry& entry);
     void WriteLogLine(const LogEntry& entry);
     // Writes the count of a run of identical lines, when there is one.
     void EndRepeats();
@@ -87,6 +94,17 @@ class JobFiles : public JobSink {
     FILE* log_ = nullptr;
     bool logOpened_ = false;  // for the current job: opened, or tried and failed
     LogFormat format_ = LogFormat::Text;
+
+    // Lines logged before the job's first ink, each with the count of its repeats and the
+    // offset of the last; and how many older ones were let go.
+    struct WaitingLine {
+        LogEntry entry;
+        std::string text;
+        uint64_t repeats;
+        uint64_t lastOffset;
+    };
+    std::deque<WaitingLine> waiting_;
+    uint64_t waitingDropped_ = 0;
 
     std::string lastLine_;     // the last line written, without its offset
     uint64_t repeats_ = 0;     // identical lines since, not written

@@ -11,11 +11,19 @@
 class JobSink {
   public:
     virtual ~JobSink() = default;
-    // One decoded command (or note) of the current job.
+    // One decoded command (or note) of the current job. Commands come before the job's first
+    // ink (settings, queries), and may belong to no job at all (see NothingPrinted).
     virtual void Log(const LogEntry& entry) = 0;
-    // The job ended (a cut, the end of the stream, or the paper length limit). `text` is what it
-    // printed in UTF-8, one printed line a line, codes as their data in brackets ("[QR …]").
+    // The first dot of ink went on the paper: what was logged since the last job ended, and
+    // what follows until it ends, is a job.
+    virtual void JobStarted() {}
+    // The job ended (a cut, the end of the stream, a pause, or the paper length limit). `text` is
+    // what it printed in UTF-8, one printed line a line, codes as their data in brackets
+    // ("[QR …]").
     virtual void JobFinished(const MonoCanvas& paper, const std::string& text) = 0;
+    // A cut or the end of the stream came with no ink since the last job: what was logged since
+    // then belongs to no job.
+    virtual void NothingPrinted() {}
     // The job ended while the printer could not print (paper out, cover open, off line): its log
     // is complete, its paper waits. Returns what names it in the two calls that may follow.
     virtual int JobHeld() { return 0; }

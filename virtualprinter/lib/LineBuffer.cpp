@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-void LineBuffer::Add(const MonoCanvas& item, int spacing) {
+void LineBuffer::Add(const MonoCanvas& item, int spacing, bool joinsBelow) {
     const int height = std::min(item.Height(), kMaxHeight);
+    if (joinsBelow) joining_.push_back({x_, item.Width()});
     canvas_.Draw(item, x_, kMaxHeight - height);
     left_ = used_ ? std::min(left_, x_) : x_;
     right_ = std::max(used_ ? right_ : 0, x_ + item.Width());
@@ -21,4 +22,5 @@ void LineBuffer::Clear(int x) {
     left_ = right_ = 0;
     used_ = false;
     positioned_ = false;
+    joining_.clear();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "MonoCanvas.h"
 
 // The standard mode's line being composed: characters and bit images are set side by side on
@@ -16,8 +18,16 @@ class LineBuffer {
     bool Empty() const { return !used_; }
     // Whether `width` more dots fit before the right edge.
     bool Fits(int width) const { return x_ + width <= canvas_.Width(); }
-    // Sets `item` at the current x and moves x past it (and `spacing` more dots).
-    void Add(const MonoCanvas& item, int spacing);
+    // Sets `item` at the current x and moves x past it (and `spacing` more dots). An item that
+    // `joinsBelow` (a box-drawing or block character) continues its bottom row down through
+    // the line spacing, so that it meets the same character on the next line.
+    void Add(const MonoCanvas& item, int spacing, bool joinsBelow = false);
+    struct Span {
+        int left;
+        int width;
+    };
+    // The columns of the items that join the line below.
+    const std::vector<Span>& JoiningSpans() const { return joining_; }
     // The line's content: its rows and the dots from its leftmost to its rightmost object.
     int ContentHeight() const { return height_; }
     int ContentLeft() const { return left_; }
@@ -36,4 +46,5 @@ class LineBuffer {
     int right_ = 0;
     bool used_ = false;
     bool positioned_ = false;
+    std::vector<Span> joining_;
 };

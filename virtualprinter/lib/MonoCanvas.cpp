@@ -84,6 +84,14 @@ MonoCanvas MonoCanvas::Inverted() const {
     return inverted;
 }
 
+bool MonoCanvas::AnyDotIn(int y, int rows) const {
+    const int first = std::clamp(y, 0, height_);
+    const int last = std::clamp(y + rows, first, height_);
+    const auto begin = dots_.begin() + std::ptrdiff_t(Index(0, first));
+    const auto end = dots_.begin() + std::ptrdiff_t(Index(0, last));
+    return std::any_of(begin, end, [](uint8_t dot) { return dot != 0; });
+}
+
 long MonoCanvas::BlackDots() const {
     return std::count(dots_.begin(), dots_.end(), 1);
 }

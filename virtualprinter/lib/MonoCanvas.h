@@ -41,6 +41,10 @@ class MonoCanvas {
     MonoCanvas Rows(int y, int rows) const;
     // Counts black dots; for tests and logs.
     long BlackDots() const;
+    // Whether any of rows [y, y + rows) holds a black dot.
+    bool AnyDotIn(int y, int rows) const;
+    // Row y's dots, one byte each (0 white, 1 black); Width() of them.
+    const uint8_t* Row(int y) const { return &dots_[Index(0, y)]; }
 
     // Writes a 1-bit grey PNG with `border` white dots around the picture. False with a reason
     // in `error` when the file cannot be written.

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "Gs1Data.h"
+
 namespace {
 
 // No symbol is drawn larger than this many dots a side: wider than any paper, and a bound on
@@ -116,18 +118,15 @@ std::string UpcEFromUpcA(const std::string& digits) {
     return system + e;
 }
 
-// The data as zint takes it for the symbology.
-std::string SymbolData(int index, const std::string& data) {
+// The data as zint takes it for the symbology; empty with the reason in `error` when it has none.
+std::string SymbolData(int index, const std::string& data, std::string* error) {
     if (index == kCode128) return Code128Data(data);
-    if (index == kUpcE) return UpcEFromUpcA(data);
-    if (index == kGs1128 || index == kDataBarExpanded) {
-        std::string gs1;  // spaces only separate what is printed
-        for (char c : data) {
-            if (c != ' ') gs1 += c;
-        }
-        return gs1;
-    }
-    return data;
+    if (index == kGs1128 || index == kDataBarExpanded)
+        return Gs1Data::Bracketed(data, index == kGs1128, error);
+    if (index != kUpcE) return data;
+    const std::string upcE = UpcEFromUpcA(data);
+    if (upcE.empty() && !data.empty()) *error = "UPC-A data with no UPC-E form";
+    return upcE;
 }
 
 MonoCanvas ModuleRows(const zint_symbol& symbol, int unit, const int* rowHeights) {
@@ -175,18 +174,13 @@ MonoCanvas SymbolPainter::Barcode(int type, const std::string& data, int unit, i
         *error = "unknown barcode type " + std::to_string(type);
         return {};
     }
-    const std::string content = SymbolData(index, data);
-    if (content.empty() && !data.empty()) {
-        *error = "UPC-A data with no UPC-E form";
-        return {};
-    }
+    error->clear();
+    const std::string content = SymbolData(index, data, error);
+    if (!error->empty()) return {};
     Symbol symbol(ZBarcode_Create());
     symbol->symbology = Symbology(index, content.size());
     symbol->show_hrt = 1;
-    if (index == kGs1128 || index == kDataBarExpanded) {
-        symbol->input_mode =
-            GS1_MODE | (content.find('(') != std::string::npos ? GS1PARENS_MODE : 0);
-    }
+    if (index == kGs1128 || index == kDataBarExpanded) symbol->input_mode = GS1_MODE;
     const int result = ZBarcode_Encode(
         symbol.get(), reinterpret_cast<const unsigned char*>(content.data()), int(content.size()));
     if (result >= ZINT_ERROR || symbol->rows < 1) {

@@ -12,7 +12,7 @@ namespace SymbolPainter {
 // Linear barcode by the printer's type code with bars `height` dots tall: 65–73 (or 0–8) UPC-A,
 // UPC-E (also from its 11- and 12-digit UPC-A form), EAN-13, EAN-8, Code 39, ITF, Codabar,
 // Code 93, Code 128 (its data choosing code sets with "{A", "{B", "{C", set C one byte a digit
-// pair); 74 GS1-128 and 78 GS1 DataBar Expanded (application identifiers in parentheses);
+// pair); 74 GS1-128 and 78 GS1 DataBar Expanded (their data as Gs1Data.h reads it);
 // 75–77 GS1 DataBar Omnidirectional, Truncated and Limited; 79 Code 128 with automatic code sets.
 // `readable` receives the text to print beside the bars.
 MonoCanvas Barcode(int type, const std::string& data, int unit, int height, std::string* readable,

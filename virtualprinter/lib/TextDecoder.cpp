@@ -1,11 +1,24 @@
 #include "TextDecoder.h"
 
+#include <utility>
+
 namespace {
 
 constexpr char32_t kReplacement = U'\uFFFD';
 
+// UTF-8 text takes a double-byte cell where East Asian text is full width (Hangul, CJK and its
+// symbols, kana, full-width forms); alphabets, their marks, box drawing and blocks stay in
+// single-byte cells, so frames line up with the text inside them.
 bool Wide(char32_t code) {
-    return code >= 0x100;
+    constexpr std::pair<char32_t, char32_t> kWideRanges[] = {
+        {0x1100, 0x115F}, {0x2E80, 0x303E}, {0x3041, 0x33FF}, {0x3400, 0x4DBF},
+        {0x4E00, 0x9FFF}, {0xA000, 0xA4CF}, {0xAC00, 0xD7A3}, {0xF900, 0xFAFF},
+        {0xFE30, 0xFE4F}, {0xFF00, 0xFF60}, {0xFFE0, 0xFFE6}, {0x20000, 0x3FFFD},
+    };
+    for (const auto& range : kWideRanges) {
+        if (code >= range.first && code <= range.second) return true;
+    }
+    return false;
 }
 
 // PC437, the table a printer starts with; read once.

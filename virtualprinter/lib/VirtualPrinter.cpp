@@ -32,30 +32,31 @@ void VirtualPrinter::EndOfStream() {
     parser_.Finish();
     decoder_.Reset();
     if (labelOpen_) labelOpen_ = false;
-    FinishJob(nullptr, "end of stream");
+    FinishJob(parser_.Offset(), "end of stream", false);
+    parser_.StartStream();
+}
+
+void VirtualPrinter::EndJobAfterPause() {
+    // A line not ended yet stays in the buffer, as on a printer, and begins the next job.
+    if (Inked()) HandOverJob(parser_.Offset(), "nothing more received", true);
 }
 
 void VirtualPrinter::Handle(const Command& command) {
     if (command.id != CommandId::Text) decoder_.Reset();
     if (firstProblem_.empty() &&
-        (command.id == CommandId::Unknown || command.id == CommandId::Oversize)) {
-        char offset[32];
-        std::snprintf(offset, sizeof offset,
-                      "offset %llu: ", static_cast<unsigned long long>(command.offset));
-        std::string bytes = Hex(command.bytes, command.length);
-        while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
-        firstProblem_ = offset + bytes + " (" +
-                        (command.spec != nullptr ? command.spec->name : CommandName(command.id)) +
-                        (command.spec == nullptr && command.id == CommandId::Unknown
-                             ? ", cut short by the end of the stream)"
-                             : ")");
+        (command.id == CommandId::Unknown || command.id == CommandId::Oversize ||
+         command.id == CommandId::CutShort)) {
+        const LogEntry entry = EntryFor(command, "");
+        firstProblem_ = "offset " + std::to_string(command.offset) + ": " + entry.bytes + " (" +
+                        entry.name + ")";
     }
     if (command.spec != nullptr) {
         (this->*command.spec->handler)(command);
     } else {
         Log(command, "");  // too large, or cut short by the end of the stream
     }
-    if (paperY_ > kMaxJobRows) FinishJob(&command, "paper length limit reached");
+    Inked();
+    if (paperY_ > kMaxJobRows) FinishJob(command.offset, "paper length limit reached", true);
     ReportProgress();
 }
 
@@ -105,8 +106,8 @@ void VirtualPrinter::OnLineHeight(const Command& command) {
 }
 
 void VirtualPrinter::OnDefaultLineHeight(const Command& command) {
-    lineHeight_ = 32;
-    Log(command, "");
+    lineHeight_ = kDefaultLineSpacing;
+    Log(command, std::to_string(lineHeight_) + " dots");
 }
 
 void VirtualPrinter::OnFeedLines(const Command& command) {
@@ -227,7 +228,7 @@ void VirtualPrinter::ResetSettings() {
     symbols_ = SymbolSettings();
     alignment_ = 0;
     leftMargin_ = 0;
-    lineHeight_ = 32;
+    lineHeight_ = kDefaultLineSpacing;
     multiByte_ = true;
     multiByteEncoding_ = 0;
     decoder_.SetMode(TextDecoder::Mode::Gbk);
@@ -251,7 +252,7 @@ void VirtualPrinter::OnCut(const Command& command) {
     Log(command, "");
     PrintLine(false);
     if (command.id == CommandId::CutWithMode && command.length == 4) Feed(b[3]);
-    FinishJob(&command, "cut");
+    FinishJob(command.offset, "cut", true);
 }
 
 void VirtualPrinter::OnDrawer(const Command& command) {
@@ -272,6 +273,24 @@ void VirtualPrinter::OnSelfTest(const Command& command) {
     DrawTextRun(&block, 0, 0, text, 24);
     PrintBlock(block);
     Feed(lineHeight_);
+}
+
+// ESC c m n: which paper sensors end or stop printing (m 3, 4), the panel buttons (m 5) and
+// the paper type (m 0, 1). Nothing of it changes what this printer puts on paper.
+void VirtualPrinter::OnPaperSensors(const Command& command) {
+    const uint8_t* b = command.bytes;
+    const int which = DigitOrValue(b[2]);
+    const char* what = which == 3   ? "paper sensors that say paper end"
+                       : which == 4 ? "paper sensors that stop printing"
+                       : which == 5 ? "panel buttons"
+                                    : "paper type";
+    Log(command, std::string(what) + ", " + std::to_string(b[3]));
+}
+
+// GS | n: print density, 0 the lightest to 8 the darkest (4 standard). The virtual paper has
+// one shade of black.
+void VirtualPrinter::OnPrintDensity(const Command& command) {
+    Log(command, std::to_string(command.bytes[2]));
 }
 
 void VirtualPrinter::OnPrintNvImage(const Command& command) {

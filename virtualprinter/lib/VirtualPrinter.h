@@ -19,8 +19,10 @@
 // A receipt and label printer that prints onto a 1-bit canvas: it takes the byte stream a
 // printer would receive, renders text, codes, images, page-mode pages and label pages, logs
 // every command it decodes, answers status, print-result and identity queries through `reply`,
-// and hands each finished job (ended by a cut or by the end of the stream) to the sink.
-// Used from one thread; the conditions may be changed from any thread.
+// and hands each finished job (ended by a cut, the end of the stream or a pause) to the sink.
+// A job begins with the first dot of ink: queries, real-time commands, settings and blank paper
+// make no job on their own. Used from one thread; the conditions may be changed from any
+// thread.
 class VirtualPrinter {
   public:
     using Reply = std::function<void(const uint8_t* bytes, size_t length)>;
@@ -37,6 +39,11 @@ class VirtualPrinter {
     // The connection or file ended: a job in progress is finished, the printer keeps its
     // settings for the next connection as a real one would, apart from a half-received command.
     void EndOfStream();
+    // Nothing came for a while: a job with ink on its paper is finished, as a printer has
+    // printed every line it was sent by then; the next bytes begin the next job.
+    void EndJobAfterPause();
+    // Shows the sink the paper of the job in progress at once when it changed since last shown.
+    void ShowPaper();
     int PaperWidth() const { return paperWidth_; }
     // The first command this printer did not know, or that was too large or cut short by the end
     // of its stream, with its offset and bytes; empty while every command was understood.
@@ -50,6 +57,10 @@ class VirtualPrinter {
     void DropHeldJobs();
     // Where answers to queries go from now on (the current connection); null drops them.
     void SetReply(Reply reply) { reply_ = std::move(reply); }
+
+    // Line spacing at power-on and after ESC 2: the command references give it as 1/6 inch
+    // (about 4.23 mm), which on this printer's 203 dots an inch is 34 dots.
+    static constexpr int kDefaultLineSpacing = 34;
 
   private:
     // Text cells reach this far below the baseline.
@@ -83,6 +94,8 @@ class VirtualPrinter {
         int textPosition = 2;
         int textFont = 0;
     };
+    // The symbols GS Z chooses for ESC Z, by the numbers the command references give them.
+    static constexpr int kSymbolPdf417 = 0, kSymbolQr = 2;
     struct SymbolSettings {
         int qrModule = 3;
         int qrLevel = 0;
@@ -90,11 +103,16 @@ class VirtualPrinter {
         int pdfColumns = 0, pdfRows = 0, pdfModuleWidth = 3, pdfRowHeight = 3, pdfLevel = 1;
         bool pdfTruncated = false;
         std::string pdfData;
+        int selected = kSymbolPdf417;  // the symbol ESC Z prints, as GS Z chose it
     };
 
     void Handle(const Command& command);
+    LogEntry EntryFor(const Command& command, const std::string& detail);
     void Log(const Command& command, const std::string& detail);
+    // Logs a command with the text it printed or the data of its code.
+    void LogWithData(const Command& command, const std::string& detail, const std::string& data);
     void Note(const Command& command, const std::string& text);
+    void Note(uint64_t offset, const std::string& text);
 
     // The handlers the command set names, one per command or group of commands that do the
     // same (VirtualPrinterCommands.cpp); each file of a family holds its own.
@@ -139,6 +157,11 @@ class VirtualPrinter {
     void OnBarcodeTextFont(const Command& command);
     void OnBarcode(const Command& command);
     void OnQrByVersion(const Command& command);
+    void OnSymbolSelect(const Command& command);
+    void OnSymbolPrint(const Command& command);
+    void OnPaperSensors(const Command& command);
+    void OnPrintDensity(const Command& command);
+    void OnPrinterIdentity(const Command& command);
     void OnDoubleQr(const Command& command);
     void OnStandardRaster(const Command& command);
     void OnRunLengthRow(const Command& command);
@@ -172,6 +195,7 @@ class VirtualPrinter {
     // Text
     void PrintCharacters(const std::vector<TextCharacter>& characters);
     MonoCanvas CharacterCell(const TextCharacter& character, int cellWidth, int cellHeight);
+    bool IsUserCharacter(const TextCharacter& character) const;
     MonoCanvas StyledCell(const TextCharacter& character);
     void PlaceInLine(const MonoCanvas& item, int spacing);
     void DrawTextRun(MonoCanvas* target, int x, int y, const std::string& utf8, int cellHeight);
@@ -183,9 +207,16 @@ class VirtualPrinter {
     // Text set apart by a move along the line reads as two words in the printed text.
     void SeparateText();
     void PrintLine(bool feedEmptyLine);
+    void JoinLineBelow(int shift, int height);
     void PrintBlock(const MonoCanvas& block);
     void Feed(int dots);
-    void FinishJob(const Command* command, const char* reason);
+    // Ends the job with its line in progress printed (see HandOverJob).
+    void FinishJob(uint64_t offset, const std::string& reason, bool noted);
+    // Ends the job as its paper is: with ink it goes to the sink (a note saying why first when
+    // `noted`); a job without ink is blank paper, dropped with what was logged for it.
+    void HandOverJob(uint64_t offset, const std::string& reason, bool noted);
+    // Whether the job's paper holds a dot; checks only the rows printed since last asked.
+    bool Inked();
     // Shows the sink the paper when it grew and the last showing is long enough ago.
     void ReportProgress();
     int AlignedX(int left, int width) const;
@@ -194,7 +225,10 @@ class VirtualPrinter {
     // On the paper (aligned), or on the page with its row `rowAtY` at the page position.
     void PlaceObject(const MonoCanvas& object, int rowAtY);
     void PrintBarcode(int type, const std::string& data, const Command& command);
-    void PrintQr(const std::string& data, int version, int level, const Command& command);
+    void PrintQr(const std::string& data, int version, int level, int moduleSize,
+                 const Command& command);
+    void PrintPdf417(const std::string& data, int columns, int level, int moduleWidth,
+                     int rowHeight, const Command& command);
     void Answer(std::initializer_list<uint8_t> bytes);
     uint8_t StatusByte(int which) const;
     void ResetSettings();
@@ -209,7 +243,9 @@ class VirtualPrinter {
 
     MonoCanvas paper_;
     int paperY_ = 0;
-    bool jobUsed_ = false;
+    bool jobUsed_ = false;  // something went on the paper: Inked() looks
+    bool inked_ = false;
+    int inkCheckedRows_ = 0;
     int shownRows_ = 0;
     std::chrono::steady_clock::time_point shownAt_{};
     LineBuffer line_;
@@ -218,7 +254,7 @@ class VirtualPrinter {
     SymbolSettings symbols_;
     int alignment_ = 0;
     int leftMargin_ = 0;
-    int lineHeight_ = 32;
+    int lineHeight_ = kDefaultLineSpacing;
     bool multiByte_ = true;
     int multiByteEncoding_ = 0;
     const CodeTable* codeTable_ = FindCodeTable(0);

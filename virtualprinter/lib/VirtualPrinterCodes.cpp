@@ -15,8 +15,7 @@ void VirtualPrinter::PrintBarcode(int type, const std::string& data, const Comma
     std::string readable, error;
     const MonoCanvas bars =
         SymbolPainter::Barcode(type, data, barcode_.unit, barcode_.height, &readable, &error);
-    Log(command, std::string(SymbolPainter::BarcodeName(type)) + " " +
-                     Quoted(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
+    LogWithData(command, SymbolPainter::BarcodeName(type), data);
     if (bars.Empty()) {
         Note(command, "not printed: " + error);
         return;
@@ -37,17 +36,32 @@ void VirtualPrinter::PrintBarcode(int type, const std::string& data, const Comma
     PlaceObject(block, barsTop + bars.Height() - 1);
 }
 
-void VirtualPrinter::PrintQr(const std::string& data, int version, int level,
+void VirtualPrinter::PrintQr(const std::string& data, int version, int level, int moduleSize,
                              const Command& command) {
     std::string error;
-    const MonoCanvas code = SymbolPainter::QrCode(data, version, level, symbols_.qrModule, &error);
-    Log(command, "QR version " + std::to_string(version) + " level " + "LMQH"[level & 3] + " " +
-                     Quoted(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
+    const MonoCanvas code = SymbolPainter::QrCode(data, version, level, moduleSize, &error);
+    LogWithData(command, "QR version " + std::to_string(version) + " level " + "LMQH"[level & 3],
+                data);
     if (code.Empty()) {
         Note(command, "not printed: " + error);
         return;
     }
     NoteSymbolText("QR " + data);
+    PlaceObject(code, 0);
+}
+
+void VirtualPrinter::PrintPdf417(const std::string& data, int columns, int level, int moduleWidth,
+                                 int rowHeight, const Command& command) {
+    std::string error;
+    const MonoCanvas code =
+        SymbolPainter::Pdf417(data, columns, symbols_.pdfRows, level, moduleWidth, rowHeight,
+                              symbols_.pdfTruncated, &error);
+    LogWithData(command, "PDF417", data);
+    if (code.Empty()) {
+        Note(command, "not printed: " + error);
+        return;
+    }
+    NoteSymbolText("PDF417 " + data);
     PlaceObject(code, 0);
 }
 
@@ -94,22 +108,11 @@ void VirtualPrinter::OnSymbolFunction(const Command& command) {
             break;
         case 0x51: {
             if (qr) {
-                PrintQr(symbols_.qrData, 0, symbols_.qrLevel, command);
-                return;
-            }
-            std::string error;
-            const MonoCanvas code = SymbolPainter::Pdf417(
-                symbols_.pdfData, symbols_.pdfColumns, symbols_.pdfRows, symbols_.pdfLevel,
-                symbols_.pdfModuleWidth, symbols_.pdfModuleWidth * symbols_.pdfRowHeight,
-                symbols_.pdfTruncated, &error);
-            Log(command,
-                "PDF417 " + Quoted(reinterpret_cast<const uint8_t*>(symbols_.pdfData.data()),
-                                   symbols_.pdfData.size()));
-            if (code.Empty()) {
-                Note(command, "not printed: " + error);
+                PrintQr(symbols_.qrData, 0, symbols_.qrLevel, symbols_.qrModule, command);
             } else {
-                NoteSymbolText("PDF417 " + symbols_.pdfData);
-                PlaceObject(code, 0);
+                PrintPdf417(symbols_.pdfData, symbols_.pdfColumns, symbols_.pdfLevel,
+                            symbols_.pdfModuleWidth,
+                            symbols_.pdfModuleWidth * symbols_.pdfRowHeight, command);
             }
             return;
         }
@@ -156,7 +159,39 @@ void VirtualPrinter::OnQrByVersion(const Command& command) {
     const uint8_t* b = command.bytes;
     const int level = b[4] >= 0x30 ? b[4] - 0x30 : std::max(0, b[4] - 1);
     PrintQr(std::string(reinterpret_cast<const char*>(b) + 7, command.length - 7), b[3],
-            std::min(level, 3), command);
+            std::min(level, 3), symbols_.qrModule, command);
+}
+
+// GS Z n chooses what ESC Z prints: PDF417 (0) or QR code (2), the numbers the printers' manuals
+// give; the others (Data Matrix …) are remembered so that ESC Z can say what it skipped.
+void VirtualPrinter::OnSymbolSelect(const Command& command) {
+    symbols_.selected = command.bytes[2];
+    const char* name = symbols_.selected == kSymbolQr       ? "QR code"
+                       : symbols_.selected == kSymbolPdf417 ? "PDF417"
+                                                            : "a symbol this printer does not make";
+    Log(command, std::to_string(symbols_.selected) + ", " + name);
+}
+
+// ESC Z m n k dL dH data prints the symbol GS Z chose. For QR code m is the version (0
+// automatic), n the error correction level (L, M, Q, H, or 0-3) and k the module size; for
+// PDF417 m is the number of columns, n the error correction level and k the rows' height in
+// modules.
+void VirtualPrinter::OnSymbolPrint(const Command& command) {
+    const uint8_t* b = command.bytes;
+    const std::string data(reinterpret_cast<const char*>(b) + 7, command.length - 7);
+    if (symbols_.selected == kSymbolQr) {
+        const char* levels = "LMQH";
+        const char* letter = std::strchr(levels, b[3]);
+        const int level =
+            letter != nullptr && b[3] != 0 ? int(letter - levels) : std::min(DigitOrValue(b[3]), 3);
+        PrintQr(data, std::min<int>(b[2], 40), level, std::max<int>(1, b[4]), command);
+    } else if (symbols_.selected == kSymbolPdf417) {
+        const int moduleWidth = symbols_.pdfModuleWidth;
+        PrintPdf417(data, b[2], b[3], moduleWidth, moduleWidth * std::max<int>(1, b[4]), command);
+    } else {
+        Log(command, "symbol " + std::to_string(symbols_.selected) + " is not made here, " +
+                         std::to_string(command.length) + " bytes skipped");
+    }
 }
 
 void VirtualPrinter::OnDoubleQr(const Command& command) {

@@ -52,6 +52,11 @@ uint64_t QrByVersion(const uint8_t* b, size_t n) {
     return n < 7 ? 0 : 7 + Word(b + 5);
 }
 
+// ESC Z m n k dL dH d1...dn: the symbol's data counted in a word after its three settings.
+uint64_t SymbolPrint(const uint8_t* b, size_t n) {
+    return n < 7 ? 0 : 7 + Word(b + 5);
+}
+
 // GS ' count, then count start and end words.
 uint64_t RuleSegments(const uint8_t* b, size_t n) {
     return n < 3 ? 0 : 3 + 4u * b[2];
@@ -248,8 +253,9 @@ const std::vector<CommandSpec>& PrinterCommands() {
          "ESC c paper sensors and panel",
          {ESC, 0x63},
          2,
-         Fixed<3>,
-         &P::OnLogged},
+         Fixed<4>,
+         &P::OnPaperSensors},
+        {C::SymbolPrint, F::Esc, "ESC Z 2D symbol", {ESC, 0x5A}, 2, SymbolPrint, &P::OnSymbolPrint},
         {C::Unknown, F::Esc, "unknown ESC command, skipped", {ESC}, 1, Fixed<2>, &P::OnLogged},
 
         {C::MultiByteOn,
@@ -424,7 +430,21 @@ const std::vector<CommandSpec>& PrinterCommands() {
          GraphicsBuffer,
          &P::OnGraphicsBuffer},
         {C::Reverse, F::Gs, "GS B reverse printing", {GS, 0x42}, 2, Fixed<3>, &P::OnReverse},
-        {C::PrinterId, F::Gs, "GS I printer identity", {GS, 0x49}, 2, Fixed<3>, &P::OnLogged},
+        {C::PrinterId,
+         F::Gs,
+         "GS I printer identity",
+         {GS, 0x49},
+         2,
+         Fixed<3>,
+         &P::OnPrinterIdentity},
+        {C::PrintDensity, F::Gs, "GS | print density", {GS, 0x7C}, 2, Fixed<3>, &P::OnPrintDensity},
+        {C::SymbolSelect,
+         F::Gs,
+         "GS Z 2D symbol type",
+         {GS, 0x5A},
+         2,
+         Fixed<3>,
+         &P::OnSymbolSelect},
         {C::AutomaticStatus,
          F::Gs,
          "GS a automatic status back",

@@ -121,8 +121,10 @@ void VirtualPrinter::OnLabelText(const Command& command) {
     decoder.Decode(b + 11, end - 11, &characters);
     std::string utf8;
     for (const TextCharacter& character : characters) AppendUtf8(&utf8, character.code);
-    Log(command, "at (" + std::to_string(x) + ", " + std::to_string(y) + ") height " +
-                     std::to_string(height) + " \"" + utf8 + "\"");
+    LogWithData(command,
+                "at (" + std::to_string(x) + ", " + std::to_string(y) + ") height " +
+                    std::to_string(height),
+                utf8);
     DrawTextRun(&label_, x, y, utf8, height >= 8 ? std::min(height, kMaxLabelTextHeight) : 24);
     EndTextLine(false);
     jobText_ += utf8 + "\n";
@@ -135,9 +137,10 @@ void VirtualPrinter::OnLabelBarcode(const Command& command) {
     const std::string data(reinterpret_cast<const char*>(b) + 11, end - 11);
     std::string readable, error;
     const MonoCanvas bars = SymbolPainter::Barcode(b[7], data, b[9], b[8], &readable, &error);
-    Log(command, std::string(SymbolPainter::BarcodeName(b[7])) + " at (" + std::to_string(x) +
-                     ", " + std::to_string(y) + ") " +
-                     Quoted(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
+    LogWithData(command,
+                std::string(SymbolPainter::BarcodeName(b[7])) + " at (" + std::to_string(x) + ", " +
+                    std::to_string(y) + ")",
+                data);
     if (bars.Empty()) Note(command, "not printed: " + error);
     if (!bars.Empty()) NoteSymbolText(std::string(SymbolPainter::BarcodeName(b[7])) + " " + data);
     label_.Draw(bars, x, y);

@@ -8,19 +8,42 @@
 
 using namespace CommandFields;
 
-void VirtualPrinter::Log(const Command& command, const std::string& detail) {
+// The command's log line: its offset, first bytes and name. A command cut short by the end of
+// its stream is named after what its first bytes begin.
+LogEntry VirtualPrinter::EntryFor(const Command& command, const std::string& detail) {
     LogEntry entry;
     entry.offset = command.offset;
     entry.bytes = Hex(command.bytes, command.length);
     while (!entry.bytes.empty() && entry.bytes.back() == ' ') entry.bytes.pop_back();
-    entry.name = command.spec != nullptr ? command.spec->name : CommandName(command.id);
+    if (command.id == CommandId::CutShort) {
+        entry.name = std::string(MeasureCommand(command.bytes, command.length).spec->name) + ", " +
+                     CommandName(command.id);
+    } else {
+        entry.name = command.spec != nullptr ? command.spec->name : CommandName(command.id);
+    }
     entry.detail = detail;
+    return entry;
+}
+
+void VirtualPrinter::Log(const Command& command, const std::string& detail) {
+    sink_->Log(EntryFor(command, detail));
+}
+
+void VirtualPrinter::LogWithData(const Command& command, const std::string& detail,
+                                 const std::string& data) {
+    LogEntry entry = EntryFor(command, detail);
+    entry.hasData = true;
+    entry.data = data;
     sink_->Log(entry);
 }
 
 void VirtualPrinter::Note(const Command& command, const std::string& text) {
+    Note(command.offset, text);
+}
+
+void VirtualPrinter::Note(uint64_t offset, const std::string& text) {
     LogEntry entry;
-    entry.offset = command.offset;
+    entry.offset = offset;
     entry.detail = text;
     entry.note = true;
     sink_->Log(entry);
@@ -72,10 +95,23 @@ void VirtualPrinter::PrintLine(bool feedEmptyLine) {
         paper_.Draw(line.RotatedHalfTurn(), 0, paperY_);
     } else {
         paper_.Draw(line_.Content(), shift, paperY_);
+        JoinLineBelow(shift, height);
     }
     paperY_ += std::max(height, lineHeight_);
     jobUsed_ = true;
     line_.Clear(leftMargin_);
+}
+
+// Box-drawing and block characters reach the bottom of their line; through the line spacing
+// below it their last row goes on, so frames and bars meet the next line's.
+void VirtualPrinter::JoinLineBelow(int shift, int height) {
+    const int bottom = paperY_ + height - 1;
+    for (const LineBuffer::Span& span : line_.JoiningSpans()) {
+        for (int x = span.left + shift; x < span.left + shift + span.width; ++x) {
+            if (!paper_.Dot(x, bottom)) continue;
+            paper_.FillRect(x, bottom + 1, x, paperY_ + lineHeight_ - 1, true);
+        }
+    }
 }
 
 void VirtualPrinter::PrintBlock(const MonoCanvas& block) {
@@ -91,30 +127,45 @@ void VirtualPrinter::Feed(int dots) {
     paper_.GrowTo(paperY_);
 }
 
-void VirtualPrinter::FinishJob(const Command* command, const char* reason) {
+bool VirtualPrinter::Inked() {
+    if (!inked_ && jobUsed_ && paperY_ > inkCheckedRows_) {
+        inked_ = paper_.AnyDotIn(inkCheckedRows_, paperY_ - inkCheckedRows_);
+        inkCheckedRows_ = paperY_;
+        if (inked_) sink_->JobStarted();
+    }
+    return inked_;
+}
+
+void VirtualPrinter::FinishJob(uint64_t offset, const std::string& reason, bool noted) {
     if (!line_.Empty()) PrintLine(false);
-    if (!jobUsed_) return;
-    if (command) Note(*command, std::string("job ends: ") + reason);
-    paper_.GrowTo(paperY_);
     EndTextLine(false);
-    ReleaseHeldJobs();
-    const std::string stoppedBy = StoppedBy();
-    if (!stoppedBy.empty() || !held_.empty()) {
-        LogEntry note;
-        note.offset = command ? command->offset : parser_.Offset();
-        note.note = true;
-        note.detail = "held: " + (stoppedBy.empty() ? "behind a held job" : stoppedBy) +
-                      "; prints when it clears";
-        sink_->Log(note);
-        held_.push_back({sink_->JobHeld(), paper_, jobText_});
+    HandOverJob(offset, reason, noted);
+}
+
+void VirtualPrinter::HandOverJob(uint64_t offset, const std::string& reason, bool noted) {
+    if (!Inked()) {
+        sink_->NothingPrinted();
     } else {
-        sink_->JobFinished(paper_, jobText_);
+        if (noted) Note(offset, "job ends: " + reason);
+        paper_.GrowTo(paperY_);
+        ReleaseHeldJobs();
+        const std::string stoppedBy = StoppedBy();
+        if (!stoppedBy.empty() || !held_.empty()) {
+            Note(offset, "held: " + (stoppedBy.empty() ? "behind a held job" : stoppedBy) +
+                             "; prints when it clears");
+            held_.push_back({sink_->JobHeld(), paper_, jobText_});
+        } else {
+            sink_->JobFinished(paper_, jobText_);
+        }
     }
     jobText_.clear();
     paper_ = MonoCanvas(paperWidth_, 0);
     paperY_ = 0;
-    shownRows_ = 0;
     jobUsed_ = false;
+    inked_ = false;
+    inkCheckedRows_ = 0;
+    // A window showing the job in progress sees it gone.
+    if (shownRows_ != 0) ShowPaper();
 }
 
 std::string VirtualPrinter::StoppedBy() const {
@@ -136,13 +187,15 @@ void VirtualPrinter::DropHeldJobs() {
     held_.clear();
 }
 
-void VirtualPrinter::ReportProgress() {
+void VirtualPrinter::ShowPaper() {
     if (paper_.Height() == shownRows_) return;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - shownAt_ < kProgressInterval) return;
-    shownAt_ = now;
+    shownAt_ = std::chrono::steady_clock::now();
     shownRows_ = paper_.Height();
     sink_->PaperGrew(paper_);
+}
+
+void VirtualPrinter::ReportProgress() {
+    if (std::chrono::steady_clock::now() - shownAt_ >= kProgressInterval) ShowPaper();
 }
 
 void VirtualPrinter::PlaceObject(const MonoCanvas& object, int rowAtY) {

@@ -1,6 +1,7 @@
 // The virtual printer's answers to status, print-result and identity queries.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "CommandFields.h"
@@ -11,6 +12,24 @@ using namespace CommandFields;
 namespace {
 
 constexpr char kIdentityText[] = "CORVANTA-ID";
+
+// What GS I tells of this printer. The one-byte answers: a model number of its own; the type
+// byte's bits 0 and 1 say it prints double-byte text and has a cutter; the firmware version as
+// one byte, major version in the high nibble. The texts are the firmware version, maker, model,
+// serial number and double-byte font.
+constexpr uint8_t kModelId = 0x20;
+constexpr uint8_t kTypeId = 0x03;
+constexpr char kMaker[] = "Corvanta";
+constexpr char kModel[] = "Corvanta Virtual Printer";
+constexpr char kSerial[] = "CVP0000001";
+constexpr char kFonts[] = "CHINA GB2312";
+
+uint8_t VersionId(const std::string& version) {
+    const int major = std::atoi(version.c_str());
+    const size_t dot = version.find('.');
+    const int minor = dot == std::string::npos ? 0 : std::atoi(version.c_str() + dot + 1);
+    return uint8_t(std::min(major, 15) << 4 | std::min(minor, 15));
+}
 
 }  // namespace
 
@@ -95,4 +114,29 @@ void VirtualPrinter::OnIdentityRequest(const Command& command) {
     answer[5] = uint8_t(answer[0] + answer[1] + answer[2] + answer[3] + answer[4]);
     Log(command, "answered");
     Answer({0x49, 0x44, answer[0], answer[1], answer[2], answer[3], answer[4], answer[5]});
+}
+
+// GS I n: n 1-3 (or '1'-'3') is answered with one byte, n 'A'-'E' with a text between "_" and a
+// NUL, as printers answer it; other n are not answered.
+void VirtualPrinter::OnPrinterIdentity(const Command& command) {
+    const uint8_t n = command.bytes[2];
+    const std::string version = KV_VERSION;
+    const int which = n >= '1' && n <= '3' ? n - '0' : n;
+    if (which >= 1 && which <= 3) {
+        const uint8_t id = which == 1 ? kModelId : which == 2 ? kTypeId : VersionId(version);
+        Log(command, std::to_string(n) + ", answered " + Hex(&id, 1));
+        Answer({id});
+        return;
+    }
+    const char* texts[] = {version.c_str(), kMaker, kModel, kSerial, kFonts};
+    if (n < 'A' || n > 'E') {
+        Log(command, std::to_string(n) + ", not answered");
+        return;
+    }
+    const std::string text = texts[n - 'A'];
+    Log(command, std::to_string(n) + ", answered \"" + text + "\"");
+    if (!reply_) return;
+    std::string answer = "_" + text;
+    answer += '\0';
+    reply_(reinterpret_cast<const uint8_t*>(answer.data()), answer.size());
 }

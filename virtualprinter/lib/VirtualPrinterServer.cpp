@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -20,6 +21,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr size_t kReceiveChunk = 64 * 1024;
+// Held jobs print soon after their condition is cleared.
+constexpr auto kHeldJobsCheck = std::chrono::milliseconds(200);
 constexpr size_t kQueryLength = 14;
 constexpr size_t kAnswerLength = 184;
 constexpr size_t kAnswerMacOffset = 14;
@@ -104,7 +107,7 @@ bool VirtualPrinterServer::Bind(std::string* error) {
     const int on = 1;
     setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener_, 4) != 0) {
+        listen(listener_, SOMAXCONN) != 0) {
         *error = Reason("Cannot listen on", where);
         return false;
     }
@@ -162,8 +165,8 @@ void VirtualPrinterServer::Stop() {
 }
 
 int VirtualPrinterServer::HeldJobsCheckMs() const {
-    // Held jobs print soon after their condition is cleared; otherwise the thread sleeps.
-    return printer_->HasHeldJobs() ? 200 : -1;
+    // Otherwise the thread sleeps.
+    return printer_->HasHeldJobs() ? int(kHeldJobsCheck.count()) : -1;
 }
 
 void VirtualPrinterServer::Run() {
@@ -213,31 +216,53 @@ void VirtualPrinterServer::Serve(int socket) {
         connection.unsent.append(reinterpret_cast<const char*>(bytes), length);
     });
     const auto idleTimeout = std::chrono::milliseconds(options_.idleTimeoutMs);
+    const auto jobTimeout = std::chrono::milliseconds(options_.jobTimeoutMs);
     std::vector<uint8_t> chunk(kReceiveChunk);
     // A client that has finished sending still gets every answer it asked for.
     bool inputEnded = false;
+    // Since when another client waits; and what the last bytes received left to do.
+    std::optional<Clock::time_point> otherWaitsSince;
+    Clock::time_point lastReceived = Clock::now();
+    bool paperUnshown = false, jobMayPause = false;
     while (!inputEnded || connection.Waiting() > 0) {
-        const auto idleFrom = connection.lastActivity + idleTimeout;
-        const bool mayGiveWay = options_.idleTimeoutMs > 0 && Clock::now() >= idleFrom;
+        std::vector<Clock::time_point> deadlines;
+        std::optional<Clock::time_point> giveWayAt;
+        if (otherWaitsSince && options_.idleTimeoutMs > 0) {
+            giveWayAt = std::min(connection.lastActivity, *otherWaitsSince) + idleTimeout;
+            deadlines.push_back(*giveWayAt);
+        }
+        if (paperUnshown) deadlines.push_back(lastReceived + VirtualPrinter::kProgressInterval);
+        if (jobMayPause) deadlines.push_back(lastReceived + jobTimeout);
+        if (printer_->HasHeldJobs()) deadlines.push_back(Clock::now() + kHeldJobsCheck);
+        int timeout = -1;
+        for (const Clock::time_point deadline : deadlines) {
+            timeout = timeout < 0 ? MillisecondsLeft(deadline)
+                                  : std::min(timeout, MillisecondsLeft(deadline));
+        }
         short connectionEvents = connection.Waiting() > 0 ? POLLOUT : 0;
         if (!inputEnded && connection.Waiting() < kPauseReadingAt) connectionEvents |= POLLIN;
         pollfd waits[4] = {{stopPipe_[0], POLLIN, 0},
                            {socket, connectionEvents, 0},
-                           {listener_, short(mayGiveWay ? POLLIN : 0), 0},
+                           {listener_, short(otherWaitsSince ? 0 : POLLIN), 0},
                            {discovery_, POLLIN, 0}};
-        int timeout = HeldJobsCheckMs();
-        if (options_.idleTimeoutMs > 0 && !mayGiveWay) {
-            const int untilIdle = MillisecondsLeft(idleFrom);
-            timeout = timeout < 0 ? untilIdle : std::min(timeout, untilIdle);
-        }
         if (poll(waits, discovery_ >= 0 ? 4 : 3, timeout) < 0) {
             if (errno == EINTR) continue;
             break;
         }
         if (waits[0].revents) break;
+        const auto now = Clock::now();
         printer_->ReleaseHeldJobs();
         if (discovery_ >= 0 && waits[3].revents) AnswerDiscovery();
-        if (waits[2].revents & POLLIN) break;  // idle, and another client waits
+        if (waits[2].revents & POLLIN) otherWaitsSince = now;
+        if (giveWayAt && now >= *giveWayAt) break;
+        if (paperUnshown && now >= lastReceived + VirtualPrinter::kProgressInterval) {
+            paperUnshown = false;
+            printer_->ShowPaper();
+        }
+        if (jobMayPause && now >= lastReceived + jobTimeout) {
+            jobMayPause = false;
+            printer_->EndJobAfterPause();
+        }
         const short events = waits[1].revents;
         if ((events & POLLOUT) && !Flush(&connection)) break;
         if (events & POLLIN) {
@@ -246,9 +271,12 @@ void VirtualPrinterServer::Serve(int socket) {
             if (received < 0) break;
             if (received == 0) {
                 inputEnded = true;
+                paperUnshown = jobMayPause = false;
                 printer_->EndOfStream();
             } else {
-                connection.lastActivity = Clock::now();
+                connection.lastActivity = lastReceived = Clock::now();
+                paperUnshown = true;
+                jobMayPause = options_.jobTimeoutMs > 0;
                 printer_->Feed(chunk.data(), size_t(received));
             }
             if (connection.overflowed || !Flush(&connection)) break;
@@ -271,6 +299,9 @@ bool VirtualPrinterServer::ListensWhereQueried(int interface, uint32_t destinati
 bool VirtualPrinterServer::WithinAnswerRate(uint32_t source) {
     const int64_t second =
         std::chrono::duration_cast<std::chrono::seconds>(Clock::now().time_since_epoch()).count();
+    // Forged sources are free to make: the answers of all of them together are bounded too.
+    if (answersInAll_.second != second) answersInAll_ = {second, 0};
+    if (answersInAll_.answers >= kDiscoveryAnswersInAll) return false;
     if (answersBySource_.size() >= kMaxSourcesRemembered) {
         for (auto at = answersBySource_.begin(); at != answersBySource_.end();) {
             at = at->second.second == second ? std::next(at) : answersBySource_.erase(at);
@@ -283,7 +314,9 @@ bool VirtualPrinterServer::WithinAnswerRate(uint32_t source) {
     }
     AnswerCount& count = answersBySource_[source];
     if (count.second != second) count = {second, 0};
-    return ++count.answers <= kDiscoveryAnswersPerSecond;
+    if (++count.answers > kDiscoveryAnswersPerSecond) return false;
+    ++answersInAll_.answers;
+    return true;
 }
 
 void VirtualPrinterServer::AnswerDiscovery() {

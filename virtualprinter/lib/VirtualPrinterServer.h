@@ -10,17 +10,21 @@
 #include "VirtualPrinter.h"
 
 // Serves a VirtualPrinter over TCP like a network receipt printer: one connection at a time
-// (others wait in the listen queue), every byte received goes to the printer, its answers go
-// back on the same connection, and a closed connection ends the job. It also answers network
+// (others wait in a listen queue as long as a server's, so none is lost), every byte received
+// goes to the printer, its answers go back on the same connection, and a closed connection ends
+// the job, as does a pause of `jobTimeoutMs` with ink on the paper. The paper of a job in
+// progress is shown soon after bytes stop coming. It also answers network
 // printer discovery on UDP with its name, where it listens. Everything runs on one thread of its
 // own, which waits on the sockets and a stop pipe together, so an idle server uses no CPU and
 // stops at once.
 //
 // No client can stop it: answers go out without blocking through a bounded buffer; while a
 // client leaves its answers unread the printer stops reading from it (a printer's flow control),
-// and drops it if one burst of commands asks for more than the buffer holds. A connection idle
-// for `idleTimeoutMs` gives way to a client that waits. Discovery answers each source at most
-// a few times a second.
+// and drops it if one burst of commands asks for more than the buffer holds. A client that
+// waits is served after `idleTimeoutMs` at most: the connection in progress gives way (its job
+// finished first) once it has been idle that long, or the client has waited that long, however
+// busy the connection. Discovery answers each source at most a few times a second, and all
+// sources together at most kDiscoveryAnswersInAll times a second.
 class VirtualPrinterServer {
   public:
     struct Options {
@@ -29,15 +33,19 @@ class VirtualPrinterServer {
         bool answerDiscovery = true;
         uint16_t discoveryPort = 3289;  // 0: any free port (see DiscoveryPort())
         std::string name = "Corvanta Virtual Printer";
-        // A connection with no bytes in or out for this long is closed when another client
-        // waits; 0 keeps it for ever.
+        // How long at most a waiting client waits for the connection in progress to give way
+        // (closed after its job is finished); 0 keeps the connection for ever.
         int idleTimeoutMs = 30000;
+        // A job with ink ends after this long with nothing received; 0: only cuts and the end
+        // of the connection end jobs.
+        int jobTimeoutMs = 2000;
     };
     // Answers waiting beyond this make the printer stop reading from the client; beyond
     // kMaxUnsentAnswers the client is dropped.
     static constexpr size_t kPauseReadingAt = 64 * 1024;
     static constexpr size_t kMaxUnsentAnswers = 4 << 20;
     static constexpr int kDiscoveryAnswersPerSecond = 4;
+    static constexpr int kDiscoveryAnswersInAll = 64;
 
     VirtualPrinterServer(VirtualPrinter* printer, Options options);
     ~VirtualPrinterServer();
@@ -94,4 +102,5 @@ class VirtualPrinterServer {
         int answers;
     };
     std::map<uint32_t, AnswerCount> answersBySource_;
+    AnswerCount answersInAll_{0, 0};
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CellGraphics.h"
 #include "CommandFields.h"
 #include "VirtualPrinter.h"
 
@@ -15,7 +16,7 @@ void VirtualPrinter::OnText(const Command& command) {
     decoder_.Decode(command.bytes, command.length, &characters);
     std::string shown;
     for (const TextCharacter& character : characters) AppendUtf8(&shown, character.code);
-    Log(command, "\"" + shown + "\"");
+    LogWithData(command, "", shown);
     PrintCharacters(characters);
 }
 
@@ -43,11 +44,12 @@ void VirtualPrinter::OnTab(const Command& command) {
 
 MonoCanvas VirtualPrinter::CharacterCell(const TextCharacter& character, int cellWidth,
                                          int cellHeight) {
-    if (character.gbkCode != 0) {
-        const auto user = userCharacters_.find(character.gbkCode);
-        if (user != userCharacters_.end()) return user->second;
-    }
+    if (IsUserCharacter(character)) return userCharacters_.at(character.gbkCode);
     return font_->Glyph(character.code, cellWidth, cellHeight);
+}
+
+bool VirtualPrinter::IsUserCharacter(const TextCharacter& character) const {
+    return character.gbkCode != 0 && userCharacters_.count(character.gbkCode) != 0;
 }
 
 MonoCanvas VirtualPrinter::StyledCell(const TextCharacter& character) {
@@ -85,7 +87,9 @@ void VirtualPrinter::PrintCharacters(const std::vector<TextCharacter>& character
         }
         if (!line_.Fits(cell.Width() + leading)) PrintLine(false);
         line_.SetX(line_.X() + leading);
-        line_.Add(cell, spacing - leading);
+        const bool joins = CellGraphics::ReachesDown(character.code) && !style_.rotated &&
+                           !style_.reverse && style_.underline == 0 && !IsUserCharacter(character);
+        line_.Add(cell, spacing - leading, joins);
     }
 }
 

@@ -1,17 +1,16 @@
 #include "PaperRollWindow.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
-#include <QPixmap>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QTimer>
+#include <QMetaObject>
 #include <QVBoxLayout>
 
 #include "JobFiles.h"
+#include "PaperRollView.h"
 
 PaperRollWindow::PaperRollWindow(PrinterConditions* conditions, const QString& where,
-                                 QWidget* parent)
+                                 const QString& jobsFolder, QWidget* parent)
     : QWidget(parent), conditions_(conditions) {
     setWindowTitle("Corvanta virtual printer");
     auto* layout = new QVBoxLayout(this);
@@ -30,17 +29,13 @@ PaperRollWindow::PaperRollWindow(PrinterConditions* conditions, const QString& w
     AddCondition("Cover open", &conditions_->coverOpen);
     AddCondition("Off line", &conditions_->offline);
     AddCondition("Jobs fail", &conditions_->failJobs);
-    scroll_ = new QScrollArea(this);
-    auto* paper = new QWidget(scroll_);
-    roll_ = new QVBoxLayout(paper);
-    roll_->addStretch();
-    printing_ = new QLabel(paper);
-    printing_->setAlignment(Qt::AlignHCenter);
-    roll_->addWidget(printing_);
-    scroll_->setWidget(paper);
-    scroll_->setWidgetResizable(true);
-    scroll_->setBackgroundRole(QPalette::Dark);
-    layout->addWidget(scroll_, 1);
+    jobsOnDisk_ = new QLabel(this);
+    jobsOnDisk_->setObjectName("jobsOnDisk");
+    layout->addWidget(jobsOnDisk_);
+    jobsOnDiskCount_ = QDir(jobsFolder).entryList({"job-*.png"}, QDir::Files).size();
+    ShowJobsOnDisk();
+    roll_ = new PaperRollView(this);
+    layout->addWidget(roll_, 1);
     resize(660, 800);
 }
 
@@ -60,35 +55,57 @@ void PaperRollWindow::ShowTrouble(const QString& reason) {
     trouble_->show();
 }
 
-void PaperRollWindow::ShowPrinting(const QImage& paper) {
-    printing_->setPixmap(QPixmap::fromImage(paper));
-    QTimer::singleShot(0, this, [this] {
-        scroll_->verticalScrollBar()->setValue(scroll_->verticalScrollBar()->maximum());
-    });
+void PaperRollWindow::ShowJobsOnDisk() {
+    jobsOnDisk_->setText(jobsOnDiskCount_ == 1 ? QString("1 job on disk")
+                                               : QString("%1 jobs on disk").arg(jobsOnDiskCount_));
 }
 
-void PaperRollWindow::AddJob(const QImage& paper, const QString& path) {
-    auto* caption = new QLabel(path, this);
-    auto* picture = new QLabel(this);
-    picture->setPixmap(QPixmap::fromImage(paper));
-    picture->setAlignment(Qt::AlignHCenter);
-    // Finished jobs go above the one in progress, which is cleared.
-    roll_->insertWidget(roll_->count() - 1, caption);
-    roll_->insertWidget(roll_->count() - 1, picture);
-    printing_->clear();
-    QTimer::singleShot(0, this, [this] {
-        scroll_->verticalScrollBar()->setValue(scroll_->verticalScrollBar()->maximum());
-    });
+void PaperRollWindow::JobSaved(const std::string& path, const MonoCanvas& paper) {
+    const int border = JobFiles::kPaperBorder;
+    QMetaObject::invokeMethod(
+        this, "AddJob", Qt::QueuedConnection, Q_ARG(QString, QString::fromStdString(path)),
+        Q_ARG(QSize, QSize(paper.Width() + 2 * border, paper.Height() + 2 * border)));
+}
+
+void PaperRollWindow::AddJob(const QString& path, const QSize& size) {
+    ++jobsOnDiskCount_;
+    ShowJobsOnDisk();
+    roll_->AddJob(path, size);
+}
+
+void PaperRollWindow::PaperGrew(const MonoCanvas& paper) {
+    QImage picture = paper.Empty() ? QImage() : PaperImage(paper);
+    {
+        QMutexLocker locked(&printingLock_);
+        printing_ = std::move(picture);
+    }
+    if (!printingPosted_.exchange(true)) {
+        QMetaObject::invokeMethod(this, "ShowPrinting", Qt::QueuedConnection);
+    }
+}
+
+void PaperRollWindow::ShowPrinting() {
+    QImage picture;
+    {
+        QMutexLocker locked(&printingLock_);
+        picture = std::move(printing_);
+        printing_ = QImage();
+        printingPosted_ = false;
+    }
+    roll_->SetPrinting(picture);
 }
 
 QImage PaperRollWindow::PaperImage(const MonoCanvas& paper) {
     const int border = JobFiles::kPaperBorder;
-    QImage image(paper.Width() + 2 * border, paper.Height() + 2 * border,
-                 QImage::Format_Grayscale8);
-    image.fill(255);
+    QImage image(paper.Width() + 2 * border, paper.Height() + 2 * border, QImage::Format_Mono);
+    image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    image.fill(0);
     for (int y = 0; y < paper.Height(); ++y) {
-        uchar* row = image.scanLine(y + border) + border;
-        for (int x = 0; x < paper.Width(); ++x) row[x] = paper.Dot(x, y) ? 0 : 255;
+        uchar* row = image.scanLine(y + border);
+        const uint8_t* dots = paper.Row(y);
+        for (int x = 0; x < paper.Width(); ++x) {
+            if (dots[x]) row[(x + border) >> 3] |= uchar(0x80 >> ((x + border) & 7));
+        }
     }
     return image;
 }

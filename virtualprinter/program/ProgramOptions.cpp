@@ -57,8 +57,10 @@ std::string ProgramOptions::Usage() {
            "  --font FILE        font file for text (default WenQuanYi Zen Hei Mono)\n"
            "  --max-output SIZE  stop saving jobs once their files reach SIZE bytes (K, M, G\n"
            "                     suffixes; default 1G; 0 never stops)\n"
-           "  --idle-timeout S   a connection idle for S seconds gives way to a waiting\n"
-           "                     client (default 30; 0 never)\n"
+           "  --idle-timeout S   a waiting client is served after S seconds at most: the\n"
+           "                     connection in progress then gives way (default 30; 0 never)\n"
+           "  --job-timeout S    a job ends after S seconds with nothing received (default\n"
+           "                     2; 0: only cuts and the end of a connection end jobs)\n"
            "  --help, --version  say how to use it, or its version, and exit\n"
            "  --paper-out, --cover-open, --offline, --fail-jobs\n"
            "                     start with that condition set (the window can change it)\n";
@@ -131,13 +133,14 @@ bool ProgramOptions::Parse(int argc, char** argv, std::string* error) {
                 return false;
             }
             ++i;
-        } else if (option == "--idle-timeout") {
+        } else if (option == "--idle-timeout" || option == "--job-timeout") {
             if (!needsValue()) return false;
             if (!Number(value, 0, 86400, &number)) {
-                *error = "--idle-timeout takes seconds from 0 to 86400, not \"" + value + "\"";
+                *error = option + " takes seconds from 0 to 86400, not \"" + value + "\"";
                 return false;
             }
-            server.idleTimeoutMs = int(number) * 1000;
+            (option == "--idle-timeout" ? server.idleTimeoutMs : server.jobTimeoutMs) =
+                int(number) * 1000;
             ++i;
         } else if (option == "--width") {
             if (!needsValue()) return false;

@@ -17,6 +17,7 @@
 #include "PaperRollWindow.h"
 #include "ProgramOptions.h"
 #include "VirtualPrinterServer.h"
+#include "WindowPrinter.h"
 
 namespace {
 
@@ -133,33 +134,23 @@ int ServeWithWindow(int argc, char** argv, const ProgramOptions& options,
     QApplication::setWindowIcon(QIcon::fromTheme("corvanta-virtual-printer",
                                                  QIcon(":/icons/corvanta-virtual-printer.png")));
     // The window exists before the first connection can come.
-    PaperRollWindow window(conditions, QString());
-    const auto finished = [&window](const std::string& path, const MonoCanvas& paper) {
-        QMetaObject::invokeMethod(&window, "AddJob", Qt::QueuedConnection,
-                                  Q_ARG(QImage, PaperRollWindow::PaperImage(paper)),
-                                  Q_ARG(QString, QString::fromStdString(path)));
-    };
-    const auto growing = [&window](const MonoCanvas& paper) {
-        QMetaObject::invokeMethod(&window, "ShowPrinting", Qt::QueuedConnection,
-                                  Q_ARG(QImage, PaperRollWindow::PaperImage(paper)));
-    };
-    JobFiles jobs(options.outFolder, finished, growing);
-    jobs.SetLogFormat(LogFormatOf(options));
-    jobs.SetMaxOutput(options.maxOutput);
-    jobs.SetTrouble([&window](const std::string& reason) {
+    PaperRollWindow window(conditions, QString(), QString::fromStdString(options.outFolder));
+    WindowPrinter printer(&window, options.outFolder, options.paperWidth, conditions, font,
+                          options.server);
+    printer.jobs.SetLogFormat(LogFormatOf(options));
+    printer.jobs.SetMaxOutput(options.maxOutput);
+    printer.jobs.SetTrouble([&window](const std::string& reason) {
         std::fprintf(stderr, "%s\n", reason.c_str());
         QMetaObject::invokeMethod(&window, "ShowTrouble", Qt::QueuedConnection,
                                   Q_ARG(QString, QString::fromStdString(reason)));
     });
-    VirtualPrinter printer(options.paperWidth, &jobs, conditions, nullptr, font);
-    VirtualPrinterServer server(&printer, options.server);
     std::string where;
-    if (!StartServing(server, options, &where)) return 1;
+    if (!StartServing(printer.server, options, &where)) return 1;
     window.SetWhere(QString::fromStdString(where));
     window.show();
     const int result = application.exec();
-    server.Stop();
-    printer.DropHeldJobs();
+    printer.server.Stop();
+    printer.printer.DropHeldJobs();
     return result;
 }
 
