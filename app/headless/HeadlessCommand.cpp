@@ -1,6 +1,7 @@
 #include "headless/HeadlessCommand.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <algorithm>
 #include <cstdio>
 
@@ -81,6 +82,8 @@ bool writeReport(const QString& path, const std::vector<TestResult>& results) {
 }
 
 int runTests(const QCommandLineParser& parser, const CommandLinePort& port) {
+    // The output is for scripts and people reading results: the developers' debug lines stay out.
+    QLoggingCategory::setFilterRules("default.debug=false");
     QString error;
     const auto tests = selectTests(runNames(parser), &error);
     if (!tests) return usageError(error);

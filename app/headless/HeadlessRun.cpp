@@ -62,7 +62,9 @@ void HeadlessRun::onActionEnded(const ActionNotices& notices, ActionEnd end) {
 }
 
 void HeadlessRun::failTheRest(const QString& reason) {
-    while (results_.size() < tests_.size()) record({{}, {}, {}, false, reason});
+    // The first is the test the port took with it; the others never started.
+    if (results_.size() < tests_.size()) record({{}, {}, {}, false, reason});
+    while (results_.size() < tests_.size()) record({{}, {}, {}, false, "Not run: " + reason});
     emit finished();
 }
 

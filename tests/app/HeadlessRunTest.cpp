@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include "LoopbackTcpPeer.h"
 #include "catalogue/FunctionTestCatalogue.h"
 
 namespace {
@@ -63,21 +64,30 @@ struct ToolRun {
     QString errors;
 };
 
-// Runs the tool to its end with no display of any kind in its environment.
-ToolRun runTool(const QStringList& arguments) {
-    QProcess tool;
+// Starts the tool with no display of any kind in its environment.
+void startTool(QProcess& tool, const QStringList& arguments) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         environment.remove(name);
     }
     tool.setProcessEnvironment(environment);
     tool.start(CORVANTA_PROGRAM, arguments);
+}
+
+// What the started tool did, once it has ended.
+ToolRun toolRun(QProcess& tool) {
     ToolRun run;
     if (!tool.waitForFinished(kPatienceMs)) return run;
     run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
     run.lines = QString::fromUtf8(tool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     run.errors = QString::fromUtf8(tool.readAllStandardError());
     return run;
+}
+
+ToolRun runTool(const QStringList& arguments) {
+    QProcess tool;
+    startTool(tool, arguments);
+    return toolRun(tool);
 }
 
 // What a JUnit report holds, read back with an XML reader.
@@ -267,6 +277,24 @@ class HeadlessRunTest : public QObject {
         static const QRegularExpression reason("did not open: \\S");
         QVERIFY2(reason.match(run.errors).hasMatch(), qPrintable(run.errors));
         QVERIFY(run.lines.isEmpty());
+    }
+
+    // A printer that goes away in the middle: the test it took and those after it fail, each
+    // with a line, and the run still ends.
+    void aPrinterThatGoesAwayFailsTheRest() {
+        LoopbackTcpPeer printer;
+        QProcess tool;
+        startTool(tool, {"--port", QString("tcp:127.0.0.1:%1").arg(printer.Port()), "--run",
+                         "Query/CheckPrinter,Basic/FontCheck,Query/QueryPrinterStatus"});
+        QVERIFY(printer.Accept(kPatienceMs));
+        printer.HangUp();
+        const ToolRun run = toolRun(tool);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.lines.size(), 3);
+        for (const QString& line : run.lines) QVERIFY2(line.startsWith("FAIL "), qPrintable(line));
+        // The port's reason reaches the tests it stopped (the first may end with a read error).
+        QVERIFY2(run.lines[2].contains("The port closed"), qPrintable(run.lines[2]));
+        QVERIFY2(run.errors.isEmpty(), qPrintable(run.errors));
     }
 
     // --list-tests names every catalogue test in the catalogue's order.
