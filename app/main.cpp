@@ -43,6 +43,11 @@ std::optional<CommandLine> readCommandLine(int argc, char* argv[]) {
     parser.addOption(port);
     parser.addOption(open);
     parser.addOptions(headlessOptions());
+    // A mistyped option is a usage error (2), which scripts tell apart from a failed test (1).
+    if (!parser.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "corvanta: %s\n", qPrintable(parser.errorText()));
+        return std::nullopt;
+    }
     parser.process(reader);
     CommandLine line;
     line.open = parser.isSet(open);

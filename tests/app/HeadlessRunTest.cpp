@@ -237,6 +237,9 @@ class HeadlessRunTest : public QObject {
         QTest::addColumn<QString>("message");
         QTest::newRow("unknown test")
             << QStringList{"--run", "Basic/NoSuchTest"} << "\"Basic/NoSuchTest\" is not a test";
+        QTest::newRow("mistyped option")
+            << QStringList{"--run", "Basic/FontCheck", "--reprot", "r.xml"}
+            << "Unknown option 'reprot'";
         QTest::newRow("bad hex") << QStringList{"--run", "hex:1B4G"} << "hexadecimal digits";
         QTest::newRow("set without =")
             << QStringList{"--run", "Hardware/SetPrintSpeed", "--set", "Speed"} << "NAME=VALUE";
