@@ -67,18 +67,17 @@ KVIOPortConfiguration configurationOf(const CommandLinePort& port, QString* desc
     return configuration;
 }
 
-bool writeReport(const QString& path, const std::vector<TestResult>& results) {
-    QFile file;
-    const bool opened = path == "-" ? file.open(stdout, QIODevice::WriteOnly)
-                                    : (file.setFileName(path), file.open(QIODevice::WriteOnly));
+// Opens the report's file before any test runs, so that a path that cannot be written costs no
+// run; "-" is standard output.
+bool openReport(QFile& file, const QString& path) {
+    const bool opened =
+        path == "-" ? file.open(stdout, QIODevice::WriteOnly) : file.open(QIODevice::WriteOnly);
     if (!opened) {
         printLine(
             stderr,
             QString("corvanta: cannot write the report %1: %2").arg(path, file.errorString()));
-        return false;
     }
-    writeJUnitReport(results, file);
-    return true;
+    return opened;
 }
 
 int runTests(const QCommandLineParser& parser, const CommandLinePort& port) {
@@ -95,6 +94,8 @@ int runTests(const QCommandLineParser& parser, const CommandLinePort& port) {
     if (!unused.isEmpty()) {
         return usageError(QString("--set %1: no test in the list asks for %1").arg(unused.first()));
     }
+    QFile report(parser.value(kReport));
+    if (parser.isSet(kReport) && !openReport(report, parser.value(kReport))) return kUsage;
     QString description;
     const KVIOPortConfiguration configuration = configurationOf(port, &description);
     // With the report on standard output, the test lines go to the error stream beside it.
@@ -108,7 +109,7 @@ int runTests(const QCommandLineParser& parser, const CommandLinePort& port) {
         printLine(stderr, QString("corvanta: %1 did not open: %2").arg(description, openFailure));
         return kPortDidNotOpen;
     }
-    if (parser.isSet(kReport) && !writeReport(parser.value(kReport), run.results())) return kUsage;
+    if (report.isOpen()) writeJUnitReport(run.results(), report);
     const auto& results = run.results();
     const bool allPassed =
         std::all_of(results.begin(), results.end(), [](const TestResult& r) { return r.passed; });

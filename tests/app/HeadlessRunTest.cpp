@@ -240,6 +240,9 @@ class HeadlessRunTest : public QObject {
         QTest::newRow("mistyped option")
             << QStringList{"--run", "Basic/FontCheck", "--reprot", "r.xml"}
             << "Unknown option 'reprot'";
+        QTest::newRow("report that cannot be written")
+            << QStringList{"--run", "Basic/FontCheck", "--report", "/nonexistent/r.xml"}
+            << "cannot write the report /nonexistent/r.xml";
         QTest::newRow("bad hex") << QStringList{"--run", "hex:1B4G"} << "hexadecimal digits";
         QTest::newRow("set without =")
             << QStringList{"--run", "Hardware/SetPrintSpeed", "--set", "Speed"} << "NAME=VALUE";
