@@ -8,6 +8,7 @@
 #include "CommandLinePort.h"
 #include "EmbeddedFont.h"
 #include "Widget.h"
+#include "headless/HeadlessCommand.h"
 #include "panels/PortPanel.h"
 
 namespace {
@@ -17,6 +18,8 @@ namespace {
 struct CommandLine {
     std::optional<CommandLinePort> port;
     bool open = false;
+    // Set when the command line's work is done without a window: the exit status.
+    std::optional<int> finished;
 };
 
 std::optional<CommandLine> readCommandLine(int argc, char* argv[]) {
@@ -26,7 +29,9 @@ std::optional<CommandLine> readCommandLine(int argc, char* argv[]) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Exercises receipt and label printers: prints text, codes and pictures, sends commands "
-        "and files, runs printer tests and shows what the printer answers.");
+        "and files, runs printer tests and shows what the printer answers.\n\n"
+        "Without a window: corvanta --port tcp:127.0.0.1 --run "
+        "Query/QueryPrinterStatus,Basic/FontCheck --report results.xml");
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption port(
@@ -37,6 +42,12 @@ std::optional<CommandLine> readCommandLine(int argc, char* argv[]) {
     const QCommandLineOption open("open", "Open the chosen port at once.");
     parser.addOption(port);
     parser.addOption(open);
+    parser.addOptions(headlessOptions());
+    // A mistyped option is a usage error (2), which scripts tell apart from a failed test (1).
+    if (!parser.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "corvanta: %s\n", qPrintable(parser.errorText()));
+        return std::nullopt;
+    }
     parser.process(reader);
     CommandLine line;
     line.open = parser.isSet(open);
@@ -48,6 +59,8 @@ std::optional<CommandLine> readCommandLine(int argc, char* argv[]) {
             return std::nullopt;
         }
     }
+    line.finished = runHeadlessIfAsked(parser, line.port);
+    if (line.finished) return line;
     if (line.open && !line.port) {
         std::fprintf(stderr, "corvanta: --open needs --port\n");
         return std::nullopt;
@@ -63,6 +76,7 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("KVSDK_DIAGNOSTICS")) qputenv("KVSDK_DIAGNOSTICS", "off");
     const auto line = readCommandLine(argc, argv);
     if (!line) return 2;
+    if (line->finished) return *line->finished;
     QApplication application(argc, argv);
     QApplication::setWindowIcon(QIcon::fromTheme("corvanta", QIcon(":/icons/corvanta.png")));
     registerEmbeddedFont();

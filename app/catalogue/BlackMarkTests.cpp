@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "PrintOutcome.h"
-#include "catalogue/InputDialogs.h"
+#include "questions/InputDialogs.h"
 
 namespace {
 

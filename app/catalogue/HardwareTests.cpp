@@ -1,7 +1,7 @@
 #include "catalogue/HardwareTests.h"
 
 #include "PrintOutcome.h"
-#include "catalogue/InputDialogs.h"
+#include "questions/InputDialogs.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 #include "catalogue/PrintFileTests.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QTextCodec>
 #include <QTextStream>
 
 #include "PrintOutcome.h"
 #include "console/FileSending.h"
+#include "questions/InputDialogs.h"
 
 namespace {
 
-QString chooseFile(const char* filter) {
-    return QFileDialog::getOpenFileName(nullptr, "Open File", "", filter);
+std::optional<QString> chooseFile(const char* filter) {
+    return askOpenFile("Open File", filter, false);
 }
 
 // The file's text: a byte-order mark says which Unicode encoding it is in; without one it is
@@ -28,15 +28,15 @@ QString readText(const QString& path) {
 }  // namespace
 
 ActionSteps testPrintBinFile() {
-    const QString path = chooseFile("Bin files (*.bin);;All Files (*)");
-    if (path.isEmpty()) return {};
-    return [path](ActionContext& context) { sendFileRaw(context, path); };
+    const auto path = chooseFile("Bin files (*.bin);;All Files (*)");
+    if (!path) return {};
+    return [path = *path](ActionContext& context) { sendFileRaw(context, path); };
 }
 
 ActionSteps testPrintTxtFile() {
-    const QString path = chooseFile("Text files (*.txt);;All Files (*)");
-    if (path.isEmpty()) return {};
-    return [path](ActionContext& context) {
+    const auto path = chooseFile("Text files (*.txt);;All Files (*)");
+    if (!path) return {};
+    return [path = *path](ActionContext& context) {
         const QString text = readText(path);
         KVPrinterHandle* handle = context.handle();
         PrintOutcome outcome;

@@ -1,5 +1,7 @@
 #include "catalogue/QueryTexts.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "kvsdk.h"
@@ -26,20 +28,22 @@ struct StatusLine {
     int mask;
     bool whenSet;
     const char* text;
+    // The printer cannot print while it reports this (the others are for the operator's eyes).
+    bool stopsPrinting;
 };
 
 const StatusLine kStatusLines[] = {
-    {0, 0x04, false, "Drawer opened\r\n"},
-    {0, 0x08, true, "Printer offline\r\n"},
-    {1, 0x04, true, "Cover up\r\n"},
-    {1, 0x08, true, "Feed key pressed\r\n"},
-    {1, 0x20, true, "No paper\r\n"},
-    {1, 0x40, true, "Error occured\r\n"},
-    {2, 0x08, true, "Cutter error\r\n"},
-    {2, 0x20, true, "Unrecoverable error\r\n"},
-    {2, 0x40, true, "Degree or voltage overrange\r\n"},
-    {3, 0x0C, true, "Paper near end\r\n"},
-    {3, 0x04, false, "Paper not takeout\r\n"},
+    {0, 0x04, false, "Drawer opened\r\n", false},
+    {0, 0x08, true, "Printer offline\r\n", true},
+    {1, 0x04, true, "Cover up\r\n", true},
+    {1, 0x08, true, "Feed key pressed\r\n", false},
+    {1, 0x20, true, "No paper\r\n", true},
+    {1, 0x40, true, "Error occured\r\n", true},
+    {2, 0x08, true, "Cutter error\r\n", true},
+    {2, 0x20, true, "Unrecoverable error\r\n", true},
+    {2, 0x40, true, "Degree or voltage overrange\r\n", true},
+    {3, 0x0C, true, "Paper near end\r\n", false},
+    {3, 0x04, false, "Paper not takeout\r\n", false},
 };
 
 }  // namespace
@@ -77,4 +81,14 @@ QString printerStatusText(int result) {
         if (line.whenSet ? set : clear) text += line.text;
     }
     return text;
+}
+
+bool isQuerySuccessText(const QString& text) {
+    if (text == checkPrinterText(0) || text == bufferEmptyText(0) || text == printResultText(0)) {
+        return true;
+    }
+    if (!text.startsWith("Query Success")) return false;
+    return std::none_of(
+        std::begin(kStatusLines), std::end(kStatusLines),
+        [&](const StatusLine& line) { return line.stopsPrinting && text.contains(line.text); });
 }

@@ -30,3 +30,12 @@ void sendFileRaw(ActionContext& context, const QString& path) {
     }
     endPrintAction(context, writeRaw(context, *content, kRawWriteTimeoutMs));
 }
+
+void sendCommandBytes(ActionContext& context, const QByteArray& bytes, bool flush) {
+    const PrintOutcome outcome = writeRaw(context, bytes, kRawWriteTimeoutMs);
+    if (flush) {
+        endPrintAction(context, outcome);
+    } else if (!outcome.succeeded() && !context.cancelled()) {
+        context.warn("Write failed");
+    }
+}

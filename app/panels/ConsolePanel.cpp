@@ -5,7 +5,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-#include "PrintOutcome.h"
 #include "PrinterSession.h"
 #include "console/FileSending.h"
 #include "console/ReceiveDisplay.h"
@@ -160,12 +159,7 @@ void ConsolePanel::onSendCmdClicked() {
     // Decimal lists go out without the flush.
     const bool flush = notation != SendNotation::Dec;
     session_.submit({"SendCmd", [bytes, flush](ActionContext& context) {
-                         const PrintOutcome outcome = writeRaw(context, bytes, kRawWriteTimeoutMs);
-                         if (flush) {
-                             endPrintAction(context, outcome);
-                         } else if (!outcome.succeeded() && !context.cancelled()) {
-                             context.warn("Write failed");
-                         }
+                         sendCommandBytes(context, bytes, flush);
                      }});
 }
 

@@ -1,11 +1,9 @@
 #include "samples/StandardModeTickets.h"
 
 #include <QDateTime>
-#include <QFileDialog>
 #include <QImage>
-#include <QInputDialog>
 
-#include "DialogParent.h"
+#include "questions/InputDialogs.h"
 #include "samples/ComposedSending.h"
 #include "tabs/ImagePreparation.h"
 
@@ -188,11 +186,11 @@ void printStandard58mmTicket1(ActionContext& context) {
 }
 
 ActionSteps printStandard58mmTicket2() {
-    const QString path = QFileDialog::getOpenFileName(nullptr, "Select Image", "",
-                                                      "Image File(*.bmp *.jpg *.jpeg *.png "
-                                                      "*.BMP *.JPG *.JPEG *.PNG)");
+    const auto path = askOpenFile(
+        "Select Image", "Image File(*.bmp *.jpg *.jpeg *.png *.BMP *.JPG *.JPEG *.PNG)", true);
+    if (!path) return {};
     // No picture still sends the (empty) ticket and flushes, as a ticket that stopped early does.
-    const QImage picture = path.isEmpty() ? QImage() : QImage(path);
+    const QImage picture = path->isEmpty() ? QImage() : QImage(*path);
     return [picture](ActionContext& context) {
         sendComposedTicket(context, [&](KVPrinterHandle* h) { return pictureInText(h, picture); });
     };
@@ -218,11 +216,9 @@ void printStandardDoubleQRCode(ActionContext& context) {
 }
 
 ActionSteps printStandardPDF417Code() {
-    bool ok = false;
-    const QString text = QInputDialog::getText(dialogParent(), "PrintPDF417Code",
-                                               "Code: ", QLineEdit::Normal, "Hello 你好", &ok);
-    if (!ok || text.isEmpty()) return {};
-    return [code = text.toUtf8()](ActionContext& context) {
+    const auto text = askText("PrintPDF417Code", "Code: ", "Hello 你好");
+    if (!text) return {};
+    return [code = text->toUtf8()](ActionContext& context) {
         KVPrinterHandle* handle = context.handle();
         PrintOutcome o;
         o << Pos_PrintPDF417Code(handle, 0, 0, 3, 3, 0, 0, code.constData())

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "Widget.h"
-#include "catalogue/DSInputDialog.h"
+#include "questions/DSInputDialog.h"
 #include "catalogue/FontCheckBlock.h"
 #include "catalogue/QueryTexts.h"
 #include "support/MemoryOracle.h"

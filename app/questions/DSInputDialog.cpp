@@ -1,4 +1,4 @@
-#include "catalogue/DSInputDialog.h"
+#include "questions/DSInputDialog.h"
 
 #include "ui_DSInputDialog.h"
 

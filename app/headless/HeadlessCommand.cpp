@@ -1,0 +1,150 @@
+#include "headless/HeadlessCommand.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <algorithm>
+#include <cstdio>
+
+#include "PortKinds.h"
+#include "headless/HeadlessRun.h"
+#include "headless/JUnitReport.h"
+#include "headless/PresetAnswers.h"
+
+namespace {
+
+enum ExitStatus { kAllPassed = 0, kSomeFailed = 1, kUsage = 2, kPortDidNotOpen = 3 };
+
+const char* const kRun = "run";
+const char* const kListTests = "list-tests";
+const char* const kReport = "report";
+const char* const kSet = "set";
+const char* const kCheckPrinted = "check-printed";
+
+void printLine(std::FILE* stream, const QString& text) {
+    std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stream);
+}
+
+int usageError(const QString& text) {
+    printLine(stderr, "corvanta: " + text);
+    return kUsage;
+}
+
+int listTests() {
+    for (const QString& name : catalogueTestNames()) printLine(stdout, name);
+    return kAllPassed;
+}
+
+// The names of every --run: comma-separated lists, in order.
+QStringList runNames(const QCommandLineParser& parser) {
+    QStringList names;
+    for (const QString& list : parser.values(kRun)) names << list.split(',', Qt::SkipEmptyParts);
+    return names;
+}
+
+// Asks each test's questions of the answers; nothing, with the problems noted, when one has no
+// good answer or a setting answers nothing.
+std::optional<std::vector<PreparedTest>> prepare(const std::vector<SelectedTest>& tests,
+                                                 PresetAnswers& answers) {
+    setQuestionAnswers(&answers);
+    std::vector<PreparedTest> prepared;
+    for (const SelectedTest& test : tests) {
+        answers.startTest(test.name);
+        prepared.push_back({test, test.function()});
+    }
+    setQuestionAnswers(nullptr);
+    if (!answers.problems().isEmpty()) return std::nullopt;
+    return prepared;
+}
+
+KVIOPortConfiguration configurationOf(const CommandLinePort& port, QString* description) {
+    QStringList texts{port.target};
+    if (port.kind->highestNumber > 0) texts << QString::number(port.number);
+    *description = portDescription(*port.kind, texts);
+    KVIOPortConfiguration configuration{};
+    configuration.portType = port.kind->type;
+    port.kind->configure(texts, configuration);
+    return configuration;
+}
+
+// Opens the report's file before any test runs, so that a path that cannot be written costs no
+// run; "-" is standard output.
+bool openReport(QFile& file, const QString& path) {
+    const bool opened =
+        path == "-" ? file.open(stdout, QIODevice::WriteOnly) : file.open(QIODevice::WriteOnly);
+    if (!opened) {
+        printLine(
+            stderr,
+            QString("corvanta: cannot write the report %1: %2").arg(path, file.errorString()));
+    }
+    return opened;
+}
+
+int runTests(const QCommandLineParser& parser, const CommandLinePort& port) {
+    // The output is for scripts and people reading results: the developers' debug lines stay out.
+    QLoggingCategory::setFilterRules("default.debug=false");
+    QString error;
+    const auto tests = selectTests(runNames(parser), &error);
+    if (!tests) return usageError(error);
+    PresetAnswers answers;
+    const auto prepared =
+        answers.read(parser.values(kSet)) ? prepare(*tests, answers) : std::nullopt;
+    if (!prepared) return usageError(answers.problems().join("\ncorvanta: "));
+    const QStringList unused = answers.unusedNames();
+    if (!unused.isEmpty()) {
+        return usageError(QString("--set %1: no test in the list asks for %1").arg(unused.first()));
+    }
+    QFile report(parser.value(kReport));
+    if (parser.isSet(kReport) && !openReport(report, parser.value(kReport))) return kUsage;
+    QString description;
+    const KVIOPortConfiguration configuration = configurationOf(port, &description);
+    // With the report on standard output, the test lines go to the error stream beside it.
+    const bool reportOnStdout = parser.value(kReport) == "-";
+    HeadlessRun run(*prepared, parser.isSet(kCheckPrinted));
+    QObject::connect(&run, &HeadlessRun::testEnded, [&](const TestResult& result) {
+        printLine(reportOnStdout ? stderr : stdout, HeadlessRun::resultLine(result));
+    });
+    QString openFailure;
+    if (!run.run(configuration, &openFailure)) {
+        printLine(stderr, QString("corvanta: %1 did not open: %2").arg(description, openFailure));
+        return kPortDidNotOpen;
+    }
+    if (report.isOpen()) writeJUnitReport(run.results(), report);
+    const auto& results = run.results();
+    const bool allPassed =
+        std::all_of(results.begin(), results.end(), [](const TestResult& r) { return r.passed; });
+    return allPassed ? kAllPassed : kSomeFailed;
+}
+
+}  // namespace
+
+QList<QCommandLineOption> headlessOptions() {
+    return {
+        {kRun,
+         "Run the tests in LIST against --port without a window, one after another, and exit: "
+         "Category/Item as --list-tests shows them, file:PATH (sends a file) or hex:1B40 (sends "
+         "bytes), separated by commas. Exit status 0 all passed, 1 one failed, 2 usage, 3 the "
+         "port did not open.",
+         "list"},
+        {kListTests, "Print the name of every test --run takes and exit."},
+        {kSet,
+         "Answer a test's question: NAME is the dialog's field or title (Speed=120, "
+         "\"Open File=ticket.bin\"); unanswered questions take the dialog's initial value.",
+         "name=value"},
+        {kReport, "With --run, write a JUnit XML report to FILE (- for standard output).", "file"},
+        {kCheckPrinted, "With --run, ask the printer after each printing test whether it printed."},
+    };
+}
+
+std::optional<int> runHeadlessIfAsked(const QCommandLineParser& parser,
+                                      const std::optional<CommandLinePort>& port) {
+    if (parser.isSet(kListTests)) return listTests();
+    const bool companions =
+        parser.isSet(kSet) || parser.isSet(kReport) || parser.isSet(kCheckPrinted);
+    if (!parser.isSet(kRun)) {
+        if (companions) return usageError("--set, --report and --check-printed go with --run");
+        return std::nullopt;
+    }
+    if (!port) return usageError("--run needs --port");
+    return runTests(parser, *port);
+}

@@ -1,0 +1,35 @@
+#include "headless/TestResult.h"
+
+#include <QStringList>
+
+#include "catalogue/QueryTexts.h"
+
+namespace {
+
+// A notice's text on one line: a status's lines joined.
+QString oneLine(const QString& text) {
+    QStringList lines;
+    for (const QString& line : text.split('\n')) {
+        if (!line.trimmed().isEmpty()) lines << line.trimmed();
+    }
+    return lines.join(", ");
+}
+
+bool noticePassed(const ActionNotice& notice) {
+    return notice.kind == ActionNotice::Information && isQuerySuccessText(notice.text);
+}
+
+}  // namespace
+
+TestResult judgeTest(const ActionNotices& notices, ActionEnd end) {
+    TestResult result;
+    result.passed = end == ActionEnd::Finished;
+    QStringList texts;
+    for (const ActionNotice& notice : notices) {
+        result.passed = result.passed && noticePassed(notice);
+        texts << oneLine(notice.text);
+    }
+    if (end == ActionEnd::Cancelled) texts << "Cancelled";
+    result.text = texts.isEmpty() ? QString("Done") : texts.join("; ");
+    return result;
+}

@@ -1,0 +1,74 @@
+#include "headless/TestSelection.h"
+
+#include <QRegularExpression>
+
+#include "console/FileSending.h"
+#include "console/SendNotation.h"
+
+namespace {
+
+const char* const kQueryCategory = "Query";
+
+QString nameOf(const CatalogueEntry& entry) {
+    return entry.category + '/' + entry.item;
+}
+
+SelectedTest selected(const CatalogueEntry& entry, const QString& name) {
+    return {entry.category, entry.item, name, entry.function, entry.category != kQueryCategory};
+}
+
+std::optional<SelectedTest> catalogueTest(const QString& name) {
+    std::vector<const CatalogueEntry*> byItem;
+    for (const CatalogueEntry& entry : functionTestCatalogue()) {
+        if (nameOf(entry) == name) return selected(entry, name);
+        if (entry.item == name) byItem.push_back(&entry);
+    }
+    if (byItem.size() == 1) return selected(*byItem.front(), nameOf(*byItem.front()));
+    return std::nullopt;
+}
+
+SelectedTest fileTest(const QString& name, const QString& path) {
+    return {"file", path, name,
+            [path] { return ActionSteps([path](ActionContext& c) { sendFileRaw(c, path); }); }};
+}
+
+std::optional<SelectedTest> hexTest(const QString& name, const QString& digits, QString* error) {
+    static const QRegularExpression hexPairs("^([0-9A-Fa-f]{2}\\s*)+$");
+    if (!hexPairs.match(digits).hasMatch()) {
+        *error =
+            QString("\"%1\": hex: takes pairs of hexadecimal digits, such as hex:1B40").arg(name);
+        return std::nullopt;
+    }
+    const QByteArray bytes = parseHex(digits.toLatin1());
+    return SelectedTest{
+        "hex", digits, name, [bytes] {
+            return ActionSteps([bytes](ActionContext& c) { sendCommandBytes(c, bytes, true); });
+        }};
+}
+
+std::optional<SelectedTest> selectTest(const QString& name, QString* error) {
+    if (name.startsWith("file:") && name.size() > 5) return fileTest(name, name.mid(5));
+    if (name.startsWith("hex:")) return hexTest(name, name.mid(4), error);
+    if (auto test = catalogueTest(name)) return test;
+    *error = QString("\"%1\" is not a test; corvanta --list-tests lists them").arg(name);
+    return std::nullopt;
+}
+
+}  // namespace
+
+QStringList catalogueTestNames() {
+    QStringList names;
+    for (const CatalogueEntry& entry : functionTestCatalogue()) names << nameOf(entry);
+    return names;
+}
+
+std::optional<std::vector<SelectedTest>> selectTests(const QStringList& names, QString* error) {
+    std::vector<SelectedTest> tests;
+    for (const QString& name : names) {
+        auto test = selectTest(name.trimmed(), error);
+        if (!test) return std::nullopt;
+        tests.push_back(*test);
+    }
+    if (tests.empty()) *error = "--run names no test";
+    return tests.empty() ? std::nullopt : std::optional(tests);
+}

@@ -1,0 +1,320 @@
+// The tool without a window: `corvanta --run` against the virtual printer over loopback, each
+// program a process of its own, with no display at all. Outcomes are read from the exit status,
+// the lines and the JUnit report (parsed back with an XML reader); durations never.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include "LoopbackTcpPeer.h"
+#include "catalogue/FunctionTestCatalogue.h"
+
+namespace {
+
+constexpr int kPatienceMs = 120000;
+
+// The virtual printer as a server on a free loopback port, writing its jobs into a folder.
+class VirtualPrinter {
+  public:
+    explicit VirtualPrinter(const QStringList& conditions = {}) {
+        printer_.setProcessChannelMode(QProcess::MergedChannels);
+        printer_.start(
+            KV_VIRTUAL_PRINTER_PROGRAM,
+            QStringList{"--headless", "--no-discovery", "--port", "0", "--out", jobs_.path()} +
+                conditions);
+        static const QRegularExpression listening("Listening on [0-9.]+:([0-9]+)");
+        QByteArray said;
+        while (printer_.waitForReadyRead(kPatienceMs)) {
+            said += printer_.readAll();
+            const auto match = listening.match(QString::fromUtf8(said));
+            if (match.hasMatch()) {
+                port_ = match.captured(1);
+                return;
+            }
+        }
+    }
+    ~VirtualPrinter() {
+        printer_.terminate();
+        printer_.waitForFinished(kPatienceMs);
+    }
+
+    QString port() const { return "tcp:127.0.0.1:" + port_; }
+    // The text of every job printed so far (the printer ends a job after a pause).
+    QString printedText() const {
+        QString text;
+        for (const QString& name : QDir(jobs_.path()).entryList({"job-*.txt"}, QDir::Files)) {
+            QFile job(jobs_.filePath(name));
+            if (job.open(QIODevice::ReadOnly)) text += QString::fromUtf8(job.readAll());
+        }
+        return text;
+    }
+
+  private:
+    QTemporaryDir jobs_;
+    QProcess printer_;
+    QString port_;
+};
+
+struct ToolRun {
+    int exitCode = -1;
+    QStringList lines;  // standard output
+    QString errors;
+};
+
+// Starts the tool with no display of any kind in its environment.
+void startTool(QProcess& tool, const QStringList& arguments) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(name);
+    }
+    tool.setProcessEnvironment(environment);
+    tool.start(CORVANTA_PROGRAM, arguments);
+}
+
+// What the started tool did, once it has ended.
+ToolRun toolRun(QProcess& tool) {
+    ToolRun run;
+    if (!tool.waitForFinished(kPatienceMs)) return run;
+    run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    run.lines = QString::fromUtf8(tool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    run.errors = QString::fromUtf8(tool.readAllStandardError());
+    return run;
+}
+
+ToolRun runTool(const QStringList& arguments) {
+    QProcess tool;
+    startTool(tool, arguments);
+    return toolRun(tool);
+}
+
+// What a JUnit report holds, read back with an XML reader.
+struct Report {
+    bool valid = false;
+    int totalTests = -1;
+    int totalFailures = -1;
+    QStringList suites;
+    QStringList cases;                       // "Suite/Case"
+    QMap<QString, QString> failureMessages;  // by "Suite/Case"
+    QMap<QString, QString> outputs;          // by "Suite/Case"
+};
+
+Report readReport(const QByteArray& xml) {
+    Report report;
+    QXmlStreamReader reader(xml);
+    QString suite;
+    QString testCase;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement) continue;
+        const auto attributes = reader.attributes();
+        const auto name = reader.name();
+        if (name == QLatin1String("testsuites")) {
+            report.totalTests = attributes.value("tests").toInt();
+            report.totalFailures = attributes.value("failures").toInt();
+        } else if (name == QLatin1String("testsuite")) {
+            suite = attributes.value("name").toString();
+            report.suites << suite;
+        } else if (name == QLatin1String("testcase")) {
+            testCase = suite + '/' + attributes.value("name").toString();
+            report.cases << testCase;
+        } else if (name == QLatin1String("failure")) {
+            report.failureMessages[testCase] = attributes.value("message").toString();
+        } else if (name == QLatin1String("system-out")) {
+            report.outputs[testCase] = reader.readElementText();
+        }
+    }
+    report.valid = !reader.hasError();
+    return report;
+}
+
+bool writeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QByteArray fileContent(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QString kUnicodePage = "UnicodeTest/Basic Latin U+0000-U+007F";
+
+}  // namespace
+
+class HeadlessRunTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // One of each kind of test against a healthy printer: all pass, one line each in the order
+    // asked, the report has a suite per category with a passing case per test, and the file's
+    // text reached the paper.
+    void everyKindOfTestPassesOnAHealthyPrinter() {
+        VirtualPrinter printer;
+        QTemporaryDir folder;
+        const QString file = folder.filePath("ticket.txt");
+        QVERIFY(writeFile(file, "Headless ticket 4711\n"));
+        const QStringList names = {"Query/QueryPrinterStatus",
+                                   "Basic/FontCheck",
+                                   "PrintTicket/StandardMode_58mmSampleTicket1",
+                                   kUnicodePage,
+                                   "file:" + file,
+                                   "hex:1B40"};
+        const QString report = folder.filePath("report.xml");
+        const ToolRun run =
+            runTool({"--port", printer.port(), "--run", names.join(','), "--report", report});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.lines.join('\n') + run.errors));
+        QCOMPARE(run.lines.size(), names.size());
+        for (int i = 0; i < names.size(); ++i) {
+            QVERIFY2(run.lines[i].startsWith("PASS " + names[i] + ": "), qPrintable(run.lines[i]));
+        }
+        QVERIFY(run.lines[0].contains("Query Success"));
+        const Report xml = readReport(fileContent(report));
+        QVERIFY(xml.valid);
+        QCOMPARE(xml.totalTests, 6);
+        QCOMPARE(xml.totalFailures, 0);
+        QCOMPARE(xml.suites,
+                 QStringList({"Query", "Basic", "PrintTicket", "UnicodeTest", "file", "hex"}));
+        QCOMPARE(xml.cases.size(), 6);
+        QVERIFY(xml.failureMessages.isEmpty());
+        QVERIFY(xml.outputs.value("Query/QueryPrinterStatus").startsWith("Query Success"));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return printer.printedText().contains("Headless ticket 4711"); }, kPatienceMs));
+    }
+
+    // Out of paper: the status fails with "No paper" in its case's message; a print's bytes are
+    // still taken, so it fails only when --check-printed asks whether it printed.
+    void paperOutFailsTheStatusAndWhatDidNotPrint_data() {
+        QTest::addColumn<bool>("checkPrinted");
+        QTest::addColumn<bool>("fontCheckFails");
+        QTest::newRow("without --check-printed") << false << false;
+        QTest::newRow("with --check-printed") << true << true;
+    }
+    void paperOutFailsTheStatusAndWhatDidNotPrint() {
+        QFETCH(bool, checkPrinted);
+        QFETCH(bool, fontCheckFails);
+        VirtualPrinter printer({"--paper-out"});
+        QStringList arguments = {"--port",   printer.port(),
+                                 "--run",    "Query/QueryPrinterStatus,Basic/FontCheck",
+                                 "--report", "-"};
+        if (checkPrinted) arguments << "--check-printed";
+        const ToolRun run = runTool(arguments);
+        QCOMPARE(run.exitCode, 1);
+        // With the report on standard output, the lines are on the error stream.
+        const Report xml = readReport(run.lines.join('\n').toUtf8());
+        QVERIFY(xml.valid);
+        QCOMPARE(xml.totalTests, 2);
+        QCOMPARE(xml.totalFailures, fontCheckFails ? 2 : 1);
+        QVERIFY2(xml.failureMessages.value("Query/QueryPrinterStatus").contains("No paper"),
+                 qPrintable(xml.failureMessages.value("Query/QueryPrinterStatus")));
+        QCOMPARE(xml.failureMessages.contains("Basic/FontCheck"), fontCheckFails);
+        QVERIFY(run.errors.contains("FAIL Query/QueryPrinterStatus: "));
+        QCOMPARE(run.errors.contains("FAIL Basic/FontCheck: No paper"), fontCheckFails);
+    }
+
+    // A question's answer comes from --set, by the dialog's field or title, and reaches the
+    // printer; a question left alone takes the dialog's initial value.
+    void setAnswersTheTestsQuestions() {
+        VirtualPrinter printer;
+        QTemporaryDir folder;
+        const QString file = folder.filePath("answer.txt");
+        QVERIFY(writeFile(file, "Answered by set 0815\n"));
+        const ToolRun run =
+            runTool({"--port", printer.port(), "--run",
+                     "PrintFile/Txt File,Hardware/SetPrintSpeed,Hardware/SetPrintDensity", "--set",
+                     "Open File=" + file, "--set", "speed=120"});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.lines.join('\n') + run.errors));
+        QCOMPARE(run.lines.size(), 3);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return printer.printedText().contains("Answered by set 0815"); }, kPatienceMs));
+    }
+
+    // Usage errors end with status 2 and a message that says what is wrong, before any port is
+    // opened (the port here would not open).
+    void usageErrorsExitWithTwo_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown test")
+            << QStringList{"--run", "Basic/NoSuchTest"} << "\"Basic/NoSuchTest\" is not a test";
+        QTest::newRow("mistyped option")
+            << QStringList{"--run", "Basic/FontCheck", "--reprot", "r.xml"}
+            << "Unknown option 'reprot'";
+        QTest::newRow("report that cannot be written")
+            << QStringList{"--run", "Basic/FontCheck", "--report", "/nonexistent/r.xml"}
+            << "cannot write the report /nonexistent/r.xml";
+        QTest::newRow("bad hex") << QStringList{"--run", "hex:1B4G"} << "hexadecimal digits";
+        QTest::newRow("set without =")
+            << QStringList{"--run", "Hardware/SetPrintSpeed", "--set", "Speed"} << "NAME=VALUE";
+        QTest::newRow("set no test asks for")
+            << QStringList{"--run", "Basic/FontCheck", "--set", "Speed=100"}
+            << "no test in the list asks for Speed";
+        QTest::newRow("set out of range")
+            << QStringList{"--run", "Hardware/SetPrintSpeed", "--set", "Speed=900"}
+            << "from 1 to 300";
+        QTest::newRow("set not an item")
+            << QStringList{"--run", "Hardware/SetPrintDensity", "--set", "Density=9"}
+            << "takes one of 0.Light, 1.Normal, 2.Dark";
+        QTest::newRow("file question unanswered")
+            << QStringList{"--run", "PrintFile/Bin File"} << "asks for \"Open File\"";
+        QTest::newRow("file that cannot be read")
+            << QStringList{"--run", "PrintFile/Bin File", "--set", "Open File=/nonexistent/x.bin"}
+            << "takes a file that can be read";
+    }
+    void usageErrorsExitWithTwo() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const ToolRun run = runTool(QStringList{"--port", "tcp:127.0.0.1:1"} + arguments);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.errors.contains(message), qPrintable(run.errors));
+        QVERIFY(run.lines.isEmpty());
+    }
+
+    // A port that does not open ends with status 3 and the port's reason.
+    void aPortThatDoesNotOpenExitsWithThree_data() {
+        QTest::addColumn<QString>("port");
+        QTest::newRow("nobody listens") << "tcp:127.0.0.1:1";
+        QTest::newRow("no such folder") << "file:/nonexistent/folder/out.prn";
+    }
+    void aPortThatDoesNotOpenExitsWithThree() {
+        QFETCH(QString, port);
+        const ToolRun run = runTool({"--port", port, "--run", "Basic/FontCheck"});
+        QCOMPARE(run.exitCode, 3);
+        static const QRegularExpression reason("did not open: \\S");
+        QVERIFY2(reason.match(run.errors).hasMatch(), qPrintable(run.errors));
+        QVERIFY(run.lines.isEmpty());
+    }
+
+    // A printer that goes away in the middle: the test it took and those after it fail, each
+    // with a line, and the run still ends.
+    void aPrinterThatGoesAwayFailsTheRest() {
+        LoopbackTcpPeer printer;
+        QProcess tool;
+        startTool(tool, {"--port", QString("tcp:127.0.0.1:%1").arg(printer.Port()), "--run",
+                         "Query/CheckPrinter,Basic/FontCheck,Query/QueryPrinterStatus"});
+        QVERIFY(printer.Accept(kPatienceMs));
+        printer.HangUp();
+        const ToolRun run = toolRun(tool);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.lines.size(), 3);
+        for (const QString& line : run.lines) QVERIFY2(line.startsWith("FAIL "), qPrintable(line));
+        // The port's reason reaches the tests it stopped (the first may end with a read error).
+        QVERIFY2(run.lines[2].contains("The port closed"), qPrintable(run.lines[2]));
+        QVERIFY2(run.errors.isEmpty(), qPrintable(run.errors));
+    }
+
+    // --list-tests names every catalogue test in the catalogue's order.
+    void listTestsNamesTheCatalogue() {
+        const ToolRun run = runTool({"--list-tests"});
+        QCOMPARE(run.exitCode, 0);
+        QStringList expected;
+        for (const CatalogueEntry& entry : functionTestCatalogue()) {
+            expected << entry.category + '/' + entry.item;
+        }
+        QCOMPARE(run.lines, expected);
+        QVERIFY(run.lines.contains(kUnicodePage));
+    }
+};
+
+QTEST_GUILESS_MAIN(HeadlessRunTest)
+#include "HeadlessRunTest.moc"
