@@ -7,6 +7,9 @@
  *    failure; Port_GetLastErrorText() then says why. Every later call takes that handle until
  *    Port_Close(). A NULL, closed or unknown handle makes a function return its failure value:
  *    0 for functions that report success as 1, -1 for byte counts, NULL for pointers.
+ *  - A handle is a token, not an address: its value names one opening for the life of the
+ *    process and is never handed out again, so a call through a closed handle fails whatever
+ *    ports have been opened since; it never reaches another printer.
  *  - Byte counts are int. Negative results are the codes of enum KVResultCode (kvsdk_types.h).
  *  - Time-outs are unsigned milliseconds.
  *  - Narrow text is in the user's locale (UTF-8 on a normal Linux desktop); wide text is
