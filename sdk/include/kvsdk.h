@@ -54,8 +54,9 @@ typedef struct KVPrinterHandle KVPrinterHandle;
  * most INT_MAX bytes, so that Port_GetMemoryLength can report it. */
 KVSDK_API KVPrinterHandle* Port_OpenMemory(unsigned int capacity);
 
-/* A network printer over TCP: `address` is dotted IPv4 or a host name. The connect gives up
- * after `timeoutMs` (0: when the system does). TCP keep-alive probes the connection after a
+/* A network printer over TCP: `address` is dotted IPv4 or a host name. The name lookup and the
+ * connect together give up after `timeoutMs` (0: when the system does); a name the resolver has
+ * not answered by then fails with "The name NAME did not resolve in time". TCP keep-alive probes the connection after a
  * minute of silence. The From form connects from the given local address (NULL or "": any). */
 KVSDK_API KVPrinterHandle* Port_OpenTcp(const char* address, unsigned short port,
                                         unsigned int timeoutMs);
