@@ -20,12 +20,17 @@ struct HostNameLookup::Outcome {
 std::string HostNameLookup::Resolve(const std::string& name, Clock::time_point deadline,
                                     std::string* reason) {
     auto outcome = std::make_shared<Outcome>();
-    std::thread([name, outcome] { Run(name, *outcome); }).detach();
+    std::thread lookup([name, outcome] { Run(name, *outcome); });
     std::unique_lock<std::mutex> lock(outcome->mutex);
-    if (!outcome->finished.wait_until(lock, deadline, [&] { return outcome->done; })) {
+    const bool done = outcome->finished.wait_until(lock, deadline, [&] { return outcome->done; });
+    lock.unlock();
+    if (!done) {
+        lookup.detach();
         *reason = "The name " + name + " did not resolve in time";
         return std::string();
     }
+    // The thread has nothing left to do but end: nothing of a finished lookup stays behind.
+    lookup.join();
     if (outcome->address.empty()) *reason = "Unknown host: " + name;
     return outcome->address;
 }
