@@ -148,6 +148,10 @@ KVSDK_API void Port_Skip(KVPrinterHandle* handle, unsigned int count);
 KVSDK_API void Port_Flush(KVPrinterHandle* handle);
 
 /* Returns 1, or 0 for a bad handle. A NULL callback turns the notification off.
+ * Nothing received is lost to a read callback set late: the first one set on a handle is first
+ * given, on the calling thread before Port_SetReadCallback returns, the bytes that arrived since
+ * the open and were not taken by Port_Read or Port_Skip (a printer's greeting, a reply already
+ * streaming), then every later byte in order on the reader thread.
  * The closed callback is never missed: when the port has already closed (a printer that hangs
  * up right after accepting the connection may be gone before the open returns) and no closed
  * callback was told, setting one calls it at once, on the calling thread, before

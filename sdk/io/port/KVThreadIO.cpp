@@ -148,7 +148,7 @@ void KVThreadIO::ReaderLoop(KVThreadIO* port) {
         }
         const int result = port->RawRead(chunk, size, kReaderReadTimeoutMs, &port->stop_);
         if (result > 0) {
-            port->NotifyRead(chunk, result);
+            port->HandOver(chunk, result);
             port->PutIntoRing(chunk, result);
         } else if (result == 0) {
             // Woken without input (the stop signal, or a transport that cannot wait).
@@ -160,6 +160,43 @@ void KVThreadIO::ReaderLoop(KVThreadIO* port) {
     }
     // Last touch of the port: once counted, its owner may destroy it.
     ++port->readersEnded_;
+}
+
+void KVThreadIO::HandOver(const unsigned char* bytes, int count) {
+    if (!readCallbackSet_) {
+        const std::lock_guard<std::recursive_mutex> lock(earlyMutex_);
+        if (!readCallbackSet_) {
+            early_.insert(early_.end(), bytes, bytes + count);
+            earlyEnd_ += static_cast<uint64_t>(count);
+            DropConsumedEarlyBytes(false);
+            return;
+        }
+    }
+    NotifyRead(bytes, count);
+}
+
+void KVThreadIO::DropConsumedEarlyBytes(bool all) {
+    const uint64_t first = earlyEnd_ - early_.size();
+    const uint64_t taken = consumed_.load();
+    if (taken <= first) return;
+    const size_t drop = static_cast<size_t>(std::min<uint64_t>(taken - first, early_.size()));
+    if (all || drop * 2 >= early_.size()) early_.erase(early_.begin(), early_.begin() + drop);
+}
+
+void KVThreadIO::SetReadCallback(KVIOBytesCallback callback, void* user) {
+    if (readCallbackSet_) {
+        KVIO::SetReadCallback(callback, user);
+        return;
+    }
+    const std::lock_guard<std::recursive_mutex> lock(earlyMutex_);
+    KVIO::SetReadCallback(callback, user);
+    if (callback == nullptr || readCallbackSet_) return;
+    DropConsumedEarlyBytes(true);
+    std::vector<unsigned char> kept;
+    kept.swap(early_);
+    // The reader waits for the lock meanwhile, so its next chunk comes after these.
+    if (!kept.empty()) callback(kept.data(), static_cast<int>(kept.size()), user);
+    readCallbackSet_ = true;
 }
 
 void KVThreadIO::StartCloseThread() {
@@ -194,6 +231,7 @@ void KVThreadIO::PutIntoRing(const unsigned char* bytes, int count) {
             std::memcpy(pending.destination + pending.filled, bytes + done, moved);
             pending.filled += moved;
             done += moved;
+            consumed_ += moved;
             if (pending.filled == pending.wanted) {
                 lock.unlock();
                 ringChanged_.notify_all();
@@ -239,6 +277,7 @@ unsigned int KVThreadIO::TakeFromRing(unsigned char* buffer, unsigned int count)
         std::memcpy(buffer + first, &ring_[0], taken - first);
     }
     ringRead_.store((read + taken) % kRingCapacity);
+    consumed_ += taken;
     // The reader waits for half a ring of room before it goes on.
     if (spaceWanted_.load() != 0 && FreeSpace() >= kWakeBatch) WakeRingWaiters();
     return taken;
