@@ -288,12 +288,15 @@ KVSDK_API int Pos_PrintTextInGBK(KVPrinterHandle* handle, const char16_t* text);
 KVSDK_API int Pos_PrintTextInUTF8(KVPrinterHandle* handle, const char16_t* text);
 
 /* ---- Receipt printer: queries -----------------------------------------------------------------
- * Each writes a request with `timeoutMs` and waits for the answer up to the time-out rounded up
- * to whole seconds, blocking the caller. Results: a value >= 0, or a KVResultCode (KV_ERROR_PORT
- * also when the port closes during the wait), or the port's own write error passed through. */
+ * Each writes a request and waits for the answer, blocking the caller; `timeoutMs` is the deadline
+ * of the whole exchange. Results: a value >= 0, or a KVResultCode (KV_ERROR_PORT also when the
+ * port closes during the wait), or the port's own write error passed through. An answer that
+ * cannot be the query's (a status byte always has bits 1 and 4 set and bits 0 and 7 clear; the
+ * buffer query's answer bits 4 and 7 clear) gives KV_ERROR_READ, never success. */
 
 /* The four real-time status bytes, the first received in the low byte: printer status, off-line
- * cause, error cause, paper sensors. -1 on any failure. */
+ * cause, error cause, paper sensors; never negative. KV_ERROR_READ for bytes that are not status
+ * bytes, -1 on any other failure. */
 KVSDK_API int Pos_QueryPrinterStatus(KVPrinterHandle* handle, unsigned int timeoutMs);
 /* 0 once the printer has worked through everything sent before; the request is repeated each
  * second without an answer. */

@@ -93,21 +93,25 @@ void KVThreadIO::SkipAvailable() {
 }
 
 int KVThreadIO::Read(unsigned char* buffer, int length, unsigned int timeoutMs) {
+    return ReadBefore(buffer, length, KVTimeBudget(timeoutMs).Deadline());
+}
+
+int KVThreadIO::ReadBefore(unsigned char* buffer, int length,
+                           std::chrono::steady_clock::time_point deadline) {
     if (!ValidTransfer(buffer, length) || !IsOpened() || !ReaderRunning() || !IsReadable()) {
         return KV_ERROR_PORT;
     }
-    const KVTimeBudget budget(timeoutMs);
-    const auto deadline = budget.Deadline();
+    const auto timeLeft = [deadline] { return std::chrono::steady_clock::now() < deadline; };
     unsigned int count = 0;
     const unsigned int wanted = static_cast<unsigned int>(length);
-    while (IsOpened() && !budget.Exceeded() && count < wanted) {
+    while (IsOpened() && timeLeft() && count < wanted) {
         count += TakeFromRing(buffer + count, wanted - count);
         if (count == wanted) break;
         count += ReceiveDirectly(buffer + count, wanted - count, deadline);
         // A stopping reader means the port is closing: what is in the ring is still taken,
         // then the read ends once the close is done (callers look at the port next).
         if (stop_ && Available() == 0) {
-            while (IsOpened() && !budget.Exceeded()) Sleep(1);
+            while (IsOpened() && timeLeft()) Sleep(1);
             break;
         }
     }

@@ -54,6 +54,8 @@ class KVThreadIO : public virtual KVIO {
     // runs out or the port closes. -1 when the port is closed or no reader runs. Does not call
     // the read callback: the reader already did.
     int Read(unsigned char* buffer, int length, unsigned int timeoutMs) override;
+    int ReadBefore(unsigned char* buffer, int length,
+                   std::chrono::steady_clock::time_point deadline) override;
     using KVIO::Read;
 
     unsigned int GetReadChunkSize() const { return readChunkSize_; }
