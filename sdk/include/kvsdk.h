@@ -26,8 +26,9 @@
  *  - Diagnostics: the library writes a few diagnostic lines (the "Ticket Result" line of each
  *    print-result query, a port's closing, receive and conversion errors) to standard output,
  *    some to standard error. KVSDK_DIAGNOSTICS=off in the environment silences them all;
- *    KVSDK_DIAGNOSTICS=stderr sends them all to standard error. It is read once, at the first
- *    line.
+ *    KVSDK_DIAGNOSTICS=stderr sends them all to standard error; case and surrounding spaces do
+ *    not matter. It is read once, at the first line; any other value is named once on standard
+ *    error and leaves the lines where they usually go.
  */
 #ifndef KVSDK_H
 #define KVSDK_H
