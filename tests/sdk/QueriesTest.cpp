@@ -158,8 +158,9 @@ TEST_F(Queries, IdentityCheck) {
     EXPECT_EQ(Hex(std::string(reinterpret_cast<char*>(answer), 6)), "38 37 36 35 0C E6");
 }
 
-// A printer that answers every byte of every request with the same bytes, none of which has the
-// fixed bits of a status byte.
+// A printer that answers every byte of every request with the same bytes, none of which can be a
+// status byte: bit 7, clear in every status and paper sensor status byte, is set in each. (Lone
+// bytes that happen to have the fixed bits cannot be told from an answer.)
 class GarbagePrinter {
   public:
     explicit GarbagePrinter(LoopbackTcpPeer& peer)
@@ -174,7 +175,7 @@ class GarbagePrinter {
     }
 
   private:
-    const std::string kGarbage = Bytes({0xE2, 0x73, 0x48, 0x05, 0x9C, 0xA1, 0x33, 0xF0});
+    const std::string kGarbage = Bytes({0xE2, 0xF3, 0xC8, 0x85, 0x9C, 0xA1, 0xB3, 0xF0});
     std::atomic<bool> stop_{false};
     std::thread answering_;
 };

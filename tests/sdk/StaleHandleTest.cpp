@@ -106,9 +106,9 @@ TEST(StaleHandle, EveryCallThroughAClosedHandleFails) {
 // Threads open and close ports while others call through the handles closed meanwhile: no stale
 // call succeeds and no port receives a byte it was not sent by its own opener.
 TEST(StaleHandle, ThreadsCallingThroughClosedHandlesNeverReachOpenPorts) {
-    constexpr int kOpeners = 8;
-    constexpr int kStaleCallers = 8;
-    constexpr int kOpensPerThread = 300;
+    constexpr int kOpeners = 16;
+    constexpr int kStaleCallers = 4;
+    constexpr int kOpensPerThread = 200;
     std::mutex closedMutex;
     std::vector<KVPrinterHandle*> closedHandles;
     std::atomic<int> openersLeft{kOpeners};
