@@ -16,7 +16,7 @@ const QString PrinterSession::kCancelClosedPortReason =
 const QString PrinterSession::kPrinterWentAwayReason =
     "The port closed: the printer went away or ended the connection.";
 
-PrinterSession::PrinterSession() {
+PrinterSession::PrinterSession() : openingHandOver_(std::make_shared<OpeningHandOver>(this)) {
     qRegisterMetaType<ActionNotices>("ActionNotices");
     qRegisterMetaType<ActionEnd>("ActionEnd");
     progressTimer_.setInterval(kProgressTickMs);
@@ -37,9 +37,14 @@ PrinterSession::~PrinterSession() {
         Port_Close(handle);
     }
     actionThread_.join();
-    // An open still under way (a TCP connect gives up within seconds) is waited for; a port it
-    // opened after all is closed.
-    if (openingThread_.joinable()) openingThread_.join();
+    // An open still under way is not waited for: its thread closes the port should it open.
+    {
+        std::lock_guard<std::mutex> lock(openingHandOver_->mutex);
+        openingHandOver_->session = nullptr;
+    }
+    if (openingThread_.joinable()) openingThread_.detach();
+    // A port handed over whose notice came too late.
+    std::lock_guard<std::mutex> lock(mutex_);
     Port_Close(opened_.handle);
 }
 
@@ -47,13 +52,19 @@ void PrinterSession::open(const KVIOPortConfiguration& port) {
     if (opening_) return;
     opening_ = true;
     if (openingThread_.joinable()) openingThread_.join();  // the last open, long finished
-    openingThread_ = std::thread([this, port] {
+    openingThread_ = std::thread([handOver = openingHandOver_, port] {
         OpenedPort opened = openConfiguredPort(port);
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            opened_ = std::move(opened);
+        std::lock_guard<std::mutex> handOverLock(handOver->mutex);
+        PrinterSession* session = handOver->session;
+        if (session == nullptr) {
+            Port_Close(opened.handle);
+            return;
         }
-        QMetaObject::invokeMethod(this, "onPortOpenFinished", Qt::QueuedConnection);
+        {
+            std::lock_guard<std::mutex> lock(session->mutex_);
+            session->opened_ = std::move(opened);
+        }
+        QMetaObject::invokeMethod(session, "onPortOpenFinished", Qt::QueuedConnection);
     });
 }
 

@@ -118,6 +118,15 @@ class PrinterSession : public QObject {
     int unfinished_ = 0;
     quint64 lastSequence_ = 0;
 
+    // Where the opening thread finds the session to hand its port to. A session going away
+    // while an open is under way (a name lookup or a connect may take the whole time-out) clears
+    // it and does not wait: the thread then closes what it opened and touches nothing else.
+    struct OpeningHandOver {
+        explicit OpeningHandOver(PrinterSession* owner) : session(owner) {}
+        std::mutex mutex;
+        PrinterSession* session;
+    };
+    std::shared_ptr<OpeningHandOver> openingHandOver_;
     std::thread openingThread_;
     OpenedPort opened_;
     QTimer progressTimer_;
