@@ -15,45 +15,50 @@ OpenedPort openConfiguredPort(const KVIOPortConfiguration& port) {
     return opened;
 }
 
+PortOpening::PortOpening() : handOver_(std::make_shared<HandOver>()) {
+    handOver_->owner = this;
+}
+
 PortOpening::~PortOpening() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (Attempt& attempt : attempts_) attempt.abandoned = true;
-    }
+    std::lock_guard<std::mutex> lock(handOver_->mutex);
+    handOver_->owner = nullptr;
     for (Attempt& attempt : attempts_) {
-        attempt.thread.join();
-        Port_Close(attempt.opened.handle);
+        attempt.state->abandoned = true;
+        Port_Close(attempt.state->opened.handle);  // handed over, its notice not yet seen
+        attempt.state->opened = OpenedPort();
+        attempt.thread.detach();
     }
 }
 
 void PortOpening::start(const KVIOPortConfiguration& port) {
     if (isOpening()) return;
     current_ = ++lastId_;
-    attempts_.emplace_back();
-    Attempt& attempt = attempts_.back();
-    attempt.id = current_;
-    attempt.thread = std::thread([this, &attempt, port] { runAttempt(attempt, port); });
+    auto state = std::make_shared<AttemptState>();
+    state->id = current_;
+    attempts_.push_back(Attempt{state, std::thread(runAttempt, handOver_, state, port)});
 }
 
-void PortOpening::runAttempt(Attempt& attempt, const KVIOPortConfiguration& port) {
+void PortOpening::runAttempt(const std::shared_ptr<HandOver>& handOver,
+                             const std::shared_ptr<AttemptState>& state,
+                             const KVIOPortConfiguration& port) {
     OpenedPort opened = openConfiguredPort(port);
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!attempt.abandoned) {
-            attempt.opened = std::move(opened);
-            opened = OpenedPort();
-        }
+    std::lock_guard<std::mutex> lock(handOver->mutex);
+    if (!state->abandoned) {
+        state->opened = std::move(opened);
+        opened = OpenedPort();
     }
     // Nobody waits for this port any more.
     Port_Close(opened.handle);
-    QMetaObject::invokeMethod(this, "onAttemptEnded", Qt::QueuedConnection,
-                              Q_ARG(quint64, attempt.id));
+    if (handOver->owner != nullptr) {
+        QMetaObject::invokeMethod(handOver->owner, "onAttemptEnded", Qt::QueuedConnection,
+                                  Q_ARG(quint64, state->id));
+    }
 }
 
 void PortOpening::abandon() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(handOver_->mutex);
     for (Attempt& attempt : attempts_) {
-        if (attempt.id == current_) attempt.abandoned = true;
+        if (attempt.state->id == current_) attempt.state->abandoned = true;
     }
     current_ = 0;
 }
@@ -62,12 +67,12 @@ void PortOpening::onAttemptEnded(quint64 id) {
     OpenedPort opened;
     bool report = false;
     for (auto attempt = attempts_.begin(); attempt != attempts_.end(); ++attempt) {
-        if (attempt->id != id) continue;
+        if (attempt->state->id != id) continue;
         attempt->thread.join();  // it has handed over its port and is ending
         {
-            std::lock_guard<std::mutex> lock(mutex_);
-            report = !attempt->abandoned;
-            opened = std::move(attempt->opened);
+            std::lock_guard<std::mutex> lock(handOver_->mutex);
+            report = !attempt->state->abandoned;
+            opened = std::move(attempt->state->opened);
         }
         attempts_.erase(attempt);
         break;

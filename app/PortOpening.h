@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -30,9 +31,9 @@ class PortOpening : public QObject {
     Q_OBJECT
 
   public:
-    PortOpening() = default;
-    // Waits for the attempts still running (each ends within its open's time-out) and closes any
-    // port they opened.
+    PortOpening();
+    // Does not wait for the attempts still running (a name lookup or a connect may take the whole
+    // time-out): they are abandoned, and each closes the port it opens after all.
     ~PortOpening() override;
 
     // An attempt runs that has not been abandoned.
@@ -46,20 +47,31 @@ class PortOpening : public QObject {
     void finished(OpenedPort opened);
 
   private:
-    struct Attempt {
+    // What an attempt's thread shares with its owner.
+    struct AttemptState {
         quint64 id = 0;
-        std::thread thread;
         bool abandoned = false;
         OpenedPort opened;
     };
+    // Where attempts find their owner; the owner going away clears it. Its mutex guards this and
+    // every attempt's state, which the attempts' threads set.
+    struct HandOver {
+        std::mutex mutex;
+        PortOpening* owner = nullptr;
+    };
+    struct Attempt {
+        std::shared_ptr<AttemptState> state;
+        std::thread thread;
+    };
 
     Q_INVOKABLE void onAttemptEnded(quint64 id);
-    void runAttempt(Attempt& attempt, const KVIOPortConfiguration& port);
+    static void runAttempt(const std::shared_ptr<HandOver>& handOver,
+                           const std::shared_ptr<AttemptState>& state,
+                           const KVIOPortConfiguration& port);
 
     quint64 current_ = 0;
     quint64 lastId_ = 0;
-    // Guards the attempts' `abandoned` and `opened`, which their threads set; the list
-    // itself changes only on the owning thread.
-    std::mutex mutex_;
+    std::shared_ptr<HandOver> handOver_;
+    // Changes only on the owning thread.
     std::list<Attempt> attempts_;
 };

@@ -69,7 +69,8 @@ QString printResultText(int result) {
 }
 
 QString printerStatusText(int result) {
-    if (result == KV_ERROR_PORT) return "Query Failed\r\n";
+    // Only a failure is negative: every status byte has bit 7 clear.
+    if (result < 0) return "Query Failed\r\n";
     const auto status = static_cast<unsigned int>(result);
     int bytes[4];
     for (int i = 0; i < 4; ++i) bytes[i] = status >> (8 * i) & 0xFF;

@@ -7,6 +7,9 @@
  *    failure; Port_GetLastErrorText() then says why. Every later call takes that handle until
  *    Port_Close(). A NULL, closed or unknown handle makes a function return its failure value:
  *    0 for functions that report success as 1, -1 for byte counts, NULL for pointers.
+ *  - A handle is a token, not an address: its value names one opening for the life of the
+ *    process and is never handed out again, so a call through a closed handle fails whatever
+ *    ports have been opened since; it never reaches another printer.
  *  - Byte counts are int. Negative results are the codes of enum KVResultCode (kvsdk_types.h).
  *  - Time-outs are unsigned milliseconds.
  *  - Narrow text is in the user's locale (UTF-8 on a normal Linux desktop); wide text is
@@ -23,8 +26,9 @@
  *  - Diagnostics: the library writes a few diagnostic lines (the "Ticket Result" line of each
  *    print-result query, a port's closing, receive and conversion errors) to standard output,
  *    some to standard error. KVSDK_DIAGNOSTICS=off in the environment silences them all;
- *    KVSDK_DIAGNOSTICS=stderr sends them all to standard error. It is read once, at the first
- *    line.
+ *    KVSDK_DIAGNOSTICS=stderr sends them all to standard error; case and surrounding spaces do
+ *    not matter. It is read once, at the first line; any other value is named once on standard
+ *    error and leaves the lines where they usually go.
  */
 #ifndef KVSDK_H
 #define KVSDK_H
@@ -51,8 +55,9 @@ typedef struct KVPrinterHandle KVPrinterHandle;
  * most INT_MAX bytes, so that Port_GetMemoryLength can report it. */
 KVSDK_API KVPrinterHandle* Port_OpenMemory(unsigned int capacity);
 
-/* A network printer over TCP: `address` is dotted IPv4 or a host name. The connect gives up
- * after `timeoutMs` (0: when the system does). TCP keep-alive probes the connection after a
+/* A network printer over TCP: `address` is dotted IPv4 or a host name. The name lookup and the
+ * connect together give up after `timeoutMs` (0: when the system does); a name the resolver has
+ * not answered by then fails with "The name NAME did not resolve in time". TCP keep-alive probes the connection after a
  * minute of silence. The From form connects from the given local address (NULL or "": any). */
 KVSDK_API KVPrinterHandle* Port_OpenTcp(const char* address, unsigned short port,
                                         unsigned int timeoutMs);
@@ -159,6 +164,10 @@ KVSDK_API int Port_GetUnsentByteCount(KVPrinterHandle* handle);
 KVSDK_API int Port_DiscardUnsent(KVPrinterHandle* handle);
 
 /* Returns 1, or 0 for a bad handle. A NULL callback turns the notification off.
+ * Nothing received is lost to a read callback set late: the first one set on a handle is first
+ * given, on the calling thread before Port_SetReadCallback returns, the bytes that arrived since
+ * the open and were not taken by Port_Read or Port_Skip (a printer's greeting, a reply already
+ * streaming), then every later byte in order on the reader thread.
  * The closed callback is never missed: when the port has already closed (a printer that hangs
  * up right after accepting the connection may be gone before the open returns) and no closed
  * callback was told, setting one calls it at once, on the calling thread, before
@@ -295,12 +304,15 @@ KVSDK_API int Pos_PrintTextInGBK(KVPrinterHandle* handle, const char16_t* text);
 KVSDK_API int Pos_PrintTextInUTF8(KVPrinterHandle* handle, const char16_t* text);
 
 /* ---- Receipt printer: queries -----------------------------------------------------------------
- * Each writes a request with `timeoutMs` and waits for the answer up to the time-out rounded up
- * to whole seconds, blocking the caller. Results: a value >= 0, or a KVResultCode (KV_ERROR_PORT
- * also when the port closes during the wait), or the port's own write error passed through. */
+ * Each writes a request and waits for the answer, blocking the caller; `timeoutMs` is the deadline
+ * of the whole exchange. Results: a value >= 0, or a KVResultCode (KV_ERROR_PORT also when the
+ * port closes during the wait), or the port's own write error passed through. An answer that
+ * cannot be the query's (a status byte always has bits 1 and 4 set and bits 0 and 7 clear; the
+ * buffer query's answer bits 4 and 7 clear) gives KV_ERROR_READ, never success. */
 
 /* The four real-time status bytes, the first received in the low byte: printer status, off-line
- * cause, error cause, paper sensors. -1 on any failure. */
+ * cause, error cause, paper sensors; never negative. KV_ERROR_READ for bytes that are not status
+ * bytes, -1 on any other failure. */
 KVSDK_API int Pos_QueryPrinterStatus(KVPrinterHandle* handle, unsigned int timeoutMs);
 /* 0 once the printer has worked through everything sent before; the request is repeated each
  * second without an answer. */

@@ -171,12 +171,16 @@ constexpr unsigned char EOT = 0x04;
 inline constexpr auto kAllRealTimeStatus =
     CommandBytes(DLE, EOT, 0x01, DLE, EOT, 0x02, DLE, EOT, 0x03, DLE, EOT, 0x04);
 inline constexpr auto kPrinterRealTimeStatus = CommandBytes(DLE, EOT, 0x01);
-// A real-time status byte always has bits 1 and 4 set (that tells it from other bytes); bit 3
-// says the printer is off-line.
-constexpr unsigned char kRealTimeStatusMarkBits = 0x12;
+// A real-time status byte always has bits 1 and 4 set and bits 0 and 7 clear (that tells it from
+// other bytes); bit 3 says the printer is off-line.
+constexpr unsigned char kRealTimeStatusFixedMask = 0x93;
+constexpr unsigned char kRealTimeStatusFixedBits = 0x12;
 constexpr unsigned char kRealTimeStatusOffline = 0x08;
-// Answered only once everything sent before it has been processed.
+// Answered only once everything sent before it has been processed. Its answer, the paper sensor
+// status, always has bits 4 and 7 clear.
 inline constexpr auto kPaperSensorStatus = CommandBytes(GS, 0x72, 0x01);
+constexpr unsigned char kPaperSensorFixedMask = 0x90;
+constexpr unsigned char kPaperSensorFixedBits = 0x00;
 inline constexpr auto kPrintResult =
     CommandBytes(GS, 0x28, 0x48, 0x06, 0x00, 0x30, 0x30);  // + k, LE32
 constexpr unsigned char kPrintResultMark = 0x37;

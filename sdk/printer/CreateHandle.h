@@ -8,7 +8,7 @@
 #include "port/KVOpenError.h"
 
 // Builds a handle object, lets `openMember` open one of its ports (returning that port, or null
-// after setting the reason with SetOpenError) and registers it.
+// after setting the reason with SetOpenError) and registers it; returns its token.
 template <typename OpenMember>
 KVPrinterHandle* CreateRegisteredHandle(OpenMember& openMember) {
     auto handle = std::make_unique<KVPrinterHandle>();
@@ -18,12 +18,14 @@ KVPrinterHandle* CreateRegisteredHandle(OpenMember& openMember) {
         return nullptr;
     }
     handle->UseCurrentPort(port);
-    if (!HandleRegistry::Instance().Register(handle.get())) {
+    KVPrinterHandle* token = HandleRegistry::Instance().Register(handle.get());
+    if (token == nullptr) {
         port->Close();
         SetOpenError("Too many open ports: at most 100 can be open at once");
         return nullptr;
     }
-    return handle.release();
+    handle.release();
+    return token;
 }
 
 // Creates a handle for an opening function. Returns the live handle, or null with

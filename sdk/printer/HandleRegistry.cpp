@@ -10,72 +10,80 @@ HandleRegistry& HandleRegistry::Instance() {
     return registry;
 }
 
-bool HandleRegistry::Register(KVPrinterHandle* handle) {
-    if (handle == nullptr) return false;
+KVPrinterHandle* HandleRegistry::Register(KVPrinterHandle* object) {
+    if (object == nullptr) return nullptr;
     std::lock_guard<std::mutex> lock(mutex_);
-    const int free = Find(nullptr);
-    if (free < 0) return false;
-    entries_[free] = handle;
-    counts_[free] = 1;
-    creationReleased_[free] = false;
-    return true;
+    for (int i = 0; i < kCapacity; ++i) {
+        Entry& entry = entries_[i];
+        if (entry.object != nullptr) continue;
+        // With 64-bit addresses the serial wraps after 2^57 openings: years at one a nanosecond.
+        entry = Entry{object, ++lastSerial_ << kIndexBits | static_cast<uintptr_t>(i), 1, false};
+        return reinterpret_cast<KVPrinterHandle*>(entry.token);
+    }
+    return nullptr;
 }
 
-bool HandleRegistry::Acquire(KVPrinterHandle* handle) {
-    if (handle == nullptr) return false;
+KVPrinterHandle* HandleRegistry::Acquire(KVPrinterHandle* token) {
     std::lock_guard<std::mutex> lock(mutex_);
-    const int index = Find(handle);
-    if (index < 0) return false;
-    ++counts_[index];
-    return true;
+    Entry* entry = Find(token);
+    if (entry == nullptr || entry->creationReleased) return nullptr;
+    ++entry->count;
+    return entry->object;
 }
 
-bool HandleRegistry::Release(KVPrinterHandle* handle) {
-    if (handle == nullptr) return false;
+bool HandleRegistry::Release(KVPrinterHandle* token) {
+    KVPrinterHandle* last = nullptr;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        const int index = Find(handle);
-        if (index < 0 || !DropReference(index)) return false;
+        Entry* entry = Find(token);
+        if (entry == nullptr || (last = DropReference(*entry)) == nullptr) return false;
     }
-    Destroy(handle);
+    Destroy(last);
     return true;
 }
 
-bool HandleRegistry::ReleaseCreationReference(KVPrinterHandle* handle) {
-    if (handle == nullptr) return false;
+bool HandleRegistry::ReleaseCreationReference(KVPrinterHandle* token) {
+    KVPrinterHandle* last = nullptr;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        const int index = Find(handle);
-        if (index < 0 || creationReleased_[index]) return false;
-        creationReleased_[index] = true;
-        if (!DropReference(index)) return false;
+        Entry* entry = Find(token);
+        if (entry == nullptr || entry->creationReleased) return false;
+        entry->creationReleased = true;
+        if ((last = DropReference(*entry)) == nullptr) return false;
     }
-    Destroy(handle);
+    Destroy(last);
     return true;
 }
 
-bool HandleRegistry::DropReference(int index) {
-    if (counts_[index] == 0 || --counts_[index] != 0) return false;
-    entries_[index] = nullptr;
-    return true;
+bool HandleRegistry::Holds(KVPrinterHandle* token) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return Find(token) != nullptr;
 }
 
-void HandleRegistry::Destroy(KVPrinterHandle* handle) {
+KVPrinterHandle* HandleRegistry::DropReference(Entry& entry) {
+    if (entry.count == 0 || --entry.count != 0) return nullptr;
+    KVPrinterHandle* object = entry.object;
+    entry = Entry{};
+    return object;
+}
+
+void HandleRegistry::Destroy(KVPrinterHandle* object) {
     if (!KVThreadIO::OnPortThread()) {
-        delete handle;
+        delete object;
         return;
     }
     try {
-        std::thread([handle] { delete handle; }).detach();
+        std::thread([object] { delete object; }).detach();
     } catch (...) {
         // No thread to hand it to: the object is left behind, since destroying it here would
         // wait for this very thread.
     }
 }
 
-int HandleRegistry::Find(const KVPrinterHandle* handle) const {
-    for (int i = 0; i < kCapacity; ++i) {
-        if (entries_[i] == handle) return i;
-    }
-    return -1;
+HandleRegistry::Entry* HandleRegistry::Find(KVPrinterHandle* token) {
+    const auto value = reinterpret_cast<uintptr_t>(token);
+    const uintptr_t index = value & ((uintptr_t{1} << kIndexBits) - 1);
+    if (value == 0 || index >= kCapacity) return nullptr;
+    Entry& entry = entries_[index];
+    return entry.object != nullptr && entry.token == value ? &entry : nullptr;
 }

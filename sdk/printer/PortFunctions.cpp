@@ -175,9 +175,9 @@ const char* Port_GetLastErrorText(void) {
 }
 
 void Port_Close(KVPrinterHandle* handle) {
-    CallOnHandle(handle, [](KVPrinterHandle& h) {
+    CallOnHandle(handle, [handle](KVPrinterHandle& h) {
         h.CurrentPort()->Close();
-        HandleRegistry::Instance().ReleaseCreationReference(&h);
+        HandleRegistry::Instance().ReleaseCreationReference(handle);
     });
 }
 

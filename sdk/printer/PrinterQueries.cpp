@@ -1,38 +1,86 @@
 #include "PrinterQueries.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <random>
 
 #include "CommandBytes.h"
 #include "KVCommandBuffer.h"
 #include "port/KVDiagnostics.h"
-#include "port/KVTimeBudget.h"
 
 using namespace QueryCommand;
 
 namespace {
 
-constexpr unsigned int kByteWaitMs = 1000;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kByteWait = std::chrono::milliseconds(1000);
 // What a reply that settles nothing returns: the query goes on waiting for its answer.
 constexpr int kKeepWaiting = 1;
+
+// The end of a whole exchange, requests and answers alike, at its caller's time-out to the
+// millisecond: a printer trickling bytes cannot stretch a query past it.
+class ExchangeDeadline {
+  public:
+    explicit ExchangeDeadline(unsigned int timeoutMs)
+        : end_(Clock::now() + std::chrono::milliseconds(timeoutMs)) {}
+
+    bool Passed() const { return Clock::now() >= end_; }
+    Clock::time_point End() const { return end_; }
+    // The end of a wait of `wait`, cut at the deadline.
+    Clock::time_point Within(Clock::duration wait) const {
+        return std::min(Clock::now() + wait, end_);
+    }
+    // What is left, for a request's write: at least 1 ms, so that the write is still tried.
+    unsigned int MillisecondsLeft() const {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end_ - Clock::now());
+        return static_cast<unsigned int>(std::max<long long>(left.count(), 1));
+    }
+
+  private:
+    Clock::time_point end_;
+};
 
 bool Ready(KVIO* port) {
     return port != nullptr && port->IsOpened() && port->IsWritable() && port->IsReadable();
 }
 
 // Writes a request: 0 when it all went out, else the query's result code.
-int WriteRequest(KVIO* port, const KVCommandBuffer& request, unsigned int timeoutMs) {
-    return port->WriteRequest(request.Data(), static_cast<int>(request.Size()), timeoutMs);
+int WriteRequest(KVIO* port, const KVCommandBuffer& request, const ExchangeDeadline& deadline) {
+    return port->WriteRequest(request.Data(), static_cast<int>(request.Size()),
+                              deadline.MillisecondsLeft());
 }
 
-// Waits for the first byte of an answer until the budget runs out. On return, `byte` holds it
-// and the result is 0, or the result is the query's code (-1 closed, -3 read failure, -4 time).
+// Reads `length` answer bytes before the deadline: how many came, or KV_ERROR_READ.
+int ReadAnswer(KVIO* port, unsigned char* answer, int length, const ExchangeDeadline& deadline) {
+    int got = 0;
+    while (got < length && port->IsOpened() && !deadline.Passed()) {
+        const int result = port->ReadBefore(answer + got, length - got, deadline.End());
+        if (result < 0) return KV_ERROR_READ;
+        got += result;
+    }
+    return got;
+}
+
+bool IsRealTimeStatus(unsigned char byte) {
+    return (byte & kRealTimeStatusFixedMask) == kRealTimeStatusFixedBits;
+}
+
+bool IsPaperSensorStatus(unsigned char byte) {
+    return (byte & kPaperSensorFixedMask) == kPaperSensorFixedBits;
+}
+
+// Waits for the first byte of an answer until the deadline. On return, `byte` holds it and the
+// result is 0, or the result is the query's code (-1 closed, -3 read failure, -4 time); each
+// second without a byte, `silence` may end the wait with a code of its own.
 template <typename OnSilence>
-int WaitForByte(KVIO* port, const KVTimeBudget& budget, unsigned char* byte, OnSilence&& silence) {
+int WaitForByte(KVIO* port, const ExchangeDeadline& deadline, unsigned char* byte,
+                OnSilence&& silence) {
     while (port->IsOpened()) {
-        if (budget.Exceeded()) return KV_ERROR_TIMEOUT;
-        const int got = port->Read(byte, 1, kByteWaitMs);
+        if (deadline.Passed()) return KV_ERROR_TIMEOUT;
+        const int got = port->ReadBefore(byte, 1, deadline.Within(kByteWait));
         if (got < 0) return KV_ERROR_READ;
         if (got == 1) return 0;
         const int result = silence();
@@ -53,13 +101,13 @@ constexpr int kPrintResultReplyLength = 7;
 
 // Reads the rest of a print-result reply after its mark. Returns the result when the reply is
 // for `sequence`, or kKeepWaiting.
-int ReadPrintResultReply(KVIO* port, unsigned int timeoutMs, unsigned int sequence) {
+int ReadPrintResultReply(KVIO* port, const ExchangeDeadline& deadline, unsigned int sequence) {
     unsigned char reply[kPrintResultReplyLength] = {kPrintResultMark};
     unsigned char& result = reply[kResultIndex];
-    if (port->Read(&result, 1, timeoutMs) != 1) return kKeepWaiting;
+    if (ReadAnswer(port, &result, 1, deadline) != 1) return kKeepWaiting;
     if (result != kPrintResultDone && result != kPrintResultFailed) return kKeepWaiting;
     const int rest = kPrintResultReplyLength - kEchoIndex;
-    if (port->ReadFully(reply + kEchoIndex, rest, timeoutMs) != rest) return kKeepWaiting;
+    if (ReadAnswer(port, reply + kEchoIndex, rest, deadline) != rest) return kKeepWaiting;
     const unsigned int echoed = LittleEndian32(reply + kEchoIndex);
     if (echoed != sequence) {
         KVDiagnostics::Print(stdout, "dwSendIndex:%d dwRecvIndex:%d\r\n",
@@ -72,7 +120,7 @@ int ReadPrintResultReply(KVIO* port, unsigned int timeoutMs, unsigned int sequen
 }
 
 int CheckRealTimeStatus(unsigned char byte) {
-    if ((byte & kRealTimeStatusMarkBits) != kRealTimeStatusMarkBits) return kKeepWaiting;
+    if (!IsRealTimeStatus(byte)) return kKeepWaiting;
     KVDiagnostics::Print(stdout, "Printer RT Status: %02X\r\n", byte);
     return (byte & kRealTimeStatusOffline) != 0 ? KV_ERROR_PRINTER_OFFLINE : kKeepWaiting;
 }
@@ -86,37 +134,49 @@ unsigned char RandomDigit() {
 
 int QueryPrinterStatus(KVIO* port, unsigned int timeoutMs) {
     if (!Ready(port)) return KV_ERROR_PORT;
+    const ExchangeDeadline deadline(timeoutMs);
+    port->SkipAvailable();
+    if (WriteRequest(port, kAllRealTimeStatus, deadline) != 0) return KV_ERROR_PORT;
     unsigned char status[4];
-    const int got =
-        port->WriteThenRead(kAllRealTimeStatus.data(), static_cast<int>(kAllRealTimeStatus.size()),
-                            status, 4, timeoutMs);
-    return got == 4 ? static_cast<int>(LittleEndian32(status)) : KV_ERROR_PORT;
+    if (ReadAnswer(port, status, 4, deadline) != 4) return KV_ERROR_PORT;
+    // Four bytes that are not all status bytes are no answer to the request, and taking them
+    // as one would report a printer state nobody knows.
+    if (!std::all_of(status, status + 4, IsRealTimeStatus)) return KV_ERROR_READ;
+    return static_cast<int>(LittleEndian32(status));
 }
 
 int QueryPrinterBufferEmpty(KVIO* port, unsigned int timeoutMs) {
     if (!Ready(port)) return KV_ERROR_PORT;
-    const int answer = port->WriteAndReadByte(
-        kPaperSensorStatus.data(), static_cast<int>(kPaperSensorStatus.size()), timeoutMs);
-    return answer >= 0 ? 0 : answer;
+    const ExchangeDeadline deadline(timeoutMs);
+    port->SkipAvailable();
+    for (;;) {
+        if (!port->IsOpened()) return KV_ERROR_PORT;
+        if (deadline.Passed()) return KV_ERROR_TIMEOUT;
+        const int sent = WriteRequest(port, kPaperSensorStatus, deadline);
+        if (sent != 0) return sent;
+        unsigned char answer = 0;
+        const int got = port->ReadBefore(&answer, 1, deadline.Within(kByteWait));
+        if (got < 0) return KV_ERROR_READ;
+        if (got == 1) return IsPaperSensorStatus(answer) ? 0 : KV_ERROR_READ;
+    }
 }
 
 int QueryPrintResult(KVIO* port, unsigned int timeoutMs, unsigned int sequence) {
     if (port == nullptr || !port->IsOpened()) return KV_ERROR_PORT;
+    const ExchangeDeadline deadline(timeoutMs);
     port->SkipAvailable();
     KVCommandBuffer request = kPrintResult;
-    const int sent = WriteRequest(port, request.AppendLE32(sequence), timeoutMs);
+    const int sent = WriteRequest(port, request.AppendLE32(sequence), deadline);
     if (sent != 0) return sent;
-    const KVTimeBudget budget(timeoutMs);
     for (;;) {
         unsigned char byte = 0;
         // A silent printer is asked for its real-time status, whose answer tells off-line.
-        const int waited = WaitForByte(port, budget, &byte, [&] {
-            return WriteRequest(port, kPrinterRealTimeStatus, timeoutMs);
+        const int waited = WaitForByte(port, deadline, &byte, [&] {
+            return WriteRequest(port, kPrinterRealTimeStatus, deadline);
         });
         if (waited != 0) return waited;
-        const int result = byte == kPrintResultMark
-                               ? ReadPrintResultReply(port, timeoutMs, sequence)
-                               : CheckRealTimeStatus(byte);
+        const int result = byte == kPrintResultMark ? ReadPrintResultReply(port, deadline, sequence)
+                                                    : CheckRealTimeStatus(byte);
         if (result != kKeepWaiting) return result;
     }
 }
@@ -134,19 +194,19 @@ void IdentityAnswer(const unsigned char digits[4], unsigned char answer[6]) {
 
 int CheckPrinter(KVIO* port, unsigned int timeoutMs) {
     if (port == nullptr || !port->IsOpened()) return KV_ERROR_PORT;
+    const ExchangeDeadline deadline(timeoutMs);
     port->SkipAvailable();
     unsigned char digits[4];
     for (unsigned char& digit : digits) digit = RandomDigit();
     KVCommandBuffer request = kIdentityRequest;
-    const int sent = WriteRequest(port, request.Append(digits, 4), timeoutMs);
+    const int sent = WriteRequest(port, request.Append(digits, 4), deadline);
     if (sent != 0) return sent;
-    const KVTimeBudget budget(timeoutMs);
     unsigned char reply[8];
-    const int waited = WaitForByte(port, budget, reply, [] { return 0; });
+    const int waited = WaitForByte(port, deadline, reply, [] { return 0; });
     if (waited != 0) return waited;
     unsigned char expected[6];
     IdentityAnswer(digits, expected);
-    const bool valid = port->ReadFully(reply + 1, 7, timeoutMs) == 7 &&
+    const bool valid = ReadAnswer(port, reply + 1, 7, deadline) == 7 &&
                        reply[0] == kIdentityMarks[0] && reply[1] == kIdentityMarks[1] &&
                        std::equal(expected, expected + 6, reply + 2);
     return valid ? 0 : KV_ERROR_UNKNOWN_PRINTER;

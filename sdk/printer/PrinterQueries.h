@@ -2,15 +2,16 @@
 
 #include "port/KVIO.h"
 
-// Requests that the printer answers, each written with the caller's time-out and answered
-// within that time-out rounded up to whole seconds. Results: a value >= 0, or a KVResultCode of
-// the public header (KV_ERROR_PORT also when the port closes during the wait), or the port's own
-// write error passed through.
+// Requests that the printer answers. The caller's time-out is the deadline of the whole exchange,
+// requests and answers, to the millisecond. Results: a value >= 0, or a KVResultCode of the
+// public header (KV_ERROR_PORT also when the port closes during the wait; KV_ERROR_READ for
+// an answer that cannot be the query's), or the port's own write error passed through.
 
-// The four real-time status bytes, the first received in the low byte; KV_ERROR_PORT on any
-// failure.
+// The four real-time status bytes, the first received in the low byte; KV_ERROR_READ when one
+// lacks the fixed bits of a status byte, KV_ERROR_PORT on any other failure.
 int QueryPrinterStatus(KVIO* port, unsigned int timeoutMs);
-// 0 once the printer has worked through everything sent before the request.
+// 0 once the printer has worked through everything sent before the request; KV_ERROR_READ when
+// the answer lacks the fixed bits of a paper sensor status.
 int QueryPrinterBufferEmpty(KVIO* port, unsigned int timeoutMs);
 // 0 when the printer reports the job before the request, numbered `sequence` (0-9), printed.
 int QueryPrintResult(KVIO* port, unsigned int timeoutMs, unsigned int sequence);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Where the SDK's diagnostic lines go: standard output by default, standard error with
-# KVSDK_DIAGNOSTICS=stderr, nowhere with KVSDK_DIAGNOSTICS=off; the program's own output stays
-# on standard output in every case.
+# KVSDK_DIAGNOSTICS=stderr, nowhere with KVSDK_DIAGNOSTICS=off, in any case and with spaces around;
+# the program's own output stays on standard output in every case.
 set -euo pipefail
 probe=$1
 work=$(mktemp -d)
@@ -29,5 +29,22 @@ check() {  # setting ("" for unset), then where the line must be: out, err or no
 check "" out
 check off none
 check stderr err
+check stdout out
+# Case and surrounding white space do not matter.
+check OFF none
+check Off none
+check "  off " none
+check STDERR err
+check $'\tStdErr  ' err
+check " " out
+
+# A value it cannot be keeps the usual streams and is named on standard error, once however many
+# lines follow; a known value is never named.
+unknown_notices() { grep -c 'KVSDK_DIAGNOSTICS' "$work/err" || true; }
 check something-else out
+[ "$(unknown_notices)" = 1 ] || { echo "[something-else] named $(unknown_notices) times"; exit 1; }
+check " of f" out
+[ "$(unknown_notices)" = 1 ] || { echo "[ of f] named $(unknown_notices) times"; exit 1; }
+check " Stderr" err
+[ "$(unknown_notices)" = 0 ] || { echo "[ Stderr] a known value was named"; exit 1; }
 echo "diagnostics go where KVSDK_DIAGNOSTICS says"

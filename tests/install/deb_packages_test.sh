@@ -11,6 +11,13 @@ development=$(deb libkvsdk-dev)
 tool=$(deb corvanta)
 
 lintian --fail-on error --no-tag-display-limit "$library" "$development" "$tool"
+# Maintainer scripts: none that lintian would question, even pedantically (ldconfig is left to
+# the library package's trigger).
+pedantic=$(lintian --pedantic --no-tag-display-limit "$library" "$development" "$tool" || true)
+if grep -E ': (maintscript|maintainer-script|[a-z-]*(postinst|postrm|preinst|prerm))' <<< "$pedantic"; then
+  echo "lintian questions a maintainer script"
+  exit 1
+fi
 
 contents() { dpkg-deb -c "$1" | awk '{print $6}' | sed 's|^\./|/|'; }
 expect() {  # package, then extended regular expressions every one of which must match a path
@@ -48,6 +55,12 @@ readelf -d "$work"/usr/lib/*/libkvsdk.so.1 | grep -q 'SONAME.*\[libkvsdk\.so\.1\
 dpkg-deb -e "$library" "$work/control"
 grep -qx "libkvsdk 1 libkvsdk1 (>= $version-1)" "$work/control/shlibs"
 grep -qx 'activate-noawait ldconfig' "$work/control/triggers"
+[ ! -e "$work/control/postinst" ] && [ ! -e "$work/control/postrm" ] ||
+  { echo "libkvsdk1 has maintainer scripts beside its ldconfig trigger"; exit 1; }
+# What the packages install is hardened as it was built.
+dpkg-deb -x "$tool" "$work"
+bash "$(dirname "$0")/hardening_test.sh" --fortified "$work"/usr/lib/*/libkvsdk.so.1 \
+  "$work/usr/bin/corvanta" "$work/usr/bin/corvanta-virtual-printer"
 
 depends=$(dpkg-deb -f "$tool" Depends)
 for needed in "libkvsdk1 (= $version-1)" fonts-wqy-zenhei libqt5widgets5 libqt5svg5; do

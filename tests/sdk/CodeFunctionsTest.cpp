@@ -86,7 +86,7 @@ TEST_F(CodeCommands, BarcodeSettersAreRememberedAfterCompleteWrites) {
     EXPECT_EQ(Pos_SetBarcodeHeight(handle, 5), 0);
     EXPECT_EQ(Pos_SetBarcodeReadableTextPosition(handle, 0), 0);
     EXPECT_EQ(Pos_SetBarcodeReadableTextFontType(handle, 0), 0);
-    const KVPrintSettings s = handle->Settings();
+    const KVPrintSettings s = HandleObject(handle).Settings();
     EXPECT_EQ(s.barcodeUnitWidth, 3);
     EXPECT_EQ(s.barcodeHeight, 100);
     EXPECT_EQ(s.barcodeReadableTextPosition, 1);

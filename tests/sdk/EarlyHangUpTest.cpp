@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "KVPrinterHandle.h"
+#include "HandleObject.h"
 #include "LoopbackTcpPeer.h"
 #include "PortEvents.h"
 #include "PseudoTerminal.h"
@@ -45,10 +45,11 @@ TEST(EarlyHangUp, AClosedCallbackSetAfterThePortClosedIsCalledAtOnceAndOnce) {
              ASSERT_TRUE(tcp.Accept());
              tcp.HangUp();
          },
-         [](KVPrinterHandle* h) -> KVIO* { return &h->tcpPort; }},
+         [](KVPrinterHandle* h) -> KVIO* { return &HandleObject(h).tcpPort; }},
         {"serial line closed before the first read",
          [&] { return Port_OpenCom(pty.SlavePath().c_str(), 9600, 8, 0, 0, 0); },
-         [&] { pty.CloseMaster(); }, [](KVPrinterHandle* h) -> KVIO* { return &h->serialPort; }},
+         [&] { pty.CloseMaster(); },
+         [](KVPrinterHandle* h) -> KVIO* { return &HandleObject(h).serialPort; }},
     };
     for (const GoneAtOnce& printer : printers) {
         SCOPED_TRACE(printer.name);

@@ -29,9 +29,7 @@ class HeldCall {
             CallOnHandle(handle, 0, [&](KVPrinterHandle&) {
                 inside_ = true;
                 while (!finish_) std::this_thread::sleep_for(1ms);
-                HandleRegistry& registry = HandleRegistry::Instance();
-                stillLive_ = registry.Acquire(handle);
-                if (stillLive_) registry.Release(handle);
+                stillLive_ = HandleRegistry::Instance().Holds(handle);
                 return 0;
             });
         });
@@ -61,7 +59,7 @@ TEST(HandleLifetime, LaterClosesLeaveACallInProgressItsHandle) {
     Port_Close(handle);
     Port_Close(handle);
     ASSERT_TRUE(call.Finish());
-    EXPECT_FALSE(HandleRegistry::Instance().Acquire(handle));
+    EXPECT_FALSE(HandleRegistry::Instance().Holds(handle));
 }
 
 TEST(HandleLifetime, CloseReenteredFromTheCallbackLeavesACallItsHandle) {
@@ -74,7 +72,7 @@ TEST(HandleLifetime, CloseReenteredFromTheCallbackLeavesACallItsHandle) {
     HeldCall call(closer.handle);
     Port_Close(closer.handle);
     ASSERT_TRUE(call.Finish());
-    EXPECT_FALSE(HandleRegistry::Instance().Acquire(closer.handle));
+    EXPECT_FALSE(HandleRegistry::Instance().Holds(closer.handle));
 }
 
 // Many threads print raster images and reset the printer while others close the handle again
@@ -104,7 +102,7 @@ TEST(HandleLifetime, ClosesRacingPrintsNeverFreeTheHandleUnderACall) {
         }
         go = true;
         for (auto& thread : threads) thread.join();
-        EXPECT_FALSE(HandleRegistry::Instance().Acquire(handle));
+        EXPECT_FALSE(HandleRegistry::Instance().Holds(handle));
     }
 }
 

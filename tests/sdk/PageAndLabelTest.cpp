@@ -27,7 +27,7 @@ TEST_F(PageMode, EnterPageModeSendsEverySettingTheLayoutUses) {
     EXPECT_EQ(Written(),
               "1D 50 C8 C8 1B 4C 1B 57 00 00 00 00 80 01 20 03 1B 54 00 1B 33 20 1B 20 00 "
               "1C 53 00 00 1D 21 00 1D 77 02 1D 68 3C 1D 48 02 1D 66 00");
-    const KVPrintSettings s = handle->Settings();
+    const KVPrintSettings s = HandleObject(handle).Settings();
     EXPECT_EQ(s.pageAreaWidth, 384);
     EXPECT_EQ(s.pageAreaHeight, 800);
     EXPECT_EQ(s.textWidthMultiple, 0);
@@ -43,8 +43,8 @@ TEST_F(PageMode, EnterPageModeStopsAtTheFirstFailedWrite) {
     EXPECT_EQ(Page_EnterPageMode(handle, 200, 200, 0, 0, 384, 800), 0);
     EXPECT_EQ(Hex(scripted.written), "1D 50 C8 C8 1B 4C");
     EXPECT_EQ(scripted.writeCalls, 3);
-    EXPECT_EQ(handle->Settings().pageAreaWidth, 576);
-    EXPECT_EQ(handle->Settings().pageAreaHeight, 300);
+    EXPECT_EQ(HandleObject(handle).Settings().pageAreaWidth, 576);
+    EXPECT_EQ(HandleObject(handle).Settings().pageAreaHeight, 300);
 }
 
 struct Placement {

@@ -172,7 +172,7 @@ std::string TextSettings(const KVPrintSettings& s) {
 }
 
 TEST_F(PosCommands, SettersRememberOnlyCompleteWrites) {
-    const KVPrintSettings settings = handle->Settings();
+    const KVPrintSettings settings = HandleObject(handle).Settings();
     EXPECT_EQ(settings.lineHeight, 32);
     EXPECT_EQ(settings.asciiCharWidth, 12);
     EXPECT_EQ(settings.kanjiCharHeight, 24);
@@ -182,7 +182,7 @@ TEST_F(PosCommands, SettersRememberOnlyCompleteWrites) {
     ASSERT_EQ(Pos_SetTextLineHeight(handle, 40), 1);
     ASSERT_EQ(Pos_SetAsciiTextCharRightSpacing(handle, 2), 1);
     ASSERT_EQ(Pos_SetKanjiTextCharSpacing(handle, 3, 4), 1);
-    EXPECT_EQ(TextSettings(handle->Settings()), "1 2 40 2 3 4");
+    EXPECT_EQ(TextSettings(HandleObject(handle).Settings()), "1 2 40 2 3 4");
 
     UseScriptedPort();
     for (int i = 0; i < 4; ++i) scripted.QueueWriteResult(1);
@@ -190,12 +190,12 @@ TEST_F(PosCommands, SettersRememberOnlyCompleteWrites) {
     EXPECT_EQ(Pos_SetTextLineHeight(handle, 50), 0);
     EXPECT_EQ(Pos_SetAsciiTextCharRightSpacing(handle, 9), 0);
     EXPECT_EQ(Pos_SetKanjiTextCharSpacing(handle, 9, 9), 0);
-    EXPECT_EQ(TextSettings(handle->Settings()), "1 2 40 2 3 4");
+    EXPECT_EQ(TextSettings(HandleObject(handle).Settings()), "1 2 40 2 3 4");
 
     // The printer sees only three bits of each multiple, and so does the layout.
     EXPECT_EQ(Pos_SetTextScale(handle, 8, 9), 1);
-    EXPECT_EQ(handle->Settings().textWidthMultiple, 0);
-    EXPECT_EQ(handle->Settings().textHeightMultiple, 1);
+    EXPECT_EQ(HandleObject(handle).Settings().textWidthMultiple, 0);
+    EXPECT_EQ(HandleObject(handle).Settings().textHeightMultiple, 1);
 }
 
 TEST_F(PosCommands, TextThatCannotBeConvertedWritesNothing) {

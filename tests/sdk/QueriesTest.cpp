@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <string>
+#include <thread>
 
 #include "LoopbackTcpPeer.h"
 #include "PrinterQueries.h"
@@ -153,6 +156,67 @@ TEST_F(Queries, IdentityCheck) {
     unsigned char answer[6];
     IdentityAnswer(digits, answer);
     EXPECT_EQ(Hex(std::string(reinterpret_cast<char*>(answer), 6)), "38 37 36 35 0C E6");
+}
+
+// A printer that answers every byte of every request with the same bytes, none of which can be a
+// status byte: bit 7, clear in every status and paper sensor status byte, is set in each. (Lone
+// bytes that happen to have the fixed bits cannot be told from an answer.)
+class GarbagePrinter {
+  public:
+    explicit GarbagePrinter(LoopbackTcpPeer& peer)
+        : answering_([this, &peer] {
+              while (!stop_) {
+                  if (!peer.Receive(1, 50).empty()) peer.Send(kGarbage);
+              }
+          }) {}
+    ~GarbagePrinter() {
+        stop_ = true;
+        answering_.join();
+    }
+
+  private:
+    const std::string kGarbage = Bytes({0xE2, 0xF3, 0xC8, 0x85, 0x9C, 0xA1, 0xB3, 0xF0});
+    std::atomic<bool> stop_{false};
+    std::thread answering_;
+};
+
+TEST_F(Queries, GarbageAnswersAreNeverTakenForSuccess) {
+    GarbagePrinter garbage(printer);
+    const struct {
+        const char* query;
+        std::function<int()> ask;
+        int expected;
+    } cases[] = {
+        {"status", [&] { return Pos_QueryPrinterStatus(handle, 1000); }, KV_ERROR_READ},
+        {"buffer empty", [&] { return Pos_QueryPrinterBufferEmpty(handle, 1000); }, KV_ERROR_READ},
+        // Bytes that are neither a reply nor a status byte are dropped: no answer ever came.
+        {"print result", [&] { return Pos_QueryPrintResult(handle, 1000); }, KV_ERROR_TIMEOUT},
+        {"identity", [&] { return Pos_CheckPrinter(handle, 1000); }, KV_ERROR_UNKNOWN_PRINTER},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        for (int round = 0; round < 3; ++round) EXPECT_EQ(c.ask(), c.expected);
+    }
+}
+
+// Status bytes lacking a fixed bit (bit 0 or 7 set) are garbage too, however many are right.
+TEST_F(Queries, StatusBytesNeedEveryFixedBit) {
+    for (const std::string& answer :
+         {Bytes({0x12, 0x12, 0x12, 0x13}), Bytes({0x92, 0x12, 0x12, 0x12}),
+          Bytes({0x12, 0x02, 0x12, 0x12}), Bytes({0x12, 0x12, 0x10, 0x12})}) {
+        auto status = Start([&] { return Pos_QueryPrinterStatus(handle, 2000); });
+        printer.Receive(12);
+        printer.Send(answer);
+        EXPECT_EQ(status.get(), KV_ERROR_READ) << Hex(answer);
+    }
+}
+
+// Every answer has its fixed bits, so the status word is never negative, never a failure code.
+TEST_F(Queries, AnyTrueStatusWordIsPositive) {
+    auto status = Start([&] { return Pos_QueryPrinterStatus(handle, 2000); });
+    printer.Receive(12);
+    printer.Send(Bytes({0x7E, 0x7E, 0x7E, 0x7E}));
+    EXPECT_EQ(status.get(), 0x7E7E7E7E);
 }
 
 TEST(QueriesWithoutHandle, AllFailWithMinusOne) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "KVPrinterHandle.h"
+#include "HandleObject.h"
 #include "PortEvents.h"
 #include "PseudoTerminal.h"
 #include "kvsdk.h"
@@ -84,7 +84,7 @@ TEST(SerialLineSettings, RefusesWhatLinuxCannotGive) {
 
 KVSerialLineSettings Applied(KVPrinterHandle* handle) {
     KVSerialLineSettings s;
-    EXPECT_TRUE(ReadSerialLineSettings(handle->serialPort.NativeHandle(), &s));
+    EXPECT_TRUE(ReadSerialLineSettings(HandleObject(handle).serialPort.NativeHandle(), &s));
     return s;
 }
 

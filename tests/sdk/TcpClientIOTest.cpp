@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "KVPrinterHandle.h"
+#include "HandleObject.h"
 #include "LoopbackTcpPeer.h"
 #include "PortEvents.h"
 #include "ProcessCounts.h"
@@ -50,7 +50,7 @@ TEST(TcpPort, SetsKeepAliveAndSendsSmallWritesAtOnce) {
     LoopbackTcpPeer peer;
     KVPrinterHandle* handle = Port_OpenTcp("127.0.0.1", peer.Port(), 5000);
     ASSERT_NE(handle, nullptr);
-    const int fd = handle->tcpPort.NativeSocket();
+    const int fd = HandleObject(handle).tcpPort.NativeSocket();
     const struct {
         int level, option, value;
     } expected[] = {{SOL_SOCKET, SO_KEEPALIVE, 1},
@@ -127,7 +127,7 @@ TEST(TcpPort, PeerHangingUpClosesThePortOnce) {
     testing::internal::CaptureStdout();
     peer.HangUp();
     ASSERT_TRUE(Eventually([&] { return received.closedCalls.load() == 1; }));
-    EXPECT_FALSE(handle->tcpPort.IsOpened());
+    EXPECT_FALSE(HandleObject(handle).tcpPort.IsOpened());
     EXPECT_EQ(Port_Write(handle, Bytes("late"), 4, 1000), -1);
     Port_Close(handle);
     const std::string output = testing::internal::GetCapturedStdout();
@@ -158,7 +158,7 @@ TEST(TcpPort, UndrainedWriteTimesOutWithZero) {
     KVPrinterHandle* handle = Port_OpenTcp("127.0.0.1", peer.Port(), 5000);
     ASSERT_NE(handle, nullptr);
     ASSERT_TRUE(peer.Accept());
-    handle->tcpPort.SetSendBufferSize(4096);
+    HandleObject(handle).tcpPort.SetSendBufferSize(4096);
     const std::string block(1 << 20, 'x');
     int result = 1;
     for (int i = 0; i < 20 && result > 0; ++i) {

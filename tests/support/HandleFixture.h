@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "KVPrinterHandle.h"
+#include "HandleObject.h"
 #include "ScriptedPort.h"
 #include "kvsdk.h"
 
@@ -39,7 +39,8 @@ class HandleFixture : public testing::Test {
     }
 
     void TearDown() override {
-        handle->UseCurrentPort(&handle->memoryPort);
+        KVPrinterHandle& object = HandleObject(handle);
+        object.UseCurrentPort(&object.memoryPort);
         Port_Close(handle);
     }
 
@@ -49,7 +50,7 @@ class HandleFixture : public testing::Test {
 
     void Clear() { Port_ClearMemory(handle); }
 
-    void UseScriptedPort() { handle->UseCurrentPort(&scripted); }
+    void UseScriptedPort() { HandleObject(handle).UseCurrentPort(&scripted); }
 
     KVPrinterHandle* handle = nullptr;
     ScriptedPort scripted;

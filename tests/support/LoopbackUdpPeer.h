@@ -11,12 +11,13 @@
 
 #include "LoopbackAddress.h"
 
-// A UDP socket on 127.0.0.1 with a free port, for playing a printer or another sender.
+// A UDP socket on 127.0.0.1 with a free port (or the one asked for), for playing a printer or
+// another sender. Port() is 0 when the port could not be had.
 class LoopbackUdpPeer {
   public:
-    LoopbackUdpPeer() {
+    explicit LoopbackUdpPeer(uint16_t port = 0) {
         socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address = LoopbackAddress(0);
+        sockaddr_in address = LoopbackAddress(port);
         ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
         socklen_t length = sizeof address;
         ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);

@@ -1,5 +1,6 @@
 #include "port/KVIO.h"
 
+#include <algorithm>
 #include <tuple>
 
 #include "port/KVOpenError.h"
@@ -97,6 +98,13 @@ int KVIO::Read(unsigned char* buffer, int length, unsigned int timeoutMs,
 int KVIO::Read(unsigned char* buffer, int length, unsigned int timeoutMs) {
     const std::atomic<bool> neverCancelled{false};
     return Read(buffer, length, timeoutMs, &neverCancelled);
+}
+
+int KVIO::ReadBefore(unsigned char* buffer, int length,
+                     std::chrono::steady_clock::time_point deadline) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return Read(buffer, length, static_cast<unsigned int>(std::max<int64_t>(left.count(), 0)));
 }
 
 int KVIO::Read(char* buffer, int length, unsigned int timeoutMs) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -70,6 +71,10 @@ class KVIO {
     virtual int Read(unsigned char* buffer, int length, unsigned int timeoutMs);
     // Second form: forwards to the three-argument Read.
     virtual int Read(char* buffer, int length, unsigned int timeoutMs);
+    // Read that waits until `deadline` at most, to the millisecond rather than in the whole
+    // seconds of a time budget: an exchange keeps its caller's time-out across several reads.
+    virtual int ReadBefore(unsigned char* buffer, int length,
+                           std::chrono::steady_clock::time_point deadline);
 
     // Composites, each limited by the time budget of its time-out (see KVTimeBudget).
     // Reads until the terminator (included), `max` bytes, the budget or a failed read, whose

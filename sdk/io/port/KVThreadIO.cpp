@@ -93,21 +93,25 @@ void KVThreadIO::SkipAvailable() {
 }
 
 int KVThreadIO::Read(unsigned char* buffer, int length, unsigned int timeoutMs) {
+    return ReadBefore(buffer, length, KVTimeBudget(timeoutMs).Deadline());
+}
+
+int KVThreadIO::ReadBefore(unsigned char* buffer, int length,
+                           std::chrono::steady_clock::time_point deadline) {
     if (!ValidTransfer(buffer, length) || !IsOpened() || !ReaderRunning() || !IsReadable()) {
         return KV_ERROR_PORT;
     }
-    const KVTimeBudget budget(timeoutMs);
-    const auto deadline = budget.Deadline();
+    const auto timeLeft = [deadline] { return std::chrono::steady_clock::now() < deadline; };
     unsigned int count = 0;
     const unsigned int wanted = static_cast<unsigned int>(length);
-    while (IsOpened() && !budget.Exceeded() && count < wanted) {
+    while (IsOpened() && timeLeft() && count < wanted) {
         count += TakeFromRing(buffer + count, wanted - count);
         if (count == wanted) break;
         count += ReceiveDirectly(buffer + count, wanted - count, deadline);
         // A stopping reader means the port is closing: what is in the ring is still taken,
         // then the read ends once the close is done (callers look at the port next).
         if (stop_ && Available() == 0) {
-            while (IsOpened() && !budget.Exceeded()) Sleep(1);
+            while (IsOpened() && timeLeft()) Sleep(1);
             break;
         }
     }
@@ -148,7 +152,7 @@ void KVThreadIO::ReaderLoop(KVThreadIO* port) {
         }
         const int result = port->RawRead(chunk, size, kReaderReadTimeoutMs, &port->stop_);
         if (result > 0) {
-            port->NotifyRead(chunk, result);
+            port->HandOver(chunk, result);
             port->PutIntoRing(chunk, result);
         } else if (result == 0) {
             // Woken without input (the stop signal, or a transport that cannot wait).
@@ -160,6 +164,43 @@ void KVThreadIO::ReaderLoop(KVThreadIO* port) {
     }
     // Last touch of the port: once counted, its owner may destroy it.
     ++port->readersEnded_;
+}
+
+void KVThreadIO::HandOver(const unsigned char* bytes, int count) {
+    if (!readCallbackSet_) {
+        const std::lock_guard<std::recursive_mutex> lock(earlyMutex_);
+        if (!readCallbackSet_) {
+            early_.insert(early_.end(), bytes, bytes + count);
+            earlyEnd_ += static_cast<uint64_t>(count);
+            DropConsumedEarlyBytes(false);
+            return;
+        }
+    }
+    NotifyRead(bytes, count);
+}
+
+void KVThreadIO::DropConsumedEarlyBytes(bool all) {
+    const uint64_t first = earlyEnd_ - early_.size();
+    const uint64_t taken = consumed_.load();
+    if (taken <= first) return;
+    const size_t drop = static_cast<size_t>(std::min<uint64_t>(taken - first, early_.size()));
+    if (all || drop * 2 >= early_.size()) early_.erase(early_.begin(), early_.begin() + drop);
+}
+
+void KVThreadIO::SetReadCallback(KVIOBytesCallback callback, void* user) {
+    if (readCallbackSet_) {
+        KVIO::SetReadCallback(callback, user);
+        return;
+    }
+    const std::lock_guard<std::recursive_mutex> lock(earlyMutex_);
+    KVIO::SetReadCallback(callback, user);
+    if (callback == nullptr || readCallbackSet_) return;
+    DropConsumedEarlyBytes(true);
+    std::vector<unsigned char> kept;
+    kept.swap(early_);
+    // The reader waits for the lock meanwhile, so its next chunk comes after these.
+    if (!kept.empty()) callback(kept.data(), static_cast<int>(kept.size()), user);
+    readCallbackSet_ = true;
 }
 
 void KVThreadIO::StartCloseThread() {
@@ -194,6 +235,7 @@ void KVThreadIO::PutIntoRing(const unsigned char* bytes, int count) {
             std::memcpy(pending.destination + pending.filled, bytes + done, moved);
             pending.filled += moved;
             done += moved;
+            consumed_ += moved;
             if (pending.filled == pending.wanted) {
                 lock.unlock();
                 ringChanged_.notify_all();
@@ -239,6 +281,7 @@ unsigned int KVThreadIO::TakeFromRing(unsigned char* buffer, unsigned int count)
         std::memcpy(buffer + first, &ring_[0], taken - first);
     }
     ringRead_.store((read + taken) % kRingCapacity);
+    consumed_ += taken;
     // The reader waits for half a ring of room before it goes on.
     if (spaceWanted_.load() != 0 && FreeSpace() >= kWakeBatch) WakeRingWaiters();
     return taken;

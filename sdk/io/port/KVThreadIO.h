@@ -13,7 +13,10 @@
 // Base of the ports that receive on their own. Once a transport is open it starts a reader
 // thread that calls RawRead in a loop, hands every chunk to the read callback and stores it in
 // a 16384-byte ring (16383 usable); Read takes bytes from the ring. A full ring makes the reader
-// wait: no received byte is ever dropped.
+// wait: no received byte is ever dropped. Until a read callback is first set, the chunks are also
+// kept aside (those no Read or Skip has taken yet), and the first callback set gets them before
+// anything later: a printer's greeting or a reply already streaming when the port opens is not
+// lost to a caller that sets its callback after the open returns.
 //
 // Nothing here polls: the reader's RawRead sleeps in the kernel until input arrives or the
 // stop signal is raised (transports wait on ReaderStop() beside their descriptor), a Read
@@ -44,10 +47,15 @@ class KVThreadIO : public virtual KVIO {
     virtual void SetReadChunkSize(unsigned int size);
 
     void SkipAvailable() override;
+    // The first callback set is first given, on the calling thread before this returns, the
+    // bytes kept since the open; every later chunk follows on the reader thread, in order.
+    void SetReadCallback(KVIOBytesCallback callback, void* user) override;
     // Waits up to the time budget for `length` bytes from the ring; fewer only when the budget
     // runs out or the port closes. -1 when the port is closed or no reader runs. Does not call
     // the read callback: the reader already did.
     int Read(unsigned char* buffer, int length, unsigned int timeoutMs) override;
+    int ReadBefore(unsigned char* buffer, int length,
+                   std::chrono::steady_clock::time_point deadline) override;
     using KVIO::Read;
 
     unsigned int GetReadChunkSize() const { return readChunkSize_; }
@@ -65,6 +73,11 @@ class KVThreadIO : public virtual KVIO {
 
   private:
     static void ReaderLoop(KVThreadIO* port);
+    // Gives a received chunk to the read callback, or keeps it while none was ever set.
+    void HandOver(const unsigned char* bytes, int count);
+    // Drops the kept bytes that a Read or Skip has taken; with `all` every one, otherwise only
+    // once they are half of what is kept, so that a port read without a callback copies little.
+    void DropConsumedEarlyBytes(bool all);
     static void CloseThreadFunction(KVThreadIO* port);
     void StartCloseThread();
     // Stores received bytes in order, waiting for space; gives up when the port closes.
@@ -108,6 +121,15 @@ class KVThreadIO : public virtual KVIO {
     std::atomic<int32_t> readersEnded_{0};
     std::atomic<bool> stop_{false};
     std::atomic<unsigned int> readChunkSize_{64};
+
+    // The bytes kept for the first read callback: received bytes numbered from the port's first,
+    // earlyEnd_ - early_.size() up to earlyEnd_, against the count of bytes taken from the ring
+    // by Read and Skip. The lock orders the reader's keeping against the callback's first set.
+    std::recursive_mutex earlyMutex_;
+    std::vector<unsigned char> early_;
+    uint64_t earlyEnd_ = 0;
+    std::atomic<uint64_t> consumed_{0};
+    std::atomic<bool> readCallbackSet_{false};
 
     std::atomic<int32_t> closeThreadsRequested_{0};
     std::atomic<int32_t> closeThreadsEntered_{0};

@@ -17,14 +17,23 @@
 #include "port/KVDiagnostics.h"
 #include "port/KVOpenError.h"
 #include "posix/ErrnoText.h"
+#include "posix/HostNameLookup.h"
 
 namespace {
-// The reader looks at its stop flag at least this often.
 
 using Clock = std::chrono::steady_clock;
 
 // How long a blocked write waits for room before it looks at the port's state again.
 constexpr int kWriteWaitSliceMs = 5;
+
+// What is left of the open's time-out for the connect, at least 1 ms once it has run out (the
+// connect then fails as timed out); 0, "no limit", when the open has none.
+unsigned int MillisecondsLeft(Clock::time_point deadline) {
+    if (deadline == Clock::time_point::max()) return 0;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return static_cast<unsigned int>(std::max<long long>(left.count(), 1));
+}
 
 bool TimedOut(int error) {
     return error == EAGAIN || error == EWOULDBLOCK;
@@ -53,9 +62,12 @@ KVTcpClientIO_posix::~KVTcpClientIO_posix() {
 bool KVTcpClientIO_posix::Open(const char* localAddress, const char* address, uint16_t port,
                                unsigned int timeoutMs) {
     if (IsOpened() || !CreateSocket(SOCK_STREAM)) return false;
+    // The time-out covers the whole open: the name lookup and the connect share it.
+    const auto deadline = timeoutMs == 0 ? Clock::time_point::max()
+                                         : Clock::now() + std::chrono::milliseconds(timeoutMs);
     const bool bound = localAddress == nullptr || *localAddress == '\0' || Bind(localAddress, 0);
-    const std::string resolved = bound ? Resolve(address) : std::string();
-    if (!bound || resolved.empty() || !Connect(resolved, port, timeoutMs)) {
+    const std::string resolved = bound ? Resolve(address, deadline) : std::string();
+    if (!bound || resolved.empty() || !Connect(resolved, port, MillisecondsLeft(deadline))) {
         DoClose();
         return false;
     }
@@ -64,22 +76,17 @@ bool KVTcpClientIO_posix::Open(const char* localAddress, const char* address, ui
     return true;
 }
 
-std::string KVTcpClientIO_posix::Resolve(const char* address) {
+std::string KVTcpClientIO_posix::Resolve(const char* address, Clock::time_point deadline) {
     const std::string text = address != nullptr ? address : "";
     in_addr parsed{};
     if (ParseAddress(text.c_str(), &parsed)) return text;
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (text.empty() || ::getaddrinfo(text.c_str(), nullptr, &hints, &found) != 0) {
+    if (text.empty()) {
         SetOpenError("Unknown host: " + text);
         return std::string();
     }
-    char dotted[INET_ADDRSTRLEN] = {};
-    const auto* first = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
-    ::inet_ntop(AF_INET, &first->sin_addr, dotted, sizeof dotted);
-    ::freeaddrinfo(found);
+    std::string reason;
+    const std::string dotted = HostNameLookup::Resolve(text, deadline, &reason);
+    if (dotted.empty()) SetOpenError(reason);
     return dotted;
 }
 

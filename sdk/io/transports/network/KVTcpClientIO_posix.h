@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <string>
+
 #include "transports/network/KVSocketIO_posix.h"
 #include "transports/network/KVTcpClientIO.h"
 
@@ -28,8 +31,9 @@ class KVTcpClientIO_posix : public KVSocketIO_posix, public KVTcpClientIO {
                 const std::atomic<bool>* cancel) override;
 
   private:
-    // The dotted address of `address`, looked up when it is a host name; empty if unknown.
-    static std::string Resolve(const char* address);
+    // The dotted address of `address`, looked up when it is a host name; empty with the open
+    // error set when it is unknown or did not resolve before the deadline.
+    static std::string Resolve(const char* address, std::chrono::steady_clock::time_point deadline);
     bool Connect(const std::string& address, uint16_t port, unsigned int timeoutMs);
     // One send on a socket the caller holds, without waiting for room.
     static int Send(int fd, const unsigned char* bytes, int length);
