@@ -8,6 +8,7 @@
 #include "CommandLinePort.h"
 #include "EmbeddedFont.h"
 #include "Widget.h"
+#include "doctor/DoctorCommand.h"
 #include "panels/PortPanel.h"
 
 namespace {
@@ -17,6 +18,8 @@ namespace {
 struct CommandLine {
     std::optional<CommandLinePort> port;
     bool open = false;
+    bool doctor = false;
+    QString format;
 };
 
 std::optional<CommandLine> readCommandLine(int argc, char* argv[]) {
@@ -35,11 +38,22 @@ std::optional<CommandLine> readCommandLine(int argc, char* argv[]) {
         "file:PATH or prn:QUEUE.",
         "port");
     const QCommandLineOption open("open", "Open the chosen port at once.");
+    const QCommandLineOption doctor(
+        "doctor",
+        "Find out what stands between this user and the printer (the --port one, if given) and "
+        "print the fixes as commands, without a window; exits 0 when all is well, 1 if not. "
+        "Example: corvanta --doctor --port usb:/dev/usb/lp0");
+    const QCommandLineOption format("format", "The doctor's report as text or json.", "format",
+                                    "text");
     parser.addOption(port);
     parser.addOption(open);
+    parser.addOption(doctor);
+    parser.addOption(format);
     parser.process(reader);
     CommandLine line;
     line.open = parser.isSet(open);
+    line.doctor = parser.isSet(doctor);
+    line.format = parser.value(format);
     if (parser.isSet(port)) {
         QString error;
         line.port = parseCommandLinePort(parser.value(port), &error);
@@ -63,6 +77,7 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("KVSDK_DIAGNOSTICS")) qputenv("KVSDK_DIAGNOSTICS", "off");
     const auto line = readCommandLine(argc, argv);
     if (!line) return 2;
+    if (line->doctor) return runDoctor(line->port, line->format);
     QApplication application(argc, argv);
     QApplication::setWindowIcon(QIcon::fromTheme("corvanta", QIcon(":/icons/corvanta.png")));
     registerEmbeddedFont();

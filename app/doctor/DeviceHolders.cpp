@@ -1,0 +1,64 @@
+#include "DeviceHolders.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+
+#include "SysfsRoot.h"
+
+namespace {
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool isNumber(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(),
+                                        [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+std::string commandLine(const std::string& processDirectory) {
+    std::ifstream file(processDirectory + "/cmdline");
+    std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    while (!line.empty() && line.back() == '\0') line.pop_back();
+    std::replace(line.begin(), line.end(), '\0', ' ');
+    return line;
+}
+
+bool holdsFile(const std::string& processDirectory, const struct stat& device, bool* hidden) {
+    const std::string descriptors = processDirectory + "/fd/";
+    if (::access(descriptors.c_str(), R_OK | X_OK) != 0) {
+        *hidden = true;
+        return false;
+    }
+    for (const std::string& fd : ListDirectory(descriptors, "")) {
+        struct stat opened {};
+        if (::stat((descriptors + fd).c_str(), &opened) == 0 && sameFile(opened, device))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<DeviceHolder> findDeviceHolders(const std::string& path, bool* someHidden) {
+    *someHidden = false;
+    std::vector<DeviceHolder> holders;
+    struct stat device {};
+    if (::stat(path.c_str(), &device) != 0) return holders;
+    const std::string proc = SysfsRoot() + "proc/";
+    const std::string self = std::to_string(::getpid());
+    for (const std::string& pid : ListDirectory(proc, "")) {
+        if (!isNumber(pid) || pid == self) continue;
+        const std::string directory = proc + pid;
+        if (!holdsFile(directory, device, someHidden)) continue;
+        const std::string command = commandLine(directory);
+        holders.push_back({std::stoi(pid), ReadSysfsAttribute(directory + "/comm"), command,
+                           command.find("/cups/backend/") != std::string::npos});
+    }
+    return holders;
+}
