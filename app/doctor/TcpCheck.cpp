@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <memory>
 
@@ -67,9 +69,18 @@ std::string readAnswer(int fd) {
     return count > 0 ? std::string(bytes, static_cast<size_t>(count)) : std::string();
 }
 
+// Whether an answer is HTTP's: a status line, or (to a request line without a version, taken
+// for HTTP/0.9) a bare HTML page.
+bool looksLikeHttp(std::string answer) {
+    std::transform(answer.begin(), answer.end(), answer.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return answer.compare(0, 5, "http/") == 0 || answer.find("<html") != std::string::npos ||
+           answer.find("<!doctype html") != std::string::npos;
+}
+
 // Whether the server on the port is an HTTP one. An HTTP server waits for the end of its
 // request line; ending the sending side after a status request makes it answer with an error
-// that starts "HTTP/", where a printer would have answered one byte.
+// page, where a printer would have answered one byte.
 bool speaksHttp(const std::string& host, int port) {
     const AddressList addresses = resolve(host, port);
     if (!addresses) return false;
@@ -82,7 +93,7 @@ bool speaksHttp(const std::string& host, int port) {
         answer = readAnswer(fd);
     }
     ::close(fd);
-    return answer.compare(0, 5, "HTTP/") == 0;
+    return looksLikeHttp(answer);
 }
 
 void explainRefused(const std::string& host, int port, const std::string& reason,
