@@ -43,7 +43,7 @@ std::optional<CommandLine> readCommandLine(int argc, char* argv[]) {
         "Find out what stands between this user and the printer (the --port one, if given) and "
         "print the fixes as commands, without a window; exits 0 when all is well, 1 if not. "
         "Example: corvanta --doctor --port usb:/dev/usb/lp0");
-    const QCommandLineOption format("format", "The doctor's report as text or json.", "format",
+    const QCommandLineOption format("format", "The doctor's report as text (the default) or json.", "format",
                                     "text");
     parser.addOption(port);
     parser.addOption(open);

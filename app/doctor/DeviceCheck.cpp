@@ -104,26 +104,31 @@ void explainDenied(const std::string& path, const struct stat& node, DoctorRepor
     }
 }
 
+std::string describeHolder(const DeviceHolder& holder) {
+    return "process " + std::to_string(holder.pid) + " (" + holder.program +
+           (holder.command.empty() ? "" : ": " + holder.command) + ")";
+}
+
 void reportHolders(const std::string& path, const std::string& rooted, DoctorReport& report) {
-    bool someHidden = false;
-    const auto holders = findDeviceHolders(rooted, &someHidden);
-    for (const DeviceHolder& holder : holders) {
-        const std::string who = "process " + std::to_string(holder.pid) + " (" + holder.program +
-                                (holder.command.empty() ? "" : ": " + holder.command) + ")";
+    const DeviceHolderSearch search = findDeviceHolders(rooted);
+    if (!search.searched) {
+        report.info(kSection, "No processes to search below " + SysfsRoot() + "proc.");
+        return;
+    }
+    for (const DeviceHolder& holder : search.holders) {
         if (holder.cupsBackend)
-            report.problem(
-                kSection,
-                path + " is held by a CUPS backend, " + who + ": a print queue sends a job to it.",
-                "lpstat -o  # then cancel the job, or: sudo cupsdisable QUEUE");
+            report.problem(kSection,
+                           path + " is held by a CUPS backend, " + describeHolder(holder) +
+                               ": a print queue sends a job to it.",
+                           "lpstat -o  # then cancel the job, or: sudo cupsdisable QUEUE");
         else
-            report.problem(kSection, path + " is held by " + who + ".",
+            report.problem(kSection, path + " is held by " + describeHolder(holder) + ".",
                            "kill " + std::to_string(holder.pid) + "  # once it is safe to stop");
     }
-    if (holders.empty()) report.passed(kSection, "No other process has " + path + " open.");
-    if (someHidden)
+    if (search.holders.empty()) report.passed(kSection, "No other process has " + path + " open.");
+    if (search.someHidden)
         report.info(kSection,
-                    "Other users' processes were not searched; run with sudo to see "
-                    "them.");
+                    "Other users' processes were not searched; run with sudo to see them.");
 }
 
 }  // namespace

@@ -45,20 +45,20 @@ bool holdsFile(const std::string& processDirectory, const struct stat& device, b
 
 }  // namespace
 
-std::vector<DeviceHolder> findDeviceHolders(const std::string& path, bool* someHidden) {
-    *someHidden = false;
-    std::vector<DeviceHolder> holders;
+DeviceHolderSearch findDeviceHolders(const std::string& path) {
+    DeviceHolderSearch search;
     struct stat device {};
-    if (::stat(path.c_str(), &device) != 0) return holders;
+    if (::stat(path.c_str(), &device) != 0) return search;
     const std::string proc = SysfsRoot() + "proc/";
     const std::string self = std::to_string(::getpid());
     for (const std::string& pid : ListDirectory(proc, "")) {
-        if (!isNumber(pid) || pid == self) continue;
+        if (!isNumber(pid)) continue;
+        search.searched = true;
         const std::string directory = proc + pid;
-        if (!holdsFile(directory, device, someHidden)) continue;
+        if (pid == self || !holdsFile(directory, device, &search.someHidden)) continue;
         const std::string command = commandLine(directory);
-        holders.push_back({std::stoi(pid), ReadSysfsAttribute(directory + "/comm"), command,
-                           command.find("/cups/backend/") != std::string::npos});
+        search.holders.push_back({std::stoi(pid), ReadSysfsAttribute(directory + "/comm"), command,
+                                  command.find("/cups/backend/") != std::string::npos});
     }
-    return holders;
+    return search;
 }

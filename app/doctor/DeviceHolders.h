@@ -11,7 +11,13 @@ struct DeviceHolder {
     bool cupsBackend;     // a CUPS backend printing a job on the device
 };
 
-// The other processes that have the file at `path` open, found through SysfsRoot's
-// /proc/*/fd. Processes whose descriptors this user may not read are not seen;
-// `someHidden` says whether there were any.
-std::vector<DeviceHolder> findDeviceHolders(const std::string& path, bool* someHidden);
+// What a search of the processes found.
+struct DeviceHolderSearch {
+    std::vector<DeviceHolder> holders;
+    bool searched = false;    // SysfsRoot has a /proc with processes in it
+    bool someHidden = false;  // processes whose descriptors this user may not read
+};
+
+// The other processes that have the file at `path` (KVSDK_ROOT already applied) open, found
+// through SysfsRoot's /proc/*/fd.
+DeviceHolderSearch findDeviceHolders(const std::string& path);

@@ -28,10 +28,12 @@ for page in corvanta corvanta-virtual-printer; do
     [ -s "$prefix/share/icons/hicolor/$icon" ] || { echo "missing icon $icon"; exit 1; }
   done
 done
-# Every option the virtual printer takes is in its manual page.
-for option in $("$prefix/bin/corvanta-virtual-printer" --help | grep -o -- '--[a-z-]*' | sort -u); do
-  grep -q -- "$(printf '%s' "$option" | sed 's/-/\\\\-/g')" \
-    <(zcat "$prefix/share/man/man1/corvanta-virtual-printer.1.gz") || { echo "man page lacks $option"; exit 1; }
+# Every option each program takes is in its manual page.
+for page in corvanta corvanta-virtual-printer; do
+  for option in $("$prefix/bin/$page" --help | grep -o -- '--[a-z-]*' | sort -u); do
+    grep -q -- "$(printf '%s' "$option" | sed 's/-/\\\\-/g')" \
+      <(zcat "$prefix/share/man/man1/$page.1.gz") || { echo "$page.1 lacks $option"; exit 1; }
+  done
 done
 
 version=$(sed -n 's/^project(corvanta VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
