@@ -96,19 +96,29 @@ bool speaksHttp(const std::string& host, int port) {
     return looksLikeHttp(answer);
 }
 
+// A port that takes print jobs where raw printing was meant, and how a raw queue reaches it.
+struct JobPort {
+    int port;
+    const char* service;
+    const char* uriBefore;  // the queue's device URI is uriBefore + host + uriAfter
+    const char* uriAfter;
+};
+
+const JobPort kJobPorts[] = {{515, "LPD", "lpd://", "/QUEUE"},
+                             {631, "IPP", "ipp://", ":631/printers/QUEUE"}};
+
 void explainRefused(const std::string& host, int port, const std::string& reason,
                     DoctorReport& report) {
     report.problem(kSection, "The port does not connect: " + reason);
-    for (const auto& [other, service] : {std::pair{515, "LPD"}, std::pair{631, "IPP"}}) {
-        if (other == port || !portAnswers(host, other)) continue;
-        report.problem(
-            kSection,
-            host + " answers on port " + std::to_string(other) + ", the " + service +
-                " port: it takes print jobs, not raw bytes. Raw printing needs port "
-                "9100, or a CUPS queue for the printer.",
-            other == 631
-                ? "sudo lpadmin -p receipt -E -v ipp://" + host + ":631/ipp/print -m everywhere"
-                : "sudo lpadmin -p receipt -E -v lpd://" + host + "/queue -m raw");
+    for (const JobPort& jobs : kJobPorts) {
+        if (jobs.port == port || !portAnswers(host, jobs.port)) continue;
+        report.problem(kSection,
+                       host + " answers on port " + std::to_string(jobs.port) + ", the " +
+                           jobs.service +
+                           " port: it takes print jobs, not raw bytes. Raw printing needs port "
+                           "9100, or a CUPS queue for the printer.",
+                       "sudo lpadmin -p receipt -E -v " + std::string(jobs.uriBefore) + host +
+                           jobs.uriAfter + " -m raw  # QUEUE: the printer's queue on " + host);
     }
 }
 

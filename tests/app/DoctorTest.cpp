@@ -232,7 +232,8 @@ TEST_F(DoctorTree, ARefusedPortBesideAnIppServerPointsToRawPrinting) {
                               "not raw bytes. Raw printing needs port 9100, or a CUPS queue"),
               std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("fix: sudo lpadmin -p receipt -E -v ipp://127.0.0.7:631/"),
+    EXPECT_NE(run.output.find(
+                  "fix: sudo lpadmin -p receipt -E -v ipp://127.0.0.7:631/printers/QUEUE -m raw"),
               std::string::npos);
 }
 
