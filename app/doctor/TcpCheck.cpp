@@ -21,6 +21,8 @@ const unsigned kConnectTimeoutMs = 3000;
 const int kAnswerTimeoutMs = 2000;
 // DLE EOT 1: the printer status request; a raw printer answers one byte and prints nothing.
 const unsigned char kStatusRequest[] = {0x10, 0x04, 0x01};
+// The first status byte's off-line bit: paper out, cover open or an error stops printing.
+const int kOffline = 0x08;
 
 using AddressList = std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)>;
 
@@ -125,9 +127,11 @@ void explainRefused(const std::string& host, int port, const std::string& reason
 void queryStatus(const std::string& host, int port, KVPrinterHandle* printer,
                  DoctorReport& report) {
     const int status = Pos_QueryPrinterStatus(printer, kAnswerTimeoutMs);
-    if (status >= 0) {
-        report.passed(kSection, "The printer answers a status request: " +
-                                    printerStatusText(status).simplified().toStdString());
+    const std::string text = printerStatusText(status).simplified().toStdString();
+    if (status >= 0 && (status & kOffline) != 0) {
+        report.problem(kSection, "The printer answers a status request, but is off-line: " + text);
+    } else if (status >= 0) {
+        report.passed(kSection, "The printer answers a status request: " + text);
     } else if (speaksHttp(host, port)) {
         report.problem(kSection,
                        "Port " + std::to_string(port) +

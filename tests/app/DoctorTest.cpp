@@ -237,14 +237,15 @@ TEST_F(DoctorTree, ARefusedPortBesideAnIppServerPointsToRawPrinting) {
               std::string::npos);
 }
 
-class HealthyPrinter : public DoctorTree {
+// The virtual printer on a port of its own, in the conditions given ("--paper-out" ...).
+class VirtualPrinterPort : public DoctorTree {
   protected:
-    void SetUp() override {
-        DoctorTree::SetUp();
+    void startPrinter(const std::vector<std::string>& conditions) {
         port_ = freePort();
-        printer_ = std::make_unique<ChildProgram>(
-            std::vector<std::string>{KV_VIRTUAL_PRINTER_PROGRAM, "--headless", "--no-discovery",
-                                     "--port", std::to_string(port_)});
+        std::vector<std::string> command{KV_VIRTUAL_PRINTER_PROGRAM, "--headless", "--no-discovery",
+                                         "--port", std::to_string(port_)};
+        command.insert(command.end(), conditions.begin(), conditions.end());
+        printer_ = std::make_unique<ChildProgram>(command);
         ASSERT_TRUE(waitUntilListening("127.0.0.1", port_));
     }
     std::string portText() const { return "tcp:127.0.0.1:" + std::to_string(port_); }
@@ -253,7 +254,8 @@ class HealthyPrinter : public DoctorTree {
     std::unique_ptr<ChildProgram> printer_;
 };
 
-TEST_F(HealthyPrinter, PassesWithItsStatus) {
+TEST_F(VirtualPrinterPort, AHealthyPrinterPassesWithItsStatus) {
+    startPrinter({});
     const DoctorRun run = runDoctor({"--port", portText()});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("[ok] The printer answers a status request: Query Success"),
@@ -262,7 +264,18 @@ TEST_F(HealthyPrinter, PassesWithItsStatus) {
     EXPECT_NE(run.output.find("No problems found."), std::string::npos);
 }
 
-TEST_F(HealthyPrinter, TheJsonFormParses) {
+TEST_F(VirtualPrinterPort, APrinterOutOfPaperIsAProblemWithItsStatus) {
+    startPrinter({"--paper-out"});
+    const DoctorRun run = runDoctor({"--port", portText()});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("[problem] The printer answers a status request, but is off-line"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("No paper"), std::string::npos);
+}
+
+TEST_F(VirtualPrinterPort, TheJsonFormParses) {
+    startPrinter({});
     const DoctorRun run = runDoctor({"--port", portText(), "--format", "json"});
     EXPECT_EQ(run.status, 0);
     cJSON* report = cJSON_Parse(run.output.c_str());
