@@ -254,24 +254,32 @@ class VirtualPrinterPort : public DoctorTree {
     std::unique_ptr<ChildProgram> printer_;
 };
 
-TEST_F(VirtualPrinterPort, AHealthyPrinterPassesWithItsStatus) {
-    startPrinter({});
-    const DoctorRun run = runDoctor({"--port", portText()});
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("[ok] The printer answers a status request: Query Success"),
-              std::string::npos)
-        << run.output;
-    EXPECT_NE(run.output.find("No problems found."), std::string::npos);
-}
+struct StatusCase {
+    const char* name;
+    std::vector<std::string> conditions;
+    int exitStatus;
+    std::vector<std::string> expected;
+};
 
-TEST_F(VirtualPrinterPort, APrinterOutOfPaperIsAProblemWithItsStatus) {
-    startPrinter({"--paper-out"});
-    const DoctorRun run = runDoctor({"--port", portText()});
-    EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("[problem] The printer answers a status request, but is off-line"),
-              std::string::npos)
-        << run.output;
-    EXPECT_NE(run.output.find("No paper"), std::string::npos);
+TEST_F(VirtualPrinterPort, APrinterIsJudgedByItsStatus) {
+    const StatusCase cases[] = {
+        {"healthy",
+         {},
+         0,
+         {"[ok] The printer answers a status request: Query Success", "No problems found."}},
+        {"paper out",
+         {"--paper-out"},
+         1,
+         {"[problem] The printer answers a status request, but is off-line", "No paper"}},
+    };
+    for (const StatusCase& status : cases) {
+        SCOPED_TRACE(status.name);
+        startPrinter(status.conditions);
+        const DoctorRun run = runDoctor({"--port", portText()});
+        EXPECT_EQ(run.status, status.exitStatus) << run.output;
+        for (const std::string& text : status.expected)
+            EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+    }
 }
 
 TEST_F(VirtualPrinterPort, TheJsonFormParses) {
