@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "FakeSysfs.h"
+#include "PrivateCups.h"
 #include "PseudoTerminal.h"
 
 extern char** environ;
@@ -299,6 +300,64 @@ TEST_F(VirtualPrinterPort, TheJsonFormParses) {
     }
     EXPECT_TRUE(answered) << run.output;
     cJSON_Delete(report);
+}
+
+// The private print service's raw queue "q", beside a queue with a driver, which may filter.
+class DoctorQueues : public PrivateCups {};
+
+// The least a driver's description needs for the print service to take it.
+const char kDriverDescription[] = R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "RECEIPT.PPD"
+*Manufacturer: "Test"
+*Product: "(Receipt)"
+*ModelName: "Test Receipt"
+*ShortNickName: "Test Receipt"
+*NickName: "Test Receipt Driver"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: False
+*DefaultColorSpace: Gray
+*FileSystem: False
+*cupsFilter: "application/vnd.cups-raster 0 -"
+*OpenUI *PageSize: PickOne
+*DefaultPageSize: Roll
+*PageSize Roll: ""
+*CloseUI: *PageSize
+*DefaultImageableArea: Roll
+*ImageableArea Roll: "0 0 204 720"
+*DefaultPaperDimension: Roll
+*PaperDimension Roll: "204 720"
+)ppd";
+
+TEST_F(DoctorQueues, QueuesShowTheirDeviceAndWhetherTheyPassRawBytes) {
+    char path[] = "/tmp/doctor-driver-XXXXXX";
+    const int fd = ::mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ::write(fd, kDriverDescription, sizeof kDriverDescription - 1);
+    ::close(fd);
+    const int added = Run({"lpadmin", "-p", "d", "-E", "-v", "capture:/nowhere", "-P", path});
+    ::unlink(path);
+    ASSERT_EQ(added, 0) << Log();
+    const DoctorRun run = runDoctor({"--port", "prn:q"});
+    EXPECT_NE(run.output.find("[ok] The print server has the queue q."), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("[ok] Queue q on capture:"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("passes raw bytes."), std::string::npos);
+    EXPECT_NE(
+        run.output.find("[problem] Queue d on capture:/nowhere has a driver (Test Receipt Driver)"),
+        std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("fix: sudo lpadmin -p d-raw -E -v capture:/nowhere -m raw"),
+              std::string::npos);
+
+    const DoctorRun missing = runDoctor({"--port", "prn:absent"});
+    EXPECT_NE(missing.output.find("[problem] The print server has no queue absent."),
+              std::string::npos)
+        << missing.output;
 }
 
 TEST(Doctor, AnUnknownFormatIsAUsageError) {
