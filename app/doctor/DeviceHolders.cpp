@@ -29,6 +29,16 @@ std::string commandLine(const std::string& processDirectory) {
     return line;
 }
 
+// The print service starts a backend with the device URI as its first argument, so the program
+// file tells, not the command line.
+bool isCupsBackend(const std::string& processDirectory) {
+    char program[4096];
+    const ssize_t length =
+        ::readlink((processDirectory + "/exe").c_str(), program, sizeof program - 1);
+    return length > 0 && std::string(program, static_cast<size_t>(length)).find("/cups/backend/") !=
+                             std::string::npos;
+}
+
 bool holdsFile(const std::string& processDirectory, const struct stat& device, bool* hidden) {
     const std::string descriptors = processDirectory + "/fd/";
     if (::access(descriptors.c_str(), R_OK | X_OK) != 0) {
@@ -56,9 +66,8 @@ DeviceHolderSearch findDeviceHolders(const std::string& path) {
         search.searched = true;
         const std::string directory = proc + pid;
         if (pid == self || !holdsFile(directory, device, &search.someHidden)) continue;
-        const std::string command = commandLine(directory);
-        search.holders.push_back({std::stoi(pid), ReadSysfsAttribute(directory + "/comm"), command,
-                                  command.find("/cups/backend/") != std::string::npos});
+        search.holders.push_back({std::stoi(pid), ReadSysfsAttribute(directory + "/comm"),
+                                  commandLine(directory), isCupsBackend(directory)});
     }
     return search;
 }

@@ -8,7 +8,7 @@ struct DeviceHolder {
     int pid;
     std::string program;  // its command name ("cat", "usb")
     std::string command;  // its full command line, arguments joined by spaces
-    bool cupsBackend;     // a CUPS backend printing a job on the device
+    bool cupsBackend;     // a CUPS backend (its program in a cups/backend folder) printing a job
 };
 
 // What a search of the processes found.

@@ -189,21 +189,41 @@ TEST_F(DoctorTree, AUsbPrinterWithoutANodeNamesUsblp) {
               std::string::npos);
 }
 
-TEST(Doctor, APseudoTerminalHeldByAnotherProcessNamesIt) {
-    PseudoTerminal terminal;
-    ASSERT_FALSE(terminal.SlavePath().empty());
-    const ChildProgram holder({"sleep", "300"}, terminal.SlavePath());
-    ASSERT_GT(holder.pid(), 0);
-    const std::string named = "is held by process " + std::to_string(holder.pid()) + " (sleep";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    DoctorRun run;
-    do {  // until the child has opened the terminal and become `sleep`
-        run = runDoctor({"--port", "com:" + terminal.SlavePath()});
-    } while (run.output.find(named) == std::string::npos &&
-             std::chrono::steady_clock::now() < deadline);
-    EXPECT_NE(run.output.find(named), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("This user can open " + terminal.SlavePath()), std::string::npos);
-    EXPECT_EQ(run.status, 1);
+// A program that holds a terminal: `sleep`, or the same program installed as a print service's
+// backend would be (the backend's name, in a cups/backend folder).
+struct HolderCase {
+    const char* name;
+    std::string program;
+    std::string named;  // before the holder's pid
+    std::string after;  // after it
+};
+
+TEST_F(DoctorTree, APseudoTerminalHeldByAnotherProcessNamesIt) {
+    ::unsetenv("KVSDK_ROOT");  // the real /dev/pts and /proc
+    const std::string backend = root_ + "/cups/backend/usb";
+    std::filesystem::create_directories(root_ + "/cups/backend");
+    std::filesystem::copy_file("/bin/sleep", backend);
+    const HolderCase cases[] = {
+        {"a program", "sleep", "is held by process ", " (sleep"},
+        {"a CUPS backend", backend, "is held by a CUPS backend, process ", " (usb"},
+    };
+    for (const HolderCase& holding : cases) {
+        SCOPED_TRACE(holding.name);
+        PseudoTerminal terminal;
+        ASSERT_FALSE(terminal.SlavePath().empty());
+        const ChildProgram holder({holding.program, "300"}, terminal.SlavePath());
+        ASSERT_GT(holder.pid(), 0);
+        const std::string named = holding.named + std::to_string(holder.pid()) + holding.after;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        DoctorRun run;
+        do {  // until the child has opened the terminal and become the program
+            run = runDoctor({"--port", "com:" + terminal.SlavePath()});
+        } while (run.output.find(named) == std::string::npos &&
+                 std::chrono::steady_clock::now() < deadline);
+        EXPECT_NE(run.output.find(named), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("This user can open " + terminal.SlavePath()), std::string::npos);
+        EXPECT_EQ(run.status, 1);
+    }
 }
 
 TEST_F(DoctorTree, AnHttpServerWhereThePrinterShouldBeIsNotARawPort) {
