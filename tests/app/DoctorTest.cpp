@@ -124,6 +124,12 @@ class DoctorTree : public FakeSysfs {
         FakeSysfs::SetUp();
         // An unprivileged user must be able to walk the tree.
         ::chmod(root_.c_str(), 0755);
+        // A print server that is not there: the machine's own queues stay out of the reports.
+        ::setenv("CUPS_SERVER", (root_ + "/no-print-server.sock").c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("CUPS_SERVER");
+        FakeSysfs::TearDown();
     }
 
     // A device node stand-in: a file owned by root with the group and mode given.
@@ -245,9 +251,12 @@ TEST_F(DoctorTree, ARefusedPortBesideAnIppServerPointsToRawPrinting) {
     // An address of its own, so that the IPP port is this test's to take.
     const ChildProgram server({"python3", "-m", "http.server", "--bind", "127.0.0.7", "631"});
     ASSERT_TRUE(waitUntilListening("127.0.0.7", 631));
-    const DoctorRun run = runDoctor({"--port", "tcp:127.0.0.7:9100"});
+    const std::string refused = std::to_string(freePort());
+    const DoctorRun run = runDoctor({"--port", "tcp:127.0.0.7:" + refused});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.output.find("The port does not connect: Connection refused"), std::string::npos)
+    EXPECT_NE(
+        run.output.find("The port does not connect: Connection refused: 127.0.0.7:" + refused),
+        std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("127.0.0.7 answers on port 631, the IPP port: it takes print jobs, "
                               "not raw bytes. Raw printing needs port 9100, or a CUPS queue"),
