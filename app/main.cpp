@@ -43,8 +43,8 @@ std::optional<CommandLine> readCommandLine(int argc, char* argv[]) {
         "Find out what stands between this user and the printer (the --port one, if given) and "
         "print the fixes as commands, without a window; exits 0 when all is well, 1 if not. "
         "Example: corvanta --doctor --port usb:/dev/usb/lp0");
-    const QCommandLineOption format("format", "The doctor's report as text (the default) or json.", "format",
-                                    "text");
+    const QCommandLineOption format("format", "The doctor's report as text (the default) or json.",
+                                    "format", "text");
     parser.addOption(port);
     parser.addOption(open);
     parser.addOption(doctor);
@@ -61,6 +61,10 @@ std::optional<CommandLine> readCommandLine(int argc, char* argv[]) {
             std::fprintf(stderr, "corvanta: %s\n", qPrintable(error));
             return std::nullopt;
         }
+    }
+    if (parser.isSet(format) && !line.doctor) {
+        std::fprintf(stderr, "corvanta: --format needs --doctor\n");
+        return std::nullopt;
     }
     if (line.open && !line.port) {
         std::fprintf(stderr, "corvanta: --open needs --port\n");

@@ -38,13 +38,13 @@ std::string quoted(const std::string& word) {
     return "'" + word + "'";
 }
 
-// Runs the tool's doctor, as the user `uid` when one is given (only root can change user).
-DoctorRun runDoctor(const std::vector<std::string>& arguments, int uid = -1) {
+// Runs the tool, as the user `uid` when one is given (only root can change user).
+DoctorRun runCorvanta(const std::vector<std::string>& arguments, int uid = -1) {
     std::string line;
     if (uid >= 0)
         line = "setpriv --reuid=" + std::to_string(uid) + " --regid=" + std::to_string(uid) +
                " --clear-groups ";
-    line += quoted(CORVANTA_PROGRAM) + " --doctor";
+    line += quoted(CORVANTA_PROGRAM);
     for (const std::string& argument : arguments) line += " " + quoted(argument);
     DoctorRun run;
     FILE* pipe = ::popen((line + " 2>&1").c_str(), "r");
@@ -55,6 +55,11 @@ DoctorRun runDoctor(const std::vector<std::string>& arguments, int uid = -1) {
     const int status = ::pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+DoctorRun runDoctor(std::vector<std::string> arguments, int uid = -1) {
+    arguments.insert(arguments.begin(), "--doctor");
+    return runCorvanta(arguments, uid);
 }
 
 // A program started for the test and stopped at its end.
@@ -389,10 +394,22 @@ TEST_F(DoctorQueues, QueuesShowTheirDeviceAndWhetherTheyPassRawBytes) {
         << missing.output;
 }
 
-TEST(Doctor, AnUnknownFormatIsAUsageError) {
-    const DoctorRun run = runDoctor({"--format", "xml"});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.output.find("--format takes text or json, not \"xml\""), std::string::npos);
+struct UsageCase {
+    std::vector<std::string> arguments;
+    std::string message;
+};
+
+TEST(Doctor, AWrongCommandLineIsAUsageError) {
+    const UsageCase cases[] = {
+        {{"--doctor", "--format", "xml"}, "corvanta: --format takes text or json, not \"xml\""},
+        {{"--format", "json"}, "corvanta: --format needs --doctor"},
+        {{"--doctor", "--port", "serial:/dev/ttyS0"}, "names no port kind"},
+    };
+    for (const UsageCase& usage : cases) {
+        const DoctorRun run = runCorvanta(usage.arguments);
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_NE(run.output.find(usage.message), std::string::npos) << run.output;
+    }
 }
 
 }  // namespace
