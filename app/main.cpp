@@ -13,8 +13,8 @@
 
 namespace {
 
-// The command line: --help and --version answer and end the program; --port chooses a port and
-// --open opens it at once. Read before any window exists, so they work without a display.
+// The command line: --help, --version and --doctor answer and end the program; --port chooses a
+// port and --open opens it at once. Read before any window exists, so they work without a display.
 struct CommandLine {
     std::optional<CommandLinePort> port;
     bool open = false;
