@@ -138,10 +138,10 @@ void checkDevice(const std::string& path, DoctorReport& report) {
     struct stat node {};
     if (::stat(rooted.c_str(), &node) != 0) {
         const bool usb = isUsbPrinterNode(path);
-        report.problem(
-            kSection,
-            ErrnoText(errno, path) + (usb ? ": the usblp driver made no node for a printer" : ""),
-            usb && !usblpLoaded() ? "sudo modprobe usblp" : "");
+        report.problem(kSection,
+                       ErrnoText(errno, path) +
+                           (usb ? " (the usblp driver makes this node for a USB printer)" : ""),
+                       usb && !usblpLoaded() ? "sudo modprobe usblp" : "");
         return;
     }
     const int fd = ::open(rooted.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
