@@ -36,7 +36,7 @@ AddressList resolve(const std::string& host, int port) {
     return AddressList(found, ::freeaddrinfo);
 }
 
-// A blocking socket connected to the first address, or -1.
+// A socket connected to the first address within the time-out, or -1.
 int connectTo(const addrinfo* address) {
     const int fd = ::socket(address->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return -1;
