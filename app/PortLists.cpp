@@ -47,6 +47,10 @@ QStringList usbPrinterNames() {
     return Enumerated(Port_EnumUsbVidPid) + Enumerated(Port_EnumUsb);
 }
 
+QStringList usbPrinterPaths() {
+    return Enumerated(Port_EnumUsb);
+}
+
 QStringList usbPrinterIds() {
     return Enumerated(Port_EnumUsbVidPid, kIdListCharacters);
 }

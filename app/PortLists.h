@@ -9,5 +9,7 @@ QStringList parallelPortNames();
 QStringList printerQueueNames();
 // USB printers by vendor and product id, then by device path.
 QStringList usbPrinterNames();
+// USB printers by device path only.
+QStringList usbPrinterPaths();
 // USB printers by vendor and product id only.
 QStringList usbPrinterIds();

@@ -8,18 +8,21 @@
 #include "CommandLinePort.h"
 #include "EmbeddedFont.h"
 #include "Widget.h"
+#include "doctor/DoctorCommand.h"
 #include "headless/HeadlessCommand.h"
 #include "panels/PortPanel.h"
 
 namespace {
 
-// The command line: --help and --version answer and end the program; --port chooses a port and
-// --open opens it at once. Read before any window exists, so they work without a display.
+// The command line: --help, --version and --doctor answer and end the program; --port chooses a
+// port and --open opens it at once. Read before any window exists, so they work without a display.
 struct CommandLine {
     std::optional<CommandLinePort> port;
     bool open = false;
     // Set when the command line's work is done without a window: the exit status.
     std::optional<int> finished;
+    bool doctor = false;
+    QString format;
 };
 
 std::optional<CommandLine> readCommandLine(int argc, char* argv[]) {
@@ -40,8 +43,17 @@ std::optional<CommandLine> readCommandLine(int argc, char* argv[]) {
         "file:PATH or prn:QUEUE.",
         "port");
     const QCommandLineOption open("open", "Open the chosen port at once.");
+    const QCommandLineOption doctor(
+        "doctor",
+        "Find out what stands between this user and the printer (the --port one, if given) and "
+        "print the fixes as commands, without a window; exits 0 when all is well, 1 if not. "
+        "Example: corvanta --doctor --port usb:/dev/usb/lp0");
+    const QCommandLineOption format("format", "The doctor's report as text (the default) or json.",
+                                    "format", "text");
     parser.addOption(port);
     parser.addOption(open);
+    parser.addOption(doctor);
+    parser.addOption(format);
     parser.addOptions(headlessOptions());
     // A mistyped option is a usage error (2), which scripts tell apart from a failed test (1).
     if (!parser.parse(QCoreApplication::arguments())) {
@@ -51,6 +63,8 @@ std::optional<CommandLine> readCommandLine(int argc, char* argv[]) {
     parser.process(reader);
     CommandLine line;
     line.open = parser.isSet(open);
+    line.doctor = parser.isSet(doctor);
+    line.format = parser.value(format);
     if (parser.isSet(port)) {
         QString error;
         line.port = parseCommandLinePort(parser.value(port), &error);
@@ -58,6 +72,10 @@ std::optional<CommandLine> readCommandLine(int argc, char* argv[]) {
             std::fprintf(stderr, "corvanta: %s\n", qPrintable(error));
             return std::nullopt;
         }
+    }
+    if (parser.isSet(format) && !line.doctor) {
+        std::fprintf(stderr, "corvanta: --format needs --doctor\n");
+        return std::nullopt;
     }
     line.finished = runHeadlessIfAsked(parser, line.port);
     if (line.finished) return line;
@@ -77,6 +95,7 @@ int main(int argc, char* argv[]) {
     const auto line = readCommandLine(argc, argv);
     if (!line) return 2;
     if (line->finished) return *line->finished;
+    if (line->doctor) return runDoctor(line->port, line->format);
     QApplication application(argc, argv);
     QApplication::setWindowIcon(QIcon::fromTheme("corvanta", QIcon(":/icons/corvanta.png")));
     registerEmbeddedFont();

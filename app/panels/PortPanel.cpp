@@ -10,6 +10,7 @@
 #include "PortChoice.h"
 #include "PortKinds.h"
 #include "PrinterSession.h"
+#include "doctor/DiagnosisDialog.h"
 #include "ui_Widget.h"
 
 namespace {
@@ -57,6 +58,7 @@ PortPanel::PortPanel(Ui::Widget& ui, PrinterSession& session, QWidget* window)
     connect(ui_.btnEnumPort, &QPushButton::clicked, this, &PortPanel::refreshLists);
     connect(ui_.btnOpenPort, &QPushButton::clicked, this, &PortPanel::openChosenPort);
     connect(ui_.btnCancelOpen, &QPushButton::clicked, this, &PortPanel::cancelOpening);
+    connect(ui_.btnDiagnose, &QPushButton::clicked, this, &PortPanel::onDiagnoseClicked);
     connect(ui_.btnClosePort, &QPushButton::clicked, &session_, &PrinterSession::close);
     connect(ui_.btnTestPort, &QPushButton::clicked, this, &PortPanel::onTestPortClicked);
     connect(ui_.btnSelectFile, &QPushButton::clicked, this, &PortPanel::onSelectFileClicked);
@@ -254,7 +256,7 @@ void PortPanel::openChosenPort() {
     ui_.labelOpening->setText(
         openingKind_ ? QString("Opening %1…").arg(portDescription(*openingKind_, openingTexts_))
                      : QString("Opening…"));
-    ui_.labelOpenError->clear();
+    showOpenError({});
     session_.open(port);
     refreshUI();
 }
@@ -262,27 +264,44 @@ void PortPanel::openChosenPort() {
 void PortPanel::cancelOpening() {
     if (!session_.isOpening()) return;
     session_.abandonOpening();
-    ui_.labelOpenError->setText(ui_.labelOpening->text().replace("…", ": cancelled."));
+    showOpenError(ui_.labelOpening->text().replace("…", ": cancelled."));
     refreshUI();
 }
 
 void PortPanel::onPortOpened(const QString& listenedAddress) {
-    ui_.labelOpenError->clear();
+    showOpenError({});
     ui_.lineEditListenedBT2Address->setText(listenedAddress);
     rememberOpenedPort();
     refreshUI();
 }
 
-void PortPanel::onPortOpenFailed(const QString& reason) {
+void PortPanel::showOpenError(const QString& reason) {
     ui_.labelOpenError->setText(reason);
+    failedPort_.reset();
+    ui_.btnDiagnose->hide();
+}
+
+void PortPanel::onPortOpenFailed(const QString& reason) {
+    showOpenError(reason);
+    // Only the kinds the command line names can be diagnosed: the doctor takes the same form.
+    QString notCommandLine;
+    if (openingKind_)
+        failedPort_ =
+            parseCommandLinePort(portDescription(*openingKind_, openingTexts_), &notCommandLine);
+    ui_.btnDiagnose->setVisible(failedPort_.has_value());
     ui_.lineEditListenedBT2Address->clear();
     refreshUI();
 }
 
 void PortPanel::onPortClosed(const QString& reason) {
     // Why the port closed when the operator did not close it, shown beside the choice.
-    ui_.labelOpenError->setText(reason);
+    showOpenError(reason);
     refreshUI();
+}
+
+void PortPanel::onDiagnoseClicked() {
+    if (!failedPort_) return;
+    (new DiagnosisDialog(*failedPort_, window_))->show();
 }
 
 void PortPanel::onTestPortClicked() {

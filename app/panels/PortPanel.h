@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "CommandLinePort.h"
 #include "discovery/BleDeviceDiscoverThread.h"
@@ -65,8 +66,12 @@ class PortPanel : public QObject {
     void onTestPortClicked();
     void onSelectFileClicked();
     void onPortOpened(const QString& listenedAddress);
+    // The reason beside the choice; the Diagnose button goes until an open fails again.
+    void showOpenError(const QString& reason);
     void onPortOpenFailed(const QString& reason);
     void onPortClosed(const QString& reason);
+    // Shows the doctor's report for the port that failed to open.
+    void onDiagnoseClicked();
     void refreshUI();
 
     Ui::Widget& ui_;
@@ -80,4 +85,6 @@ class PortPanel : public QObject {
     // The kind and field texts of the port being opened, kept when it opens.
     const PortKind* openingKind_ = nullptr;
     QStringList openingTexts_;
+    // The port that last failed to open, for the Diagnose button.
+    std::optional<CommandLinePort> failedPort_;
 };

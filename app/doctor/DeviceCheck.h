@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+class DoctorReport;
+
+// Checks one device node for this user, under SysfsRoot: that it exists, that this user can open
+// it for reading and writing (and if not, which group would let them and whether they are in it
+// in this login), and which other processes have it open. `path` is the real name
+// ("/dev/usb/lp0", "/dev/ttyUSB0"). Opens the node and closes it at once; sends nothing.
+void checkDevice(const std::string& path, DoctorReport& report);

@@ -1,0 +1,52 @@
+#include "DoctorReportFormat.h"
+
+#include <cjson/cJSON.h>
+
+#include <memory>
+
+#include "DoctorReport.h"
+
+namespace {
+
+std::string summary(const DoctorReport& report) {
+    const int problems = report.problemCount();
+    if (problems == 0) return "No problems found.";
+    return std::to_string(problems) + (problems == 1 ? " problem" : " problems") + " found.";
+}
+
+}  // namespace
+
+std::string doctorReportText(const DoctorReport& report) {
+    std::string text = "Corvanta doctor";
+    if (!report.port().empty()) text += " for " + report.port();
+    text += "\n";
+    std::string section;
+    for (const DoctorFinding& finding : report.findings()) {
+        if (finding.section != section) {
+            section = finding.section;
+            text += "\n" + section + "\n";
+        }
+        text += "  [" + std::string(verdictName(finding.verdict)) + "] " + finding.text + "\n";
+        if (!finding.fix.empty()) text += "      fix: " + finding.fix + "\n";
+    }
+    return text + "\n" + summary(report) + "\n";
+}
+
+std::string doctorReportJson(const DoctorReport& report) {
+    const std::unique_ptr<cJSON, decltype(&cJSON_Delete)> root(cJSON_CreateObject(), cJSON_Delete);
+    cJSON_AddStringToObject(root.get(), "port", report.port().c_str());
+    cJSON_AddNumberToObject(root.get(), "problems", report.problemCount());
+    cJSON* findings = cJSON_AddArrayToObject(root.get(), "findings");
+    for (const DoctorFinding& finding : report.findings()) {
+        cJSON* item = cJSON_CreateObject();
+        cJSON_AddStringToObject(item, "section", finding.section.c_str());
+        cJSON_AddStringToObject(item, "verdict", verdictName(finding.verdict));
+        cJSON_AddStringToObject(item, "text", finding.text.c_str());
+        if (!finding.fix.empty()) cJSON_AddStringToObject(item, "fix", finding.fix.c_str());
+        cJSON_AddItemToArray(findings, item);
+    }
+    char* printed = cJSON_Print(root.get());
+    std::string json = printed != nullptr ? printed : "{}";
+    cJSON_free(printed);
+    return json + "\n";
+}
