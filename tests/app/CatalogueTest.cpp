@@ -329,9 +329,12 @@ class CatalogueTest : public WindowSuite {
                 return reply;
             };
         };
-        QCOMPARE(Query("QueryPrinterStatus", answer("00000000")),
-                 QStringList({"QueryPrinterStatus: Query Success 00 00 00 00\r\n"
+        QCOMPARE(Query("QueryPrinterStatus", answer("12121212")),
+                 QStringList({"QueryPrinterStatus: Query Success 12 12 12 12\r\n"
                               "Drawer opened\r\nPaper not takeout\r\n"}));
+        // Bytes without a status byte's fixed bits are no answer to it.
+        QCOMPARE(Query("QueryPrinterStatus", answer("00000000")),
+                 QStringList({"QueryPrinterStatus: Query Failed\r\n"}));
         QCOMPARE(Query("QueryPrinterBufferEmpty", answer("00")),
                  QStringList({"QueryPrinterBufferEmpty: Empty"}));
         QCOMPARE(Query("QueryPrinterBufferEmpty", answer("")),
