@@ -9,22 +9,14 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <fstream>
 #include <random>
 #include <string>
 
 #include "PaperRollView.h"
+#include "ResidentMemory.h"
 #include "WindowPrinter.h"
 
 namespace {
-
-qint64 ResidentBytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
-    }
-    return -1;
-}
 
 // A full-length job: a receipt's worth of text, then paper fed to the printer's length limit.
 std::string FullLengthJob(int number) {

@@ -5,10 +5,10 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <fstream>
 #include <string>
 
 #include "PaperRollView.h"
+#include "ResidentMemory.h"
 #include "WindowPrinter.h"
 #include "kvsdk.h"
 
@@ -17,15 +17,6 @@
 #endif
 
 namespace {
-
-// This process's resident set, from /proc.
-qint64 ResidentBytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
-    }
-    return -1;
-}
 
 bool WaitUntil(const std::function<bool()>& condition) {
     QDeadlineTimer patience(60000);
