@@ -171,7 +171,8 @@ KVSDK_API int Port_DiscardUnsent(KVPrinterHandle* handle);
  * The closed callback is never missed: when the port has already closed (a printer that hangs
  * up right after accepting the connection may be gone before the open returns) and no closed
  * callback was told, setting one calls it at once, on the calling thread, before
- * Port_SetClosedCallback returns. Either way it is called once per close. */
+ * Port_SetClosedCallback returns; set while the close is still under way, it is called by the
+ * closing thread. Either way it is called once per close. */
 KVSDK_API int Port_SetReadCallback(KVPrinterHandle* handle, KVIOBytesCallback callback, void* user);
 KVSDK_API int Port_SetClosedCallback(KVPrinterHandle* handle, KVIOClosedCallback callback,
                                      void* user);
