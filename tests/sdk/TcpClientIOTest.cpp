@@ -69,6 +69,9 @@ TEST(TcpPort, SetsKeepAliveAndSendsSmallWritesAtOnce) {
 
 TEST(TcpPort, FailedOpensSayWhyAndLeaveNothingRunning) {
     LoopbackTcpPeer peer;
+    // A name lookup runs on a thread of its own; a runtime may start a helper thread with the
+    // first thread a process makes (ThreadSanitizer does), which belongs in the baseline.
+    std::thread([] {}).join();
     const int threads = CountProcEntries("task");
     const int descriptors = CountProcEntries("fd");
     uint16_t closedPort = 0;
