@@ -29,8 +29,9 @@ void Say(std::string* meaning, const char* label, const std::string& value) {
     *meaning += value;
 }
 
-std::string Count(long value, const char* unit) {
-    return std::to_string(value) + " " + unit + (value == 1 ? "" : "s");
+std::string Count(long value, const char* unit, const char* units = nullptr) {
+    if (value == 1) return "1 " + std::string(unit);
+    return std::to_string(value) + " " + (units != nullptr ? units : unit + std::string("s"));
 }
 
 std::string Dots(long value) {
@@ -657,7 +658,7 @@ void LabelPageBegin(const CommandView& c, std::string* meaning) {
 }
 
 void LabelPagePrint(const CommandView& c, std::string* meaning) {
-    *meaning += "print the label page, " + Count(At(c, 3), "copy");
+    *meaning += "print the label page, " + Count(At(c, 3), "copy", "copies");
 }
 
 void LabelText(const CommandView& c, std::string* meaning) {
