@@ -56,6 +56,9 @@ void AnswerReader::Sent(CommandId id, const uint8_t* bytes, size_t length) {
         case CommandId::IdentityRequest:
             Wait(Kind::Check, 0);
             break;
+        case CommandId::AutomaticStatus:
+            if (n >= 0) automaticStatus_ = n != 0 ? Automatic::On : Automatic::Off;
+            break;
         default:
             break;
     }
@@ -64,6 +67,7 @@ void AnswerReader::Sent(CommandId id, const uint8_t* bytes, size_t length) {
 void AnswerReader::Reset() {
     waiting_.clear();
     held_.clear();
+    automaticStatus_ = Automatic::NotSeen;
     offset_ = 0;
 }
 
@@ -92,7 +96,8 @@ size_t AnswerReader::AnswerLength(const Request& request, const uint8_t* bytes, 
     return kNoMatch;
 }
 
-AnswerReader::Match AnswerReader::MatchAt(const uint8_t* bytes, size_t available) const {
+AnswerReader::Match AnswerReader::MatchAt(const uint8_t* bytes, size_t available,
+                                          bool chunkStart) const {
     // A byte with no fixed bits (GS I 1-3) is taken for its answer only when nothing else fits.
     size_t anyByte = kNoMatch;
     for (size_t i = 0; i < waiting_.size(); ++i) {
@@ -103,12 +108,21 @@ AnswerReader::Match AnswerReader::MatchAt(const uint8_t* bytes, size_t available
         const size_t length = AnswerLength(waiting_[i], bytes, available);
         if (length != kNoMatch) return {length, waiting_[i], i};
     }
-    if (CouldStartAutomaticStatus(bytes, available)) {
+    // The fixed bits of an automatic block are common in text ("ping"): one is looked for
+    // anywhere once GS a turned them on, and while no GS a was seen only in a piece received
+    // that is the block alone, as a printer sends it.
+    const bool blockExpected =
+        automaticStatus_ == Automatic::On || (automaticStatus_ == Automatic::NotSeen &&
+                                              chunkStart && available == kAutomaticStatusLength);
+    if (blockExpected && CouldStartAutomaticStatus(bytes, available)) {
         const size_t length = available < kAutomaticStatusLength ? 0 : kAutomaticStatusLength;
         return {length, {Kind::Status, 0}, kAutomatic};
     }
     if (anyByte != kNoMatch) return {1, waiting_[anyByte], anyByte};
-    if (IsRealTimeStatusByte(bytes[0])) return {1, {Kind::Status, 0}, kUnasked};
+    // A status byte that came alone, whose request went before the explaining began.
+    if (chunkStart && available == 1 && IsRealTimeStatusByte(bytes[0])) {
+        return {1, {Kind::Status, 0}, kUnasked};
+    }
     return {kNoMatch, {Kind::Status, 0}, kNoMatch};
 }
 
@@ -129,7 +143,7 @@ size_t AnswerReader::ReadAvailable(const uint8_t* bytes, size_t length, const Si
     size_t at = 0;
     size_t unknownFrom = 0;
     while (at < length) {
-        const Match match = MatchAt(bytes + at, length - at);
+        const Match match = MatchAt(bytes + at, length - at, at == 0);
         if (match.length == kNoMatch) {
             ++at;
             continue;
@@ -149,8 +163,13 @@ void AnswerReader::Report(const Match& match, const uint8_t* bytes, const Sink& 
               match.length);
     offset_ += match.length;
     if (match.waiting == kAutomatic) {
+        // A printer repeats the same block until something changes: its words are kept.
+        if (std::memcmp(bytes, lastBlock_, kAutomaticStatusLength) != 0 || lastWords_.empty()) {
+            std::memcpy(lastBlock_, bytes, kAutomaticStatusLength);
+            lastWords_ = DescribeAutomaticStatus(bytes);
+        }
         item_.mnemonic = "automatic status";
-        item_.meaning = DescribeAutomaticStatus(bytes);
+        item_.meaning = lastWords_;
     } else if (match.waiting == kUnasked) {
         item_.mnemonic = "status";
         item_.meaning = "a status byte whose request was not seen";

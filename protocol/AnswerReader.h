@@ -4,13 +4,15 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "CommandId.h"
 #include "ExplainedItem.h"
 
 // Reads what a printer sends back as answers to the requests that were sent: real-time status,
-// paper sensor status, print result, identity; automatic status blocks whenever they come. Each
+// paper sensor status, print result, identity; automatic status blocks whenever they come while
+// GS a has them on (before any GS a was seen, a piece received that is one block alone). Each
 // answer is matched to the oldest waiting request whose answer it can be (real-time requests are
 // answered at once, so answers need not come in the order asked). Bytes may come in any pieces:
 // an answer split between calls is held.
@@ -46,8 +48,9 @@ class AnswerReader {
     // Reads answers from [bytes, bytes + length); returns how many bytes it used (the rest is an
     // answer still incomplete).
     size_t ReadAvailable(const uint8_t* bytes, size_t length, const Sink& sink);
-    // The answer starting at `bytes`, or a length of SIZE_MAX when nothing starts there.
-    Match MatchAt(const uint8_t* bytes, size_t available) const;
+    // The answer starting at `bytes`, or a length of SIZE_MAX when nothing starts there;
+    // `chunkStart` when the bytes begin a piece as it was received.
+    Match MatchAt(const uint8_t* bytes, size_t available, bool chunkStart) const;
     // The length of the answer to `request` at `bytes`: 0 while more bytes are needed, SIZE_MAX
     // when the bytes cannot be that answer.
     static size_t AnswerLength(const Request& request, const uint8_t* bytes, size_t available);
@@ -57,8 +60,12 @@ class AnswerReader {
     void ReportUnknown(const uint8_t* bytes, size_t length, const Sink& sink);
     void Wait(Kind kind, int which);
 
+    enum class Automatic { NotSeen, On, Off };  // as the last GS a sent turned it
+    Automatic automaticStatus_ = Automatic::NotSeen;
     std::deque<Request> waiting_;
     std::vector<uint8_t> held_;
     uint64_t offset_ = 0;
     ExplainedItem item_;
+    uint8_t lastBlock_[4] = {};
+    std::string lastWords_;
 };

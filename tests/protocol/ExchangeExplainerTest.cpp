@@ -180,13 +180,33 @@ TEST(ExchangeExplainer, BytesThatAnswerNoRequestSaySo) {
     explained.Receive(B({0x12}));
     explained.Send(B({0x10, 0x04, 0x01}));
     explained.Receive(B({0x80, 0x16}));
+    // Text whose bytes have the fixed bits of status answers ("r", "ping") is no answer.
+    explained.Receive("ping from the printer\r\n");
     EXPECT_EQ(explained.Lines(),
               (Lines{"unknown: unknown bytes", "status: a status byte whose request was not seen",
                      "DLE EOT: real-time status request: printer", "unknown: unknown bytes",
-                     "status 1: on line, drawer closed"}));
+                     "status 1: on line, drawer closed", "unknown: unknown bytes"}));
     EXPECT_EQ(explained.items[0].length, 4u);
     EXPECT_EQ(explained.items[0].bytes, "4F 4B 0D 0A");
     EXPECT_EQ(explained.items[3].offset, 5u);
+    EXPECT_EQ(explained.items[5].length, 23u);
+}
+
+// Before any GS a is seen, a block received alone is taken for one (the printer may have had
+// them on before the explaining began); after GS a 0, none is.
+TEST(ExchangeExplainer, AutomaticStatusBlocksFollowTheLastGsA) {
+    const std::string block("\x14\x00\x00\x00", 4);
+    Explained notSeen;
+    notSeen.Receive(block);
+    notSeen.Receive("x" + block);
+    EXPECT_EQ(notSeen.Lines(), (Lines{"automatic status: on line, cover closed, drawer closed, "
+                                      "paper present, no error",
+                                      "unknown: unknown bytes"}));
+    Explained off;
+    off.Send(B({0x1D, 0x61, 0x00}));
+    off.items.clear();
+    off.Receive(block);
+    EXPECT_EQ(off.Lines(), (Lines{"unknown: unknown bytes"}));
 }
 
 TEST(ExchangeExplainer, ResetStartsANewConnection) {
