@@ -19,10 +19,9 @@ VirtualPrinter::VirtualPrinter(int paperWidth, JobSink* sink, const PrinterCondi
       reply_(std::move(reply)),
       font_(font),
       parser_([this](const Command& command) { Handle(command); }),
-      paper_(paperWidth, 0),
-      line_(paperWidth) {
-    page_.SetArea(paperWidth_, kDefaultPageHeight);
-}
+      paper_(paperWidth, sink),
+      line_(paperWidth),
+      page_(paperWidth) {}
 
 void VirtualPrinter::Feed(const uint8_t* bytes, size_t length) {
     parser_.Feed(bytes, length);
@@ -31,14 +30,13 @@ void VirtualPrinter::Feed(const uint8_t* bytes, size_t length) {
 void VirtualPrinter::EndOfStream() {
     parser_.Finish();
     decoder_.Reset();
-    if (labelOpen_) labelOpen_ = false;
     FinishJob(parser_.Offset(), "end of stream", false);
     parser_.StartStream();
 }
 
 void VirtualPrinter::EndJobAfterPause() {
     // A line not ended yet stays in the buffer, as on a printer, and begins the next job.
-    if (Inked()) HandOverJob(parser_.Offset(), "nothing more received", true);
+    if (paper_.Inked()) HandOverJob(parser_.Offset(), "nothing more received", true);
 }
 
 void VirtualPrinter::Handle(const Command& command) {
@@ -55,153 +53,145 @@ void VirtualPrinter::Handle(const Command& command) {
     } else {
         Log(command, "");  // too large, or cut short by the end of the stream
     }
-    Inked();
-    if (paperY_ > kMaxJobRows) FinishJob(command.offset, "paper length limit reached", true);
-    ReportProgress();
+    paper_.Inked();
+    if (paper_.Y() > kMaxJobRows) FinishJob(command.offset, "paper length limit reached", true);
+    paper_.ReportProgress();
 }
 
 // ---- Layout and style ----------------------------------------------------------------------
 
 void VirtualPrinter::OnAlign(const Command& command) {
     const uint8_t* b = command.bytes;
-    alignment_ = std::clamp(DigitOrValue(b[2]), 0, 2);
-    Log(command, std::to_string(alignment_));
+    text_.alignment = std::clamp(DigitOrValue(b[2]), 0, 2);
+    Log(command, std::to_string(text_.alignment));
 }
 
 void VirtualPrinter::OnLeftMargin(const Command& command) {
     const uint8_t* b = command.bytes;
-    leftMargin_ = std::min(Word(b + 2), paperWidth_ - 1);
-    if (line_.Empty()) line_.Clear(leftMargin_);
-    Log(command, std::to_string(leftMargin_) + " dots");
+    text_.leftMargin = std::min(Word(b + 2), paperWidth_ - 1);
+    if (line_.Empty()) line_.Clear(text_.leftMargin);
+    Log(command, std::to_string(text_.leftMargin) + " dots");
 }
 
 void VirtualPrinter::OnAbsolutePosition(const Command& command) {
     const uint8_t* b = command.bytes;
     Log(command, std::to_string(Word(b + 2)) + " dots");
-    if (pageMode_) {
-        pageX_ = Word(b + 2);
+    if (page_.On()) {
+        page_.SetX(Word(b + 2));
     } else {
-        line_.SetX(leftMargin_ + Word(b + 2));
+        line_.SetX(text_.leftMargin + Word(b + 2));
         line_.MarkPositioned();
-        SeparateText();
+        paper_.SeparateText();
     }
 }
 
 void VirtualPrinter::OnRelativePosition(const Command& command) {
     const uint8_t* b = command.bytes;
     Log(command, std::to_string(SignedWord(b + 2)) + " dots");
-    if (pageMode_) {
-        pageX_ += SignedWord(b + 2);
+    if (page_.On()) {
+        page_.MoveX(SignedWord(b + 2));
     } else {
         line_.SetX(std::max(0, line_.X() + SignedWord(b + 2)));
         line_.MarkPositioned();
-        SeparateText();
+        paper_.SeparateText();
     }
 }
 
 void VirtualPrinter::OnLineHeight(const Command& command) {
     const uint8_t* b = command.bytes;
-    lineHeight_ = b[2];
-    Log(command, std::to_string(lineHeight_) + " dots");
+    text_.lineHeight = b[2];
+    Log(command, std::to_string(text_.lineHeight) + " dots");
 }
 
 void VirtualPrinter::OnDefaultLineHeight(const Command& command) {
-    lineHeight_ = kDefaultLineSpacing;
-    Log(command, std::to_string(lineHeight_) + " dots");
+    text_.lineHeight = kDefaultLineSpacing;
+    Log(command, std::to_string(text_.lineHeight) + " dots");
 }
 
 void VirtualPrinter::OnFeedLines(const Command& command) {
     const uint8_t* b = command.bytes;
     Log(command, std::to_string(b[2]) + " lines");
     PrintLine(false);
-    Feed(b[2] * lineHeight_);
+    paper_.Feed(b[2] * text_.lineHeight);
 }
 
 void VirtualPrinter::OnFeedDots(const Command& command) {
     const uint8_t* b = command.bytes;
     Log(command, std::to_string(b[2]) + " dots");
     PrintLine(false);
-    Feed(b[2]);
+    paper_.Feed(b[2]);
 }
 
 void VirtualPrinter::OnTextScale(const Command& command) {
     const uint8_t* b = command.bytes;
-    style_.widthMultiple = (b[2] >> 4 & 7) + 1;
-    style_.heightMultiple = (b[2] & 7) + 1;
+    text_.widthMultiple = (b[2] >> 4 & 7) + 1;
+    text_.heightMultiple = (b[2] & 7) + 1;
     Log(command,
-        std::to_string(style_.widthMultiple) + " x " + std::to_string(style_.heightMultiple));
+        std::to_string(text_.widthMultiple) + " x " + std::to_string(text_.heightMultiple));
 }
 
 void VirtualPrinter::OnBold(const Command& command) {
     const uint8_t* b = command.bytes;
-    style_.bold = b[2] & 1;
-    Log(command, style_.bold ? "on" : "off");
+    text_.bold = b[2] & 1;
+    Log(command, text_.bold ? "on" : "off");
 }
 
 void VirtualPrinter::OnUnderline(const Command& command) {
     const uint8_t* b = command.bytes;
-    style_.underline = std::min(DigitOrValue(b[2]), 2);
-    Log(command, std::to_string(style_.underline) + " dots");
+    text_.underline = std::min(DigitOrValue(b[2]), 2);
+    Log(command, std::to_string(text_.underline) + " dots");
 }
 
 void VirtualPrinter::OnRightSpacing(const Command& command) {
     const uint8_t* b = command.bytes;
-    style_.asciiRightSpacing = b[2];
+    text_.asciiRightSpacing = b[2];
     Log(command, std::to_string(b[2]) + " dots");
 }
 
 void VirtualPrinter::OnKanjiSpacing(const Command& command) {
     const uint8_t* b = command.bytes;
-    style_.kanjiLeftSpacing = b[2];
-    style_.kanjiRightSpacing = b[3];
+    text_.kanjiLeftSpacing = b[2];
+    text_.kanjiRightSpacing = b[3];
     Log(command, "left " + std::to_string(b[2]) + ", right " + std::to_string(b[3]));
 }
 
 void VirtualPrinter::OnPrintMode(const Command& command) {
     const uint8_t* b = command.bytes;
-    if (command.id == CommandId::PrintMode) style_.fontB = b[2] & 0x01;
-    style_.bold = b[2] & 0x08;
-    style_.heightMultiple = b[2] & 0x10 ? 2 : 1;
-    style_.widthMultiple = b[2] & 0x20 ? 2 : 1;
-    style_.underline = b[2] & 0x80 ? 1 : 0;
+    text_.SetPrintMode(b[2], command.id == CommandId::PrintMode);
     Log(command, "");
 }
 
 void VirtualPrinter::OnFontSelection(const Command& command) {
-    style_.fontB = DigitOrValue(command.bytes[2]) & 1;
-    Log(command, style_.fontB ? "font B, 9 x 17" : "font A, 12 x 24");
+    text_.fontB = DigitOrValue(command.bytes[2]) & 1;
+    Log(command, text_.fontB ? "font B, 9 x 17" : "font A, 12 x 24");
 }
 
 void VirtualPrinter::OnReverse(const Command& command) {
-    style_.reverse = command.bytes[2] & 1;
-    Log(command, style_.reverse ? "on" : "off");
+    text_.reverse = command.bytes[2] & 1;
+    Log(command, text_.reverse ? "on" : "off");
 }
 
 void VirtualPrinter::OnUpsideDown(const Command& command) {
-    style_.upsideDown = command.bytes[2] & 1;
-    Log(command, style_.upsideDown ? "on" : "off");
+    text_.upsideDown = command.bytes[2] & 1;
+    Log(command, text_.upsideDown ? "on" : "off");
 }
 
 void VirtualPrinter::OnRotation(const Command& command) {
-    style_.rotated = DigitOrValue(command.bytes[2]) & 3;
-    Log(command, style_.rotated ? "on" : "off");
+    text_.rotated = DigitOrValue(command.bytes[2]) & 3;
+    Log(command, text_.rotated ? "on" : "off");
 }
 
 std::string VirtualPrinter::ApplyTextMode() {
-    decoder_.SetMode(!multiByte_               ? TextDecoder::Mode::SingleByte
-                     : multiByteEncoding_ == 1 ? TextDecoder::Mode::Utf8
-                                               : TextDecoder::Mode::Gbk);
-    return !multiByte_               ? std::string(codeTable_->name) + " single-byte text"
-           : multiByteEncoding_ == 1 ? "UTF-8 text"
-                                     : "GBK text";
+    decoder_.SetMode(text_.DecoderMode());
+    return text_.ModeName();
 }
 
 void VirtualPrinter::OnTextEncoding(const Command& command) {
     const uint8_t* b = command.bytes;
     if (command.id == CommandId::MultiByteEncoding)
-        multiByteEncoding_ = b[2];
+        text_.multiByteEncoding = b[2];
     else
-        multiByte_ = command.id == CommandId::MultiByteOn;
+        text_.multiByte = command.id == CommandId::MultiByteOn;
     Log(command, ApplyTextMode());
 }
 
@@ -211,33 +201,28 @@ void VirtualPrinter::OnCodeTable(const Command& command) {
     const CodeTable* table = FindCodeTable(command.bytes[2]);
     if (table == nullptr) {
         Log(command, "table " + std::to_string(command.bytes[2]) + " is not available, " +
-                         codeTable_->name + " kept");
+                         text_.codeTable->name + " kept");
         return;
     }
-    codeTable_ = table;
+    text_.codeTable = table;
     decoder_.SetCodeTable(*table);
-    multiByte_ = false;
+    text_.multiByte = false;
     Log(command, ApplyTextMode());
 }
 
 // ---- The machine ---------------------------------------------------------------------------
 
+void VirtualPrinter::SetReply(Reply reply) {
+    reply_ = std::move(reply);
+    automaticStatus_.Select(0);
+}
+
 void VirtualPrinter::ResetSettings() {
-    style_ = Style();
-    barcode_ = BarcodeSettings();
-    symbols_ = SymbolSettings();
-    alignment_ = 0;
-    leftMargin_ = 0;
-    lineHeight_ = kDefaultLineSpacing;
-    multiByte_ = true;
-    multiByteEncoding_ = 0;
+    text_ = TextStyle();
+    codes_ = CodeSettings();
     decoder_.SetMode(TextDecoder::Mode::Gbk);
-    codeTable_ = FindCodeTable(0);
-    decoder_.SetCodeTable(*codeTable_);
-    pageMode_ = false;
-    pageAreaX_ = 0;
-    page_.SetDirection(0);
-    page_.SetArea(paperWidth_, kDefaultPageHeight);
+    decoder_.SetCodeTable(*text_.codeTable);
+    page_.Reset(paperWidth_);
     line_.Clear(0);
 }
 
@@ -251,7 +236,7 @@ void VirtualPrinter::OnCut(const Command& command) {
     const uint8_t* b = command.bytes;
     Log(command, "");
     PrintLine(false);
-    if (command.id == CommandId::CutWithMode && command.length == 4) Feed(b[3]);
+    if (command.id == CommandId::CutWithMode && command.length == 4) paper_.Feed(b[3]);
     FinishJob(command.offset, "cut", true);
 }
 
@@ -272,7 +257,7 @@ void VirtualPrinter::OnSelfTest(const Command& command) {
     MonoCanvas block(paperWidth_, 24);
     DrawTextRun(&block, 0, 0, text, 24);
     PrintBlock(block);
-    Feed(lineHeight_);
+    paper_.Feed(text_.lineHeight);
 }
 
 // ESC c m n: which paper sensors end or stop printing (m 3, 4), the panel buttons (m 5) and

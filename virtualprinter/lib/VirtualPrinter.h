@@ -7,14 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "AutomaticStatus.h"
+#include "CodeSettings.h"
 #include "CommandParser.h"
 #include "GlyphFont.h"
 #include "JobSink.h"
+#include "LabelPage.h"
 #include "LineBuffer.h"
 #include "MonoCanvas.h"
-#include "PageSurface.h"
+#include "PageMode.h"
+#include "Paper.h"
 #include "PrinterConditions.h"
 #include "TextDecoder.h"
+#include "TextStyle.h"
 
 // A receipt and label printer that prints onto a 1-bit canvas: it takes the byte stream a
 // printer would receive, renders text, codes, images, page-mode pages and label pages, logs
@@ -22,7 +27,8 @@
 // and hands each finished job (ended by a cut, the end of the stream or a pause) to the sink.
 // A job begins with the first dot of ink: queries, real-time commands, settings and blank paper
 // make no job on their own. Used from one thread; the conditions may be changed from any
-// thread.
+// thread. Its state lives in parts by concern (TextStyle, CodeSettings, PageMode, LabelPage,
+// Paper); the printer handles the commands and joins the parts.
 class VirtualPrinter {
   public:
     using Reply = std::function<void(const uint8_t* bytes, size_t length)>;
@@ -30,7 +36,7 @@ class VirtualPrinter {
     // new job, so a stream of any length prints in bounded memory.
     static constexpr int kMaxJobRows = 20000;
     // How often at most the sink hears of the paper of a job in progress.
-    static constexpr std::chrono::milliseconds kProgressInterval{200};
+    static constexpr std::chrono::milliseconds kProgressInterval = Paper::kProgressInterval;
 
     VirtualPrinter(int paperWidth, JobSink* sink, const PrinterConditions* conditions, Reply reply,
                    GlyphFont* font);
@@ -50,63 +56,35 @@ class VirtualPrinter {
     const std::string& FirstProblem() const { return firstProblem_; }
     // Jobs that ended while the printer could not print (paper out, cover open, off line) wait,
     // as on a printer, and print once it can again; later jobs wait behind them.
-    bool HasHeldJobs() const { return !held_.empty(); }
+    bool HasHeldJobs() const { return paper_.HasHeldJobs(); }
     // Prints the held jobs when nothing stops the printer any more.
     void ReleaseHeldJobs();
     // The printer is closing with jobs still held: they are dropped, each log saying why.
     void DropHeldJobs();
-    // Where answers to queries go from now on (the current connection); null drops them.
-    void SetReply(Reply reply) { reply_ = std::move(reply); }
+    // Where answers to queries go from now on (the current connection); null drops them. A new
+    // connection has not asked for automatic status.
+    void SetReply(Reply reply);
+    // While the connection asked for automatic status, its holder calls this now and then: a
+    // block goes out when a condition it chose changed since the last block.
+    bool WatchesConditions() const { return automaticStatus_.On(); }
+    void SendAutomaticStatus();
     // Whether the printer has a handler for the commands of this identity.
     static bool Handles(CommandId id);
 
-    // Line spacing at power-on and after ESC 2: the command references give it as 1/6 inch
-    // (about 4.23 mm), which on this printer's 203 dots an inch is 34 dots.
-    static constexpr int kDefaultLineSpacing = 34;
+    // Line spacing at power-on and after ESC 2.
+    static constexpr int kDefaultLineSpacing = TextStyle::kDefaultLineSpacing;
 
   private:
     // Text cells reach this far below the baseline.
     static constexpr int kTextDescent = 3;
     // Blank paper between two printed labels, and what a label feed moves.
     static constexpr int kLabelGap = 24;
-    static constexpr int kDefaultPageHeight = 800;
     // Bounds on what one command can make the printer hold: pictures are cut at this width
     // (far past any paper), pages and labels at this size, label text at this height.
     static constexpr size_t kMaxDrawnWidth = 4096;
     static constexpr int kMaxPageWidth = 1280;
     static constexpr int kMaxPageHeight = 4096;
     static constexpr int kMaxLabelTextHeight = 256;
-
-    struct Style {
-        int widthMultiple = 1;
-        int heightMultiple = 1;
-        bool bold = false;
-        int underline = 0;
-        int asciiRightSpacing = 0;
-        int kanjiLeftSpacing = 0;
-        int kanjiRightSpacing = 0;
-        bool fontB = false;       // 9 x 17 single-byte characters instead of 12 x 24
-        bool reverse = false;     // white on black
-        bool rotated = false;     // each character turned a quarter clockwise
-        bool upsideDown = false;  // whole lines turned half a turn
-    };
-    struct BarcodeSettings {
-        int unit = 2;
-        int height = 60;
-        int textPosition = 2;
-        int textFont = 0;
-    };
-    // The symbols GS Z chooses for ESC Z, by the numbers the command references give them.
-    static constexpr int kSymbolPdf417 = 0, kSymbolQr = 2;
-    struct SymbolSettings {
-        int qrModule = 3;
-        int qrLevel = 0;
-        std::string qrData;
-        int pdfColumns = 0, pdfRows = 0, pdfModuleWidth = 3, pdfRowHeight = 3, pdfLevel = 1;
-        bool pdfTruncated = false;
-        std::string pdfData;
-        int selected = kSymbolPdf417;  // the symbol ESC Z prints, as GS Z chose it
-    };
 
     void Handle(const Command& command);
     LogEntry EntryFor(const Command& command, const std::string& detail);
@@ -193,6 +171,7 @@ class VirtualPrinter {
     void OnPaperSensorStatus(const Command& command);
     void OnPrintResultRequest(const Command& command);
     void OnIdentityRequest(const Command& command);
+    void OnAutomaticStatus(const Command& command);
     void HandleGraphics(const Command& command, size_t header);
     void PrintPageOnPaper();
 
@@ -200,30 +179,19 @@ class VirtualPrinter {
     void PrintCharacters(const std::vector<TextCharacter>& characters);
     MonoCanvas CharacterCell(const TextCharacter& character, int cellWidth, int cellHeight);
     bool IsUserCharacter(const TextCharacter& character) const;
-    MonoCanvas StyledCell(const TextCharacter& character);
-    void PlaceInLine(const MonoCanvas& item, int spacing);
     void DrawTextRun(MonoCanvas* target, int x, int y, const std::string& utf8, int cellHeight);
 
     // Paper
-    // The printed text's line ends (an empty line too when `evenEmpty`), and a code's data.
-    void EndTextLine(bool evenEmpty);
+    // A code's data in the printed text.
     void NoteSymbolText(const std::string& text);
-    // Text set apart by a move along the line reads as two words in the printed text.
-    void SeparateText();
     void PrintLine(bool feedEmptyLine);
-    void JoinLineBelow(int shift, int height);
+    void JoinLineBelow(MonoCanvas* paper, int shift, int height);
     void PrintBlock(const MonoCanvas& block);
-    void Feed(int dots);
     // Ends the job with its line in progress printed (see HandOverJob).
     void FinishJob(uint64_t offset, const std::string& reason, bool noted);
     // Ends the job as its paper is: with ink it goes to the sink (a note saying why first when
     // `noted`); a job without ink is blank paper, dropped with what was logged for it.
     void HandOverJob(uint64_t offset, const std::string& reason, bool noted);
-    // Whether the job's paper holds a dot; checks only the rows printed since last asked.
-    bool Inked();
-    // Shows the sink the paper when it grew and the last showing is long enough ago.
-    void ReportProgress();
-    int AlignedX(int left, int width) const;
 
     // Objects that go either on the paper or on the page
     // On the paper (aligned), or on the page with its row `rowAtY` at the page position.
@@ -235,56 +203,30 @@ class VirtualPrinter {
                      int rowHeight, const Command& command);
     void Answer(std::initializer_list<uint8_t> bytes);
     uint8_t StatusByte(int which) const;
+    uint8_t PaperSensorByte() const;
+    AutomaticStatus::Block AutomaticStatusBlock() const;
     void ResetSettings();
 
     int paperWidth_;
     JobSink* sink_;
     const PrinterConditions* conditions_;
     VirtualPrinter::Reply reply_;
+    AutomaticStatus automaticStatus_;
     GlyphFont* font_;
     CommandParser parser_;
     TextDecoder decoder_;
 
-    MonoCanvas paper_;
-    int paperY_ = 0;
-    bool jobUsed_ = false;  // something went on the paper: Inked() looks
-    bool inked_ = false;
-    int inkCheckedRows_ = 0;
-    int shownRows_ = 0;
-    std::chrono::steady_clock::time_point shownAt_{};
+    Paper paper_;
     LineBuffer line_;
-    Style style_;
-    BarcodeSettings barcode_;
-    SymbolSettings symbols_;
-    int alignment_ = 0;
-    int leftMargin_ = 0;
-    int lineHeight_ = kDefaultLineSpacing;
-    bool multiByte_ = true;
-    int multiByteEncoding_ = 0;
-    const CodeTable* codeTable_ = FindCodeTable(0);
+    TextStyle text_;
+    CodeSettings codes_;
     std::map<uint16_t, MonoCanvas> userCharacters_;
     MonoCanvas storedGraphics_;
+    PageMode page_;
+    LabelPage label_;
 
-    bool pageMode_ = false;
-    PageSurface page_;
-    int pageAreaX_ = 0;
-    int pageX_ = 0;
-    int pageY_ = 0;
-
-    struct HeldJob {
-        int job;
-        MonoCanvas paper;
-        std::string text;
-    };
     // What keeps the printer from printing now ("paper out" …), or "" when nothing does.
     std::string StoppedBy() const;
 
-    std::vector<HeldJob> held_;
     std::string firstProblem_;
-    // What the job printed as text, and its line in progress.
-    std::string jobText_;
-    std::string lineText_;
-
-    bool labelOpen_ = false;
-    MonoCanvas label_;
 };

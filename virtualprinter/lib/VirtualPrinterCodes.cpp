@@ -13,8 +13,8 @@ using namespace CommandFields;
 
 void VirtualPrinter::PrintBarcode(int type, const std::string& data, const Command& command) {
     std::string readable, error;
-    const MonoCanvas bars =
-        SymbolPainter::Barcode(type, data, barcode_.unit, barcode_.height, &readable, &error);
+    const MonoCanvas bars = SymbolPainter::Barcode(type, data, codes_.barcode.unit,
+                                                   codes_.barcode.height, &readable, &error);
     LogWithData(command, SymbolPainter::BarcodeName(type), data);
     if (bars.Empty()) {
         Note(command, "not printed: " + error);
@@ -22,9 +22,9 @@ void VirtualPrinter::PrintBarcode(int type, const std::string& data, const Comma
     }
     NoteSymbolText(std::string(SymbolPainter::BarcodeName(type)) + " " +
                    (readable.empty() ? data : readable));
-    const int textHeight = barcode_.textFont == 0 ? 24 : 18;
-    const bool above = barcode_.textPosition & 1;
-    const bool below = barcode_.textPosition & 2;
+    const int textHeight = codes_.barcode.textFont == 0 ? 24 : 18;
+    const bool above = codes_.barcode.textPosition & 1;
+    const bool below = codes_.barcode.textPosition & 2;
     const int textWidth = int(TextDecoder::Utf8CodePoints(readable).size()) * (textHeight / 2);
     MonoCanvas block(std::max(bars.Width(), textWidth),
                      bars.Height() + (above ? textHeight : 0) + (below ? textHeight : 0));
@@ -54,8 +54,8 @@ void VirtualPrinter::PrintPdf417(const std::string& data, int columns, int level
                                  int rowHeight, const Command& command) {
     std::string error;
     const MonoCanvas code =
-        SymbolPainter::Pdf417(data, columns, symbols_.pdfRows, level, moduleWidth, rowHeight,
-                              symbols_.pdfTruncated, &error);
+        SymbolPainter::Pdf417(data, columns, codes_.symbols.pdfRows, level, moduleWidth, rowHeight,
+                              codes_.symbols.pdfTruncated, &error);
     LogWithData(command, "PDF417", data);
     if (code.Empty()) {
         Note(command, "not printed: " + error);
@@ -83,36 +83,37 @@ void VirtualPrinter::OnSymbolFunction(const Command& command) {
     }
     switch (function) {
         case 0x43:
-            (qr ? symbols_.qrModule : symbols_.pdfModuleWidth) = value;
+            (qr ? codes_.symbols.qrModule : codes_.symbols.pdfModuleWidth) = value;
             break;
         case 0x41:
-            if (!qr) symbols_.pdfColumns = value;
+            if (!qr) codes_.symbols.pdfColumns = value;
             break;
         case 0x42:
-            if (!qr) symbols_.pdfRows = value;
+            if (!qr) codes_.symbols.pdfRows = value;
             break;
         case 0x44:
-            if (!qr) symbols_.pdfRowHeight = value;
+            if (!qr) codes_.symbols.pdfRowHeight = value;
             break;
         case 0x46:
-            if (!qr) symbols_.pdfTruncated = value & 1;
+            if (!qr) codes_.symbols.pdfTruncated = value & 1;
             break;
         case 0x45:
             if (qr)
-                symbols_.qrLevel = std::clamp(DigitOrValue(value), 0, 3);
+                codes_.symbols.qrLevel = std::clamp(DigitOrValue(value), 0, 3);
             else if (command.length > 8)
-                symbols_.pdfLevel = DigitOrValue(b[8]);
+                codes_.symbols.pdfLevel = DigitOrValue(b[8]);
             break;
         case 0x50:
-            (qr ? symbols_.qrData : symbols_.pdfData) = stored;
+            (qr ? codes_.symbols.qrData : codes_.symbols.pdfData) = stored;
             break;
         case 0x51: {
             if (qr) {
-                PrintQr(symbols_.qrData, 0, symbols_.qrLevel, symbols_.qrModule, command);
+                PrintQr(codes_.symbols.qrData, 0, codes_.symbols.qrLevel, codes_.symbols.qrModule,
+                        command);
             } else {
-                PrintPdf417(symbols_.pdfData, symbols_.pdfColumns, symbols_.pdfLevel,
-                            symbols_.pdfModuleWidth,
-                            symbols_.pdfModuleWidth * symbols_.pdfRowHeight, command);
+                PrintPdf417(codes_.symbols.pdfData, codes_.symbols.pdfColumns,
+                            codes_.symbols.pdfLevel, codes_.symbols.pdfModuleWidth,
+                            codes_.symbols.pdfModuleWidth * codes_.symbols.pdfRowHeight, command);
             }
             return;
         }
@@ -124,25 +125,25 @@ void VirtualPrinter::OnSymbolFunction(const Command& command) {
 
 void VirtualPrinter::OnBarcodeUnitWidth(const Command& command) {
     const uint8_t* b = command.bytes;
-    barcode_.unit = std::max<int>(1, b[2]);
+    codes_.barcode.unit = std::max<int>(1, b[2]);
     Log(command, std::to_string(b[2]));
 }
 
 void VirtualPrinter::OnBarcodeHeight(const Command& command) {
     const uint8_t* b = command.bytes;
-    barcode_.height = std::max<int>(1, b[2]);
+    codes_.barcode.height = std::max<int>(1, b[2]);
     Log(command, std::to_string(b[2]));
 }
 
 void VirtualPrinter::OnBarcodeTextPosition(const Command& command) {
     const uint8_t* b = command.bytes;
-    barcode_.textPosition = DigitOrValue(b[2]) & 3;
+    codes_.barcode.textPosition = DigitOrValue(b[2]) & 3;
     Log(command, std::to_string(b[2]));
 }
 
 void VirtualPrinter::OnBarcodeTextFont(const Command& command) {
     const uint8_t* b = command.bytes;
-    barcode_.textFont = DigitOrValue(b[2]) & 1;
+    codes_.barcode.textFont = DigitOrValue(b[2]) & 1;
     Log(command, std::to_string(b[2]));
 }
 
@@ -159,17 +160,14 @@ void VirtualPrinter::OnQrByVersion(const Command& command) {
     const uint8_t* b = command.bytes;
     const int level = b[4] >= 0x30 ? b[4] - 0x30 : std::max(0, b[4] - 1);
     PrintQr(std::string(reinterpret_cast<const char*>(b) + 7, command.length - 7), b[3],
-            std::min(level, 3), symbols_.qrModule, command);
+            std::min(level, 3), codes_.symbols.qrModule, command);
 }
 
 // GS Z n chooses what ESC Z prints: PDF417 (0) or QR code (2), the numbers the printers' manuals
 // give; the others (Data Matrix …) are remembered so that ESC Z can say what it skipped.
 void VirtualPrinter::OnSymbolSelect(const Command& command) {
-    symbols_.selected = command.bytes[2];
-    const char* name = symbols_.selected == kSymbolQr       ? "QR code"
-                       : symbols_.selected == kSymbolPdf417 ? "PDF417"
-                                                            : "a symbol this printer does not make";
-    Log(command, std::to_string(symbols_.selected) + ", " + name);
+    codes_.symbols.selected = command.bytes[2];
+    Log(command, std::to_string(codes_.symbols.selected) + ", " + codes_.SelectedName());
 }
 
 // ESC Z m n k dL dH data prints the symbol GS Z chose. For QR code m is the version (0
@@ -179,17 +177,17 @@ void VirtualPrinter::OnSymbolSelect(const Command& command) {
 void VirtualPrinter::OnSymbolPrint(const Command& command) {
     const uint8_t* b = command.bytes;
     const std::string data(reinterpret_cast<const char*>(b) + 7, command.length - 7);
-    if (symbols_.selected == kSymbolQr) {
+    if (codes_.symbols.selected == CodeSettings::kSymbolQr) {
         const char* levels = "LMQH";
         const char* letter = std::strchr(levels, b[3]);
         const int level =
             letter != nullptr && b[3] != 0 ? int(letter - levels) : std::min(DigitOrValue(b[3]), 3);
         PrintQr(data, std::min<int>(b[2], 40), level, std::max<int>(1, b[4]), command);
-    } else if (symbols_.selected == kSymbolPdf417) {
-        const int moduleWidth = symbols_.pdfModuleWidth;
+    } else if (codes_.symbols.selected == CodeSettings::kSymbolPdf417) {
+        const int moduleWidth = codes_.symbols.pdfModuleWidth;
         PrintPdf417(data, b[2], b[3], moduleWidth, moduleWidth * std::max<int>(1, b[4]), command);
     } else {
-        Log(command, "symbol " + std::to_string(symbols_.selected) + " is not made here, " +
+        Log(command, "symbol " + std::to_string(codes_.symbols.selected) + " is not made here, " +
                          std::to_string(command.length) + " bytes skipped");
     }
 }
@@ -215,9 +213,9 @@ void VirtualPrinter::OnDoubleQr(const Command& command) {
         at += 6 + length;
     }
     if (!row.Empty()) {
-        const int savedAlignment = alignment_;
-        alignment_ = 0;  // the record places its codes itself
+        const int savedAlignment = text_.alignment;
+        text_.alignment = 0;  // the record places its codes itself
         PlaceObject(row, 0);
-        alignment_ = savedAlignment;
+        text_.alignment = savedAlignment;
     }
 }

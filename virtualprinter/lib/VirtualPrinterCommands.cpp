@@ -121,7 +121,7 @@ VirtualPrinter::Handler VirtualPrinter::HandlerFor(CommandId id) {
         {C::PrinterId, &P::OnPrinterIdentity},
         {C::PrintDensity, &P::OnPrintDensity},
         {C::SymbolSelect, &P::OnSymbolSelect},
-        {C::AutomaticStatus, &P::OnLogged},
+        {C::AutomaticStatus, &P::OnAutomaticStatus},
         {C::Smoothing, &P::OnLogged},
         {C::DownloadedImage, &P::OnLogged},
         {C::MechanismSetting, &P::OnLogged},

@@ -65,9 +65,9 @@ void VirtualPrinter::OnBitImage(const Command& command) {
             .Scaled(1, bitHeight);
     Log(command, std::to_string(image.Width()) + " columns of " + std::to_string(dots) +
                      (bitHeight > 1 ? ", each bit 3 dots tall" : ""));
-    if (pageMode_) {
-        page_.Drawing().Draw(image, pageX_, pageY_ - image.Height() + 1);
-        pageX_ += image.Width();
+    if (page_.On()) {
+        page_.Draw(image, 0, 1 - image.Height());
+        page_.MoveX(image.Width());
     } else {
         if (!line_.Fits(image.Width())) PrintLine(false);
         line_.Add(image, 0);
@@ -91,13 +91,11 @@ void VirtualPrinter::OnRuleSegments(const Command& command) {
         const uint8_t* s = b + 3 + 4 * segment;
         rule.FillRect(Word(s), 0, Word(s + 2), 0, true);
     }
-    if (pageMode_) {
-        page_.Drawing().Draw(rule, 0, pageY_);
+    if (page_.On()) {
+        page_.Surface().Drawing().Draw(rule, 0, page_.Y());
     } else {
         if (!line_.Empty()) PrintLine(false);
-        paper_.GrowTo(paperY_ + 1);
-        paper_.Draw(rule, 0, paperY_++);
-        jobUsed_ = true;
+        paper_.Print(rule, 0);
     }
 }
 

@@ -13,45 +13,38 @@ using namespace CommandFields;
 // ---- Page mode -----------------------------------------------------------------------------
 
 void VirtualPrinter::PrintPageOnPaper() {
-    const MonoCanvas printed = page_.Printed();
-    paper_.GrowTo(paperY_ + printed.Height());
-    paper_.Draw(printed, pageAreaX_, paperY_);
-    paperY_ += printed.Height();
-    jobUsed_ = true;
+    paper_.Print(page_.Printed(), page_.AreaX());
 }
 
 void VirtualPrinter::OnSelectPageMode(const Command& command) {
     Log(command, "");
     PrintLine(false);
-    pageMode_ = true;
-    page_.Clear();
-    pageX_ = pageY_ = 0;
+    page_.Enter();
 }
 
 void VirtualPrinter::OnSelectStandardMode(const Command& command) {
     Log(command, "");
-    pageMode_ = false;
-    page_.Clear();
+    page_.Leave();
 }
 
 void VirtualPrinter::OnPageArea(const Command& command) {
     const uint8_t* b = command.bytes;
-    pageAreaX_ = Word(b + 2);
-    page_.SetArea(std::min(Word(b + 6), kMaxPageWidth), std::min(Word(b + 8), kMaxPageHeight));
+    page_.SetArea(Word(b + 2), std::min(Word(b + 6), kMaxPageWidth),
+                  std::min(Word(b + 8), kMaxPageHeight));
     Log(command, "x " + std::to_string(Word(b + 2)) + " y " + std::to_string(Word(b + 4)) + " " +
                      std::to_string(Word(b + 6)) + " x " + std::to_string(Word(b + 8)));
 }
 
 void VirtualPrinter::OnPageDirection(const Command& command) {
     const uint8_t* b = command.bytes;
-    page_.SetDirection(DigitOrValue(b[2]));
-    Log(command, std::to_string(page_.Direction()));
+    page_.Surface().SetDirection(DigitOrValue(b[2]));
+    Log(command, std::to_string(page_.Surface().Direction()));
 }
 
 void VirtualPrinter::OnVerticalPosition(const Command& command) {
     const uint8_t* b = command.bytes;
     Log(command, std::to_string(Word(b + 2)) + " dots");
-    if (pageMode_) pageY_ = Word(b + 2);
+    if (page_.On()) page_.SetY(Word(b + 2));
 }
 
 void VirtualPrinter::OnRectangle(const Command& command) {
@@ -64,38 +57,33 @@ void VirtualPrinter::OnRectangle(const Command& command) {
     const int x0 = BigWord(p), y0 = BigWord(p + 2), x1 = BigWord(p + 4), y1 = BigWord(p + 6);
     Log(command, "(" + std::to_string(x0) + ", " + std::to_string(y0) + ")-(" + std::to_string(x1) +
                      ", " + std::to_string(y1) + ") colour " + std::to_string(p[8]));
-    if (pageMode_)
-        page_.Drawing().FillRect(x0, y0, x1, y1, p[8] != 0);
+    if (page_.On())
+        page_.Surface().Drawing().FillRect(x0, y0, x1, y1, p[8] != 0);
     else
         Note(command, "outside page mode: not drawn");
 }
 
 void VirtualPrinter::OnPrintPage(const Command& command) {
     Log(command, "");
-    if (!pageMode_) {
+    if (!page_.On()) {
         PrintLine(false);
         return;
     }
     PrintPageOnPaper();
-    if (command.id == CommandId::FormFeed) {
-        pageMode_ = false;
-        page_.Clear();
-    }
+    if (command.id == CommandId::FormFeed) page_.Leave();
 }
 
 // ---- Label pages ---------------------------------------------------------------------------
 
 void VirtualPrinter::OnLabelPageBegin(const Command& command) {
     const uint8_t* b = command.bytes;
-    label_ =
-        MonoCanvas(std::min(Word(b + 7), kMaxPageWidth), std::min(Word(b + 9), kMaxPageHeight));
-    labelOpen_ = true;
-    Log(command, std::to_string(label_.Width()) + " x " + std::to_string(label_.Height()));
-    if (label_.Width() > paperWidth_) Note(command, "wider than the paper: cut off");
+    label_.Begin(std::min(Word(b + 7), kMaxPageWidth), std::min(Word(b + 9), kMaxPageHeight));
+    const MonoCanvas& label = label_.Canvas();
+    Log(command, std::to_string(label.Width()) + " x " + std::to_string(label.Height()));
+    if (label.Width() > paperWidth_) Note(command, "wider than the paper: cut off");
 }
 
 void VirtualPrinter::OnLabelPageEnd(const Command& command) {
-    labelOpen_ = false;
     Log(command, "");
 }
 
@@ -103,11 +91,10 @@ void VirtualPrinter::OnLabelPagePrint(const Command& command) {
     const uint8_t* b = command.bytes;
     Log(command, std::to_string(b[3]) + " copies");
     PrintLine(false);
-    for (int copy = 0; copy < b[3] && paperY_ <= kMaxJobRows; ++copy) {
-        paper_.GrowTo(paperY_ + label_.Height() + kLabelGap);
-        paper_.Draw(label_, 0, paperY_);
-        paperY_ += label_.Height() + kLabelGap;
-        jobUsed_ = true;
+    for (int copy = 0; copy < b[3] && paper_.Y() <= kMaxJobRows; ++copy) {
+        const MonoCanvas& label = label_.Canvas();
+        paper_.Reserve(label.Height() + kLabelGap).Draw(label, 0, paper_.Y());
+        paper_.Advance(label.Height() + kLabelGap);
     }
 }
 
@@ -117,7 +104,8 @@ void VirtualPrinter::OnLabelText(const Command& command) {
     const size_t end = b[command.length - 1] == 0 ? command.length - 1 : command.length;
     std::vector<TextCharacter> characters;
     TextDecoder decoder;
-    decoder.SetMode(multiByteEncoding_ == 1 ? TextDecoder::Mode::Utf8 : TextDecoder::Mode::Gbk);
+    decoder.SetMode(text_.multiByteEncoding == 1 ? TextDecoder::Mode::Utf8
+                                                 : TextDecoder::Mode::Gbk);
     decoder.Decode(b + 11, end - 11, &characters);
     std::string utf8;
     for (const TextCharacter& character : characters) AppendUtf8(&utf8, character.code);
@@ -125,9 +113,9 @@ void VirtualPrinter::OnLabelText(const Command& command) {
                 "at (" + std::to_string(x) + ", " + std::to_string(y) + ") height " +
                     std::to_string(height),
                 utf8);
-    DrawTextRun(&label_, x, y, utf8, height >= 8 ? std::min(height, kMaxLabelTextHeight) : 24);
-    EndTextLine(false);
-    jobText_ += utf8 + "\n";
+    DrawTextRun(label_.Drawing(), x, y, utf8,
+                height >= 8 ? std::min(height, kMaxLabelTextHeight) : 24);
+    paper_.AddTextLine(utf8);
 }
 
 void VirtualPrinter::OnLabelBarcode(const Command& command) {
@@ -143,7 +131,7 @@ void VirtualPrinter::OnLabelBarcode(const Command& command) {
                 data);
     if (bars.Empty()) Note(command, "not printed: " + error);
     if (!bars.Empty()) NoteSymbolText(std::string(SymbolPainter::BarcodeName(b[7])) + " " + data);
-    label_.Draw(bars, x, y);
+    label_.Drawing()->Draw(bars, x, y);
 }
 
 void VirtualPrinter::OnLabelBitmap(const Command& command) {
@@ -151,7 +139,7 @@ void VirtualPrinter::OnLabelBitmap(const Command& command) {
     const int x = Word(b + 3), y = Word(b + 5), width = Word(b + 7), rows = Word(b + 9);
     Log(command, std::to_string(width) + " x " + std::to_string(rows) + " at (" +
                      std::to_string(x) + ", " + std::to_string(y) + ")");
-    label_.Draw(
+    label_.Drawing()->Draw(
         RasterDecoding::PackedRows(b + 13, size_t(width + 7) / 8, size_t(rows), kMaxDrawnWidth), x,
         y);
 }
@@ -159,7 +147,7 @@ void VirtualPrinter::OnLabelBitmap(const Command& command) {
 void VirtualPrinter::OnLabelFeed(const Command& command) {
     Log(command, "");
     PrintLine(false);
-    Feed(kLabelGap);
+    paper_.Feed(kLabelGap);
 }
 
 void VirtualPrinter::OnLabelMode(const Command& command) {

@@ -49,123 +49,76 @@ void VirtualPrinter::Note(uint64_t offset, const std::string& text) {
     sink_->Log(entry);
 }
 
-int VirtualPrinter::AlignedX(int left, int width) const {
-    switch (alignment_) {
-        case 1:
-            return leftMargin_ + std::max(0, paperWidth_ - leftMargin_ - width) / 2;
-        case 2:
-            return std::max(0, paperWidth_ - width);
-        default:
-            return left;
-    }
-}
-
-void VirtualPrinter::EndTextLine(bool evenEmpty) {
-    if (lineText_.empty() && !evenEmpty) return;
-    jobText_ += lineText_;
-    jobText_ += '\n';
-    lineText_.clear();
-}
-
-void VirtualPrinter::SeparateText() {
-    if (!lineText_.empty() && lineText_.back() != ' ') lineText_ += ' ';
-}
-
 void VirtualPrinter::NoteSymbolText(const std::string& text) {
-    EndTextLine(false);
-    jobText_ += "[" + text + "]\n";
+    paper_.AddTextLine("[" + text + "]");
 }
 
 void VirtualPrinter::PrintLine(bool feedEmptyLine) {
-    EndTextLine(feedEmptyLine || !line_.Empty());
+    paper_.EndTextLine(feedEmptyLine || !line_.Empty());
     if (line_.Empty()) {
-        if (feedEmptyLine) Feed(lineHeight_);
-        line_.Clear(leftMargin_);
+        if (feedEmptyLine) paper_.Feed(text_.lineHeight);
+        line_.Clear(text_.leftMargin);
         return;
     }
     const int width = line_.ContentRight() - line_.ContentLeft();
-    const int shift =
-        line_.Positioned() ? 0 : AlignedX(line_.ContentLeft(), width) - line_.ContentLeft();
+    const int shift = line_.Positioned() ? 0
+                                         : text_.AlignedX(line_.ContentLeft(), width, paperWidth_) -
+                                               line_.ContentLeft();
     const int height = line_.ContentHeight();
-    paper_.GrowTo(paperY_ + std::max(height, lineHeight_));
-    if (style_.upsideDown) {
+    const int advance = std::max(height, text_.lineHeight);
+    MonoCanvas& paper = paper_.Reserve(advance);
+    if (text_.upsideDown) {
         // The whole line turned: what was at the left ends at the right, letters head down.
         MonoCanvas line(paperWidth_, height);
         line.Draw(line_.Content(), shift, 0);
-        paper_.Draw(line.RotatedHalfTurn(), 0, paperY_);
+        paper.Draw(line.RotatedHalfTurn(), 0, paper_.Y());
     } else {
-        paper_.Draw(line_.Content(), shift, paperY_);
-        JoinLineBelow(shift, height);
+        paper.Draw(line_.Content(), shift, paper_.Y());
+        JoinLineBelow(&paper, shift, height);
     }
-    paperY_ += std::max(height, lineHeight_);
-    jobUsed_ = true;
-    line_.Clear(leftMargin_);
+    paper_.Advance(advance);
+    line_.Clear(text_.leftMargin);
 }
 
 // Box-drawing and block characters reach the bottom of their line; through the line spacing
 // below it their last row goes on, so frames and bars meet the next line's.
-void VirtualPrinter::JoinLineBelow(int shift, int height) {
-    const int bottom = paperY_ + height - 1;
+void VirtualPrinter::JoinLineBelow(MonoCanvas* paper, int shift, int height) {
+    const int bottom = paper_.Y() + height - 1;
     for (const LineBuffer::Span& span : line_.JoiningSpans()) {
         for (int x = span.left + shift; x < span.left + shift + span.width; ++x) {
-            if (!paper_.Dot(x, bottom)) continue;
-            paper_.FillRect(x, bottom + 1, x, paperY_ + lineHeight_ - 1, true);
+            if (!paper->Dot(x, bottom)) continue;
+            paper->FillRect(x, bottom + 1, x, paper_.Y() + text_.lineHeight - 1, true);
         }
     }
 }
 
 void VirtualPrinter::PrintBlock(const MonoCanvas& block) {
     if (!line_.Empty()) PrintLine(false);
-    paper_.GrowTo(paperY_ + block.Height());
-    paper_.Draw(block, AlignedX(leftMargin_, block.Width()), paperY_);
-    paperY_ += block.Height();
-    jobUsed_ = true;
-}
-
-void VirtualPrinter::Feed(int dots) {
-    paperY_ += std::max(0, dots);
-    paper_.GrowTo(paperY_);
-}
-
-bool VirtualPrinter::Inked() {
-    if (!inked_ && jobUsed_ && paperY_ > inkCheckedRows_) {
-        inked_ = paper_.AnyDotIn(inkCheckedRows_, paperY_ - inkCheckedRows_);
-        inkCheckedRows_ = paperY_;
-        if (inked_) sink_->JobStarted();
-    }
-    return inked_;
+    paper_.Print(block, text_.AlignedX(text_.leftMargin, block.Width(), paperWidth_));
 }
 
 void VirtualPrinter::FinishJob(uint64_t offset, const std::string& reason, bool noted) {
     if (!line_.Empty()) PrintLine(false);
-    EndTextLine(false);
+    paper_.EndTextLine(false);
     HandOverJob(offset, reason, noted);
 }
 
 void VirtualPrinter::HandOverJob(uint64_t offset, const std::string& reason, bool noted) {
-    if (!Inked()) {
+    if (!paper_.Inked()) {
         sink_->NothingPrinted();
     } else {
         if (noted) Note(offset, "job ends: " + reason);
-        paper_.GrowTo(paperY_);
         ReleaseHeldJobs();
         const std::string stoppedBy = StoppedBy();
-        if (!stoppedBy.empty() || !held_.empty()) {
+        if (!stoppedBy.empty() || paper_.HasHeldJobs()) {
             Note(offset, "held: " + (stoppedBy.empty() ? "behind a held job" : stoppedBy) +
                              "; prints when it clears");
-            held_.push_back({sink_->JobHeld(), paper_, jobText_});
+            paper_.Hold();
         } else {
-            sink_->JobFinished(paper_, jobText_);
+            paper_.Finish();
         }
     }
-    jobText_.clear();
-    paper_ = MonoCanvas(paperWidth_, 0);
-    paperY_ = 0;
-    jobUsed_ = false;
-    inked_ = false;
-    inkCheckedRows_ = 0;
-    // A window showing the job in progress sees it gone.
-    if (shownRows_ != 0) ShowPaper();
+    paper_.NextJob();
 }
 
 std::string VirtualPrinter::StoppedBy() const {
@@ -176,32 +129,21 @@ std::string VirtualPrinter::StoppedBy() const {
 }
 
 void VirtualPrinter::ReleaseHeldJobs() {
-    if (held_.empty() || !StoppedBy().empty()) return;
-    for (const HeldJob& held : held_) sink_->HeldJobPrinted(held.job, held.paper, held.text);
-    held_.clear();
+    if (paper_.HasHeldJobs() && StoppedBy().empty()) paper_.ReleaseHeldJobs();
 }
 
 void VirtualPrinter::DropHeldJobs() {
-    const std::string reason = "the printer closed with " + StoppedBy() + " never cleared";
-    for (const HeldJob& held : held_) sink_->HeldJobDropped(held.job, reason);
-    held_.clear();
+    paper_.DropHeldJobs("the printer closed with " + StoppedBy() + " never cleared");
 }
 
 void VirtualPrinter::ShowPaper() {
-    if (paper_.Height() == shownRows_) return;
-    shownAt_ = std::chrono::steady_clock::now();
-    shownRows_ = paper_.Height();
-    sink_->PaperGrew(paper_);
-}
-
-void VirtualPrinter::ReportProgress() {
-    if (std::chrono::steady_clock::now() - shownAt_ >= kProgressInterval) ShowPaper();
+    paper_.Show();
 }
 
 void VirtualPrinter::PlaceObject(const MonoCanvas& object, int rowAtY) {
-    if (!pageMode_) {
+    if (!page_.On()) {
         PrintBlock(object);
         return;
     }
-    page_.Drawing().Draw(object, pageX_, pageY_ - rowAtY);
+    page_.Draw(object, 0, -rowAtY);
 }

@@ -22,10 +22,9 @@ void VirtualPrinter::OnText(const Command& command) {
 
 void VirtualPrinter::OnLineFeed(const Command& command) {
     Log(command, "");
-    if (pageMode_) {
-        EndTextLine(false);
-        pageX_ = 0;
-        pageY_ += lineHeight_;
+    if (page_.On()) {
+        paper_.EndTextLine(false);
+        page_.NextLine(text_.lineHeight);
     } else {
         PrintLine(true);
     }
@@ -34,11 +33,11 @@ void VirtualPrinter::OnLineFeed(const Command& command) {
 void VirtualPrinter::OnTab(const Command& command) {
     Log(command, "");
     constexpr int kTabStop = 8 * 12;
-    if (pageMode_) {
-        pageX_ = (pageX_ / kTabStop + 1) * kTabStop;
+    if (page_.On()) {
+        page_.Tab(kTabStop);
     } else {
-        line_.SetX(leftMargin_ + ((line_.X() - leftMargin_) / kTabStop + 1) * kTabStop);
-        SeparateText();
+        line_.SetX(text_.leftMargin + ((line_.X() - text_.leftMargin) / kTabStop + 1) * kTabStop);
+        paper_.SeparateText();
     }
 }
 
@@ -52,43 +51,23 @@ bool VirtualPrinter::IsUserCharacter(const TextCharacter& character) const {
     return character.gbkCode != 0 && userCharacters_.count(character.gbkCode) != 0;
 }
 
-MonoCanvas VirtualPrinter::StyledCell(const TextCharacter& character) {
-    // Font B is the single-byte characters' smaller font; double-byte ones keep their 24 x 24.
-    const bool fontB = style_.fontB && !character.wide;
-    const int cellWidth = character.wide ? 24 : fontB ? 9 : 12;
-    const int cellHeight = fontB ? 17 : 24;
-    MonoCanvas cell = CharacterCell(character, cellWidth, cellHeight);
-    if (style_.rotated) cell = cell.RotatedClockwise();
-    cell = cell.Scaled(style_.widthMultiple, style_.heightMultiple);
-    if (style_.bold) {
-        const MonoCanvas plain = cell;
-        for (int shift = 1; shift <= style_.widthMultiple; ++shift) cell.Draw(plain, shift, 0);
-    }
-    if (style_.underline > 0) {
-        const int bottom = cell.Height() - 1;
-        cell.FillRect(0, bottom - style_.underline + 1, cell.Width() - 1, bottom, true);
-    }
-    return style_.reverse ? cell.Inverted() : cell;
-}
-
 void VirtualPrinter::PrintCharacters(const std::vector<TextCharacter>& characters) {
     for (const TextCharacter& character : characters) {
-        AppendUtf8(&lineText_, character.code);
-        const MonoCanvas cell = StyledCell(character);
-        const int spacing = character.wide ? (style_.kanjiLeftSpacing + style_.kanjiRightSpacing) *
-                                                 style_.widthMultiple
-                                           : style_.asciiRightSpacing * style_.widthMultiple;
-        const int leading = character.wide ? style_.kanjiLeftSpacing * style_.widthMultiple : 0;
-        if (pageMode_) {
-            const int top = pageY_ + kTextDescent - cell.Height();
-            page_.Drawing().Draw(cell, pageX_ + leading, top);
-            pageX_ += cell.Width() + spacing;
+        paper_.AddCharacter(character.code);
+        const bool wide = character.wide;
+        const MonoCanvas cell =
+            text_.Styled(CharacterCell(character, text_.CellWidth(wide), text_.CellHeight(wide)));
+        const int spacing = text_.Spacing(wide);
+        const int leading = text_.Leading(wide);
+        if (page_.On()) {
+            page_.Draw(cell, leading, kTextDescent - cell.Height());
+            page_.MoveX(cell.Width() + spacing);
             continue;
         }
         if (!line_.Fits(cell.Width() + leading)) PrintLine(false);
         line_.SetX(line_.X() + leading);
-        const bool joins = CellGraphics::ReachesDown(character.code) && !style_.rotated &&
-                           !style_.reverse && style_.underline == 0 && !IsUserCharacter(character);
+        const bool joins = CellGraphics::ReachesDown(character.code) && text_.CellsMayJoin() &&
+                           !IsUserCharacter(character);
         line_.Add(cell, spacing - leading, joins);
     }
 }

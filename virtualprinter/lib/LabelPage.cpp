@@ -1,0 +1,5 @@
+#include "LabelPage.h"
+
+void LabelPage::Begin(int width, int height) {
+    canvas_ = MonoCanvas(width, height);
+}
