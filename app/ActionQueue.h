@@ -32,9 +32,10 @@ Q_DECLARE_OPAQUE_POINTER(KVPrinterHandle*)
 //
 // Locks: `mutex_` guards what the action thread, the window's thread and the SDK's thread that
 // sees a port go away share: the waiting and finished actions, the running action with its
-// sequence number, name and start, the count of actions dropped with a lost port not yet told,
-// and the stop flag; `wake_` waits on it. `unfinished_`, `lastSequence_`, `watched_`,
-// `watchedUnsent_`, `handingOver_` and the timers are the window's thread's alone.
+// sequence number, name, start and whether it runs in the background, the counts of actions
+// dropped with a lost port not yet settled and not yet told, and the stop flag; `wake_` waits on
+// it. `unfinished_`, `lastSequence_`, `watched_`, `watchedUnsent_`, `handingOver_` and the timers
+// are the window's thread's alone.
 class ActionQueue : public QObject {
     Q_OBJECT
 
@@ -89,6 +90,7 @@ class ActionQueue : public QObject {
     };
     struct Finished {
         QString name;
+        bool background;
         ActionNotices notices;
         ActionEnd end;
         qint64 sent;
@@ -109,7 +111,7 @@ class ActionQueue : public QObject {
     // Hands `dropped` actions that will not run on as ended.
     void settleDropped(int dropped);
     void runActions();
-    static Finished finishedOf(const QString& name, const ActionContext& context);
+    static Finished finishedOf(const PrintAction& action, const ActionContext& context);
 
     HandleSource handleSource_;
     int unfinished_ = 0;
@@ -130,10 +132,12 @@ class ActionQueue : public QObject {
     std::shared_ptr<ActionContext> running_;
     quint64 runningSequence_ = 0;
     QString runningName_;
+    bool runningBackground_ = false;
     std::chrono::steady_clock::time_point runningSince_;
-    // Actions the lost port took with it, not yet told: waiting ones, and the one running.
+    // Actions the lost port took with it: the waiting ones not yet settled, and those the
+    // operator asked for (waiting or running) not yet told.
     int lostWaiting_ = 0;
-    int lostRunning_ = 0;
+    int lostTold_ = 0;
     bool stopping_ = false;
     std::thread actionThread_;
 };

@@ -39,6 +39,10 @@ class PrinterSession : public QObject {
 
     // Queues the action behind those already given.
     void submit(const PrintAction& action);
+    // The same for an action that makes the printer print: with the check on, it ends by asking
+    // the printer whether it printed (see PrintedCheck.h).
+    void submitPrint(const PrintAction& action);
+    void setCheckPrinted(bool on) { checkPrinted_ = on; }
     // Drops the waiting actions and cancels the running one.
     void cancel();
     // An action is running or waiting, or its outcome has not been handed on yet.
@@ -69,6 +73,9 @@ class PrinterSession : public QObject {
     void portOpenFailed(QString reason);
     // The port is closed; the reason is empty when the operator closed it.
     void portClosed(QString reason);
+    // The operator is closing the port and no action owns it: last words to the printer go now,
+    // directly and briefly. Not emitted for a port that went away.
+    void portClosing();
     void bytesReceived(QByteArray bytes);
     // The running action or the number waiting changed.
     void queueChanged();
@@ -89,4 +96,5 @@ class PrinterSession : public QObject {
     PortConnection connection_;
     ActionQueue queue_;
     bool skipWhenIdle_ = false;
+    bool checkPrinted_ = false;
 };
