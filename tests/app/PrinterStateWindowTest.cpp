@@ -188,6 +188,17 @@ class PrinterStateWindowTest : public WindowSuite {
         Click(w, "btnClosePort");
     }
 
+    void checkPrintedWithASilentPrinterSaysNoAnswer() {
+        LoopbackTcpPeer peer;
+        Widget w;
+        Child<QCheckBox>(w, "checkBoxCheckPrinted")->setChecked(true);
+        QVERIFY(OpenTcpFromWindow(w, peer.Port()) && peer.Accept());
+        Child<QTextEdit>(w, "textEdit")->setPlainText("x");
+        Click(w, "btnPrintText");
+        QCOMPARE(Child<QLabel>(w, "labelPrintStatus")->text(), QString("PrintText: No answer"));
+        Click(w, "btnClosePort");
+    }
+
     void withoutTheCheckAPrintAsksNothing() {
         LoopbackTcpPeer peer;
         Widget w;
