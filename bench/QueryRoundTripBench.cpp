@@ -6,16 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "DiscardedJobs.h"
 #include "VirtualPrinterServer.h"
 #include "kvsdk.h"
 
 namespace {
-
-class DroppedJobs : public JobSink {
-  public:
-    void Log(const LogEntry&) override {}
-    void JobFinished(const MonoCanvas&, const std::string&) override {}
-};
 
 // The virtual printer on a free loopback port, and the SDK's TCP port open to it.
 class PrinterOnLoopback {
@@ -37,7 +32,7 @@ class PrinterOnLoopback {
   private:
     GlyphFont font_;
     PrinterConditions conditions_;
-    DroppedJobs jobs_;
+    DiscardedJobs jobs_;
     VirtualPrinter printer_{576, &jobs_, &conditions_, nullptr, &font_};
     std::unique_ptr<VirtualPrinterServer> server_;
     KVPrinterHandle* handle_ = nullptr;

@@ -9,19 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "DiscardedJobs.h"
 #include "SdkBytes.h"
 #include "VirtualPrinter.h"
 #include "kvsdk.h"
 
 namespace {
-
-class DiscardedJobs : public JobSink {
-  public:
-    void Log(const LogEntry& entry) override { benchmark::DoNotOptimize(entry.name.data()); }
-    void JobFinished(const MonoCanvas& paper, const std::string&) override {
-        benchmark::DoNotOptimize(paper.Height());
-    }
-};
 
 void Render(benchmark::State& state, const std::string& stream) {
     GlyphFont font;

@@ -3,17 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "DiscardedJobs.h"
 #include "VirtualPrinter.h"
-
-namespace {
-
-class DiscardedJobs : public JobSink {
-  public:
-    void Log(const LogEntry&) override {}
-    void JobFinished(const MonoCanvas&, const std::string&) override {}
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static GlyphFont font;

@@ -463,6 +463,86 @@ TEST_F(ServedPrinter, JobsWaitWhileThePrinterCannotPrintAndPrintWhenItCan) {
     EXPECT_EQ(::access(JobPng(1).c_str(), F_OK), 0);
 }
 
+// ---- Automatic status ----------------------------------------------------------------------
+
+// One step of a connection with automatic status: a condition switched, bytes sent after it,
+// and everything the printer must send back for them. Where no block may come, a real-time
+// status request is sent: the printer looks at its conditions before the bytes it receives, so
+// a block that was due would come ahead of the answer.
+struct AutomaticStep {
+    const char* what;
+    std::atomic<bool> PrinterConditions::*condition;
+    bool set;
+    std::string sent;
+    std::string expected;
+};
+
+void Send(KVPrinterHandle* handle, const std::string& bytes) {
+    if (bytes.empty()) return;
+    EXPECT_EQ(Port_Write(handle, reinterpret_cast<const unsigned char*>(bytes.data()),
+                         int(bytes.size()), 3000),
+              int(bytes.size()));
+}
+
+std::string Receive(KVPrinterHandle* handle, size_t count) {
+    std::string received(count, '\0');
+    size_t got = 0;
+    for (int tries = 0; got < count && tries < 10; ++tries) {
+        const int n = Port_Read(handle, reinterpret_cast<unsigned char*>(&received[got]),
+                                int(count - got), 3000);
+        if (n < 0) break;
+        got += size_t(n);
+    }
+    received.resize(got);
+    return received;
+}
+
+TEST_F(ServedPrinter, AutomaticStatusTellsEachChosenChangeUntilTurnedOff) {
+    using P = PrinterConditions;
+    const std::string ready = Bytes("\x14\x00\x00\x00");
+    const std::string paperStatus = Bytes("\x10\x04\x04");
+    const AutomaticStep steps[] = {
+        {"turned on", nullptr, false, Bytes("\x1D\x61\x0F"), ready},
+        {"paper out", &P::paperOut, true, "", Bytes("\x1C\x00\x0F\x00")},
+        {"paper back", &P::paperOut, false, "", ready},
+        {"cover open", &P::coverOpen, true, "", Bytes("\x3C\x00\x00\x00")},
+        {"cover closed", &P::coverOpen, false, "", ready},
+        {"a reset", nullptr, false, Bytes("\x1B\x40") + paperStatus, Bytes("\x12")},
+        {"off line after the reset", &P::offline, true, "", Bytes("\x1C\x00\x00\x00")},
+        {"on line", &P::offline, false, "", ready},
+        {"jobs failing change no block", &P::failJobs, true, paperStatus, Bytes("\x12")},
+        {"jobs succeeding", &P::failJobs, false, paperStatus, Bytes("\x12")},
+        {"paper only", nullptr, false, Bytes("\x1D\x61\x08"), ready},
+        {"cover not chosen", &P::coverOpen, true, paperStatus, Bytes("\x12")},
+        {"paper out with the cover open", &P::paperOut, true, "", Bytes("\x3C\x00\x0F\x00")},
+        {"turned off", nullptr, false, Bytes("\x1D\x61\x00") + paperStatus, Bytes("\x7E")},
+        {"paper back unheard", &P::paperOut, false, paperStatus, Bytes("\x12")},
+        {"cover closed unheard", &P::coverOpen, false, paperStatus, Bytes("\x12")},
+    };
+    KVPrinterHandle* handle = Connect();
+    ASSERT_NE(handle, nullptr);
+    for (const AutomaticStep& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.condition) conditions_.*step.condition = step.set;
+        Send(handle, step.sent);
+        EXPECT_EQ(Receive(handle, step.expected.size()), step.expected);
+    }
+    Send(handle, Bytes("\x1D\x61\x0F"));
+    EXPECT_EQ(Receive(handle, 4), ready);
+    const int served = server_->ConnectionsServed();
+    Port_Close(handle);
+    WaitForConnections(served + 1);
+
+    // The next connection has not asked for it.
+    handle = Connect();
+    ASSERT_NE(handle, nullptr);
+    conditions_.paperOut = true;
+    Send(handle, paperStatus);
+    EXPECT_EQ(Receive(handle, 1), "\x7E");
+    conditions_.paperOut = false;
+    Port_Close(handle);
+}
+
 // ---- Connections ---------------------------------------------------------------------------
 
 TEST_F(ServedPrinter, AConnectionDroppedInsideACommandLeavesThePrinterReady) {

@@ -22,11 +22,21 @@ class CollectedJobs : public JobSink {
         log.push_back(std::to_string(entry.offset) + " " + LogEntryText(entry));
         json.push_back(LogEntryJson(entry));
     }
+    void JobStarted() override {}
     void JobFinished(const MonoCanvas& paper, const std::string& text) override {
         pages.push_back(paper);
         texts.push_back(text);
     }
+    void NothingPrinted() override {}
+    // A held job needs no name here: once it prints it is kept like any other, in its turn;
+    // one dropped leaves no page.
+    int JobHeld() override { return 0; }
+    void HeldJobPrinted(int, const MonoCanvas& paper, const std::string& text) override {
+        JobFinished(paper, text);
+    }
+    void HeldJobDropped(int, const std::string&) override {}
     void PaperGrew(const MonoCanvas& paper) override { growing.push_back(paper.Height()); }
+    std::string SaveProblem() const override { return ""; }
 
     std::vector<std::string> log;
     std::vector<std::string> json;  // the same entries as JSON lines

@@ -7,7 +7,8 @@
 #include "MonoCanvas.h"
 
 // Where a virtual printer's work goes: the decoded-command log as it is decoded, and each
-// finished job's paper with the text printed on it. Called on the printer's thread.
+// finished job's paper with the text printed on it. Called on the printer's thread. An interface
+// only: each sink says what it does with every call.
 class JobSink {
   public:
     virtual ~JobSink() = default;
@@ -16,25 +17,23 @@ class JobSink {
     virtual void Log(const LogEntry& entry) = 0;
     // The first dot of ink went on the paper: what was logged since the last job ended, and
     // what follows until it ends, is a job.
-    virtual void JobStarted() {}
+    virtual void JobStarted() = 0;
     // The job ended (a cut, the end of the stream, a pause, or the paper length limit). `text` is
     // what it printed in UTF-8, one printed line a line, codes as their data in brackets
     // ("[QR …]").
     virtual void JobFinished(const MonoCanvas& paper, const std::string& text) = 0;
     // A cut or the end of the stream came with no ink since the last job: what was logged since
     // then belongs to no job.
-    virtual void NothingPrinted() {}
+    virtual void NothingPrinted() = 0;
     // The job ended while the printer could not print (paper out, cover open, off line): its log
     // is complete, its paper waits. Returns what names it in the two calls that may follow.
-    virtual int JobHeld() { return 0; }
+    virtual int JobHeld() = 0;
     // A held job printed once the printer could again, or was dropped because it never could.
-    virtual void HeldJobPrinted(int /*job*/, const MonoCanvas& paper, const std::string& text) {
-        JobFinished(paper, text);
-    }
-    virtual void HeldJobDropped(int /*job*/, const std::string& /*reason*/) {}
+    virtual void HeldJobPrinted(int job, const MonoCanvas& paper, const std::string& text) = 0;
+    virtual void HeldJobDropped(int job, const std::string& reason) = 0;
     // The paper of the job in progress, now and then while it grows, for a live view.
-    virtual void PaperGrew(const MonoCanvas& /*paper*/) {}
+    virtual void PaperGrew(const MonoCanvas& paper) = 0;
     // Why the job a print-result query asks about (the one in progress, or else the last one
     // finished) cannot be or was not saved; empty when nothing went wrong.
-    virtual std::string SaveProblem() const { return ""; }
+    virtual std::string SaveProblem() const = 0;
 };

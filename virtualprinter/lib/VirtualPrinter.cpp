@@ -222,6 +222,11 @@ void VirtualPrinter::OnCodeTable(const Command& command) {
 
 // ---- The machine ---------------------------------------------------------------------------
 
+void VirtualPrinter::SetReply(Reply reply) {
+    reply_ = std::move(reply);
+    automaticStatus_.Select(0);
+}
+
 void VirtualPrinter::ResetSettings() {
     style_ = Style();
     barcode_ = BarcodeSettings();

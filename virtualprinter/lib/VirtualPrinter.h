@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "AutomaticStatus.h"
 #include "CommandParser.h"
 #include "GlyphFont.h"
 #include "JobSink.h"
@@ -55,8 +56,13 @@ class VirtualPrinter {
     void ReleaseHeldJobs();
     // The printer is closing with jobs still held: they are dropped, each log saying why.
     void DropHeldJobs();
-    // Where answers to queries go from now on (the current connection); null drops them.
-    void SetReply(Reply reply) { reply_ = std::move(reply); }
+    // Where answers to queries go from now on (the current connection); null drops them. A new
+    // connection has not asked for automatic status.
+    void SetReply(Reply reply);
+    // While the connection asked for automatic status, its holder calls this now and then: a
+    // block goes out when a condition it chose changed since the last block.
+    bool WatchesConditions() const { return automaticStatus_.On(); }
+    void SendAutomaticStatus();
 
     // Line spacing at power-on and after ESC 2: the command references give it as 1/6 inch
     // (about 4.23 mm), which on this printer's 203 dots an inch is 34 dots.
@@ -189,6 +195,7 @@ class VirtualPrinter {
     void OnPaperSensorStatus(const Command& command);
     void OnPrintResultRequest(const Command& command);
     void OnIdentityRequest(const Command& command);
+    void OnAutomaticStatus(const Command& command);
     void HandleGraphics(const Command& command, size_t header);
     void PrintPageOnPaper();
 
@@ -231,12 +238,15 @@ class VirtualPrinter {
                      int rowHeight, const Command& command);
     void Answer(std::initializer_list<uint8_t> bytes);
     uint8_t StatusByte(int which) const;
+    uint8_t PaperSensorByte() const;
+    AutomaticStatus::Block AutomaticStatusBlock() const;
     void ResetSettings();
 
     int paperWidth_;
     JobSink* sink_;
     const PrinterConditions* conditions_;
     VirtualPrinter::Reply reply_;
+    AutomaticStatus automaticStatus_;
     GlyphFont* font_;
     CommandParser parser_;
     TextDecoder decoder_;

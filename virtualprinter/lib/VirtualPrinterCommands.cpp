@@ -451,7 +451,7 @@ const std::vector<CommandSpec>& PrinterCommands() {
          {GS, 0x61},
          2,
          Fixed<3>,
-         &P::OnLogged},
+         &P::OnAutomaticStatus},
         {C::Smoothing, F::Gs, "GS b smoothing", {GS, 0x62}, 2, Fixed<3>, &P::OnLogged},
         {C::DownloadedImage, F::Gs, "GS / downloaded image", {GS, 0x2F}, 2, Fixed<3>, &P::OnLogged},
         {C::Unknown, F::Gs, "unknown GS command, skipped", {GS}, 1, Fixed<2>, &P::OnLogged},

@@ -72,9 +72,37 @@ void VirtualPrinter::OnRealTimeStatus(const Command& command) {
     Answer({status});
 }
 
+// The paper sensors' byte: bits 0-1 say the roll is near its end, bits 2-3 that it ran out.
+uint8_t VirtualPrinter::PaperSensorByte() const {
+    return conditions_->paperOut ? 0x0F : 0x00;
+}
+
+// The block says what the real-time status bytes and the paper sensors say, in its own places:
+// drawer and off line as status 1 has them, cover open and feeding by the button from status 2,
+// the errors of status 3 in their same bits, and the paper as GS r 1 answers.
+AutomaticStatus::Block VirtualPrinter::AutomaticStatusBlock() const {
+    const uint8_t cause = StatusByte(2);
+    const uint8_t first = uint8_t(0x10 | (StatusByte(1) & 0x0C) | (cause & 0x04 ? 0x20 : 0) |
+                                  (cause & 0x08 ? 0x40 : 0));
+    return {first, uint8_t(StatusByte(3) & 0x6C), PaperSensorByte(), 0x00};
+}
+
+void VirtualPrinter::SendAutomaticStatus() {
+    const AutomaticStatus::Block block = AutomaticStatusBlock();
+    if (automaticStatus_.Due(block) && reply_) reply_(block.data(), block.size());
+}
+
+// GS a n. Like a printer it keeps sending after ESC @; only a new connection stops it.
+void VirtualPrinter::OnAutomaticStatus(const Command& command) {
+    const uint8_t groups = command.bytes[2];
+    automaticStatus_.Select(groups);
+    Log(command, std::to_string(groups) + (automaticStatus_.On() ? ", on" : ", off"));
+    SendAutomaticStatus();
+}
+
 void VirtualPrinter::OnPaperSensorStatus(const Command& command) {
     PrintLine(false);
-    const uint8_t status = conditions_->paperOut ? 0x0F : 0x00;
+    const uint8_t status = PaperSensorByte();
     Log(command, "answered " + Hex(&status, 1));
     Answer({status});
 }

@@ -23,6 +23,9 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kReceiveChunk = 64 * 1024;
 // Held jobs print soon after their condition is cleared.
 constexpr auto kHeldJobsCheck = std::chrono::milliseconds(200);
+// The conditions are switched from other threads without telling anyone: while the client asked
+// for automatic status they are looked at this often, so its block follows a switch promptly.
+constexpr auto kConditionsCheck = std::chrono::milliseconds(50);
 constexpr size_t kQueryLength = 14;
 constexpr size_t kAnswerLength = 184;
 constexpr size_t kAnswerMacOffset = 14;
@@ -234,6 +237,7 @@ void VirtualPrinterServer::Serve(int socket) {
         if (paperUnshown) deadlines.push_back(lastReceived + VirtualPrinter::kProgressInterval);
         if (jobMayPause) deadlines.push_back(lastReceived + jobTimeout);
         if (printer_->HasHeldJobs()) deadlines.push_back(Clock::now() + kHeldJobsCheck);
+        if (printer_->WatchesConditions()) deadlines.push_back(Clock::now() + kConditionsCheck);
         int timeout = -1;
         for (const Clock::time_point deadline : deadlines) {
             timeout = timeout < 0 ? MillisecondsLeft(deadline)
@@ -252,6 +256,8 @@ void VirtualPrinterServer::Serve(int socket) {
         if (waits[0].revents) break;
         const auto now = Clock::now();
         printer_->ReleaseHeldJobs();
+        // Before the bytes received: a change is told ahead of any answer that reflects it.
+        printer_->SendAutomaticStatus();
         if (discovery_ >= 0 && waits[3].revents) AnswerDiscovery();
         if (waits[2].revents & POLLIN) otherWaitsSince = now;
         if (giveWayAt && now >= *giveWayAt) break;
