@@ -107,11 +107,18 @@ class PrinterStateWindowTest : public WindowSuite {
         Click(w, "btnClosePort");
     }
 
-    void pollingFollowsThePaper() {
+    // Either way of watching follows the paper running out and coming back.
+    void watchFollowsThePaper_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("polling") << "Polling";
+        QTest::newRow("automatic") << "Automatic";
+    }
+    void watchFollowsThePaper() {
+        QFETCH(QString, mode);
         ServedPrinter printer(dir.path() + "/jobs");
         QVERIFY(printer.started);
         Widget w;
-        chooseWatch(w, "Polling");
+        chooseWatch(w, mode);
         QVERIFY(OpenTcpFromWindow(w, printer.server->Port()));
         QVERIFY2(WaitUntil([&] { return rowSays(w, "On line · paper present"); }, kFewPollsMs),
                  qPrintable(rowText(w)));
