@@ -65,7 +65,8 @@ class ActionQueue : public QObject {
     // returns the port the running action uses, which the owner closes so that it ends promptly.
     KVPrinterHandle* stop();
 
-    // An action is running or waiting, or its outcome has not been handed on yet.
+    // An action is running or waiting, or its outcome has not been handed on yet; a background
+    // action counts too. The running action's name is empty while a background action runs.
     bool isBusy() const { return unfinished_ > 0; }
     int waitingCount() const;
     QString runningName() const;
@@ -76,7 +77,8 @@ class ActionQueue : public QObject {
     // While an action runs, about ten times a second: bytes of the action's total (0 when it has
     // none) that left the machine, and how long it has run.
     void progressChanged(qint64 sent, qint64 total, qint64 runningMs);
-    // An action ended, with the bytes of its raw writes' total that left the machine.
+    // An action ended, with the bytes of its raw writes' total that left the machine (never for
+    // a background action).
     void actionEnded(QString name, ActionNotices notices, ActionEnd end, qint64 sent, qint64 total);
     // The queue went idle: nothing runs or waits, every outcome was handed on.
     void idle();

@@ -45,7 +45,8 @@ class PrinterSession : public QObject {
     void setCheckPrinted(bool on) { checkPrinted_ = on; }
     // Drops the waiting actions and cancels the running one.
     void cancel();
-    // An action is running or waiting, or its outcome has not been handed on yet.
+    // An action is running or waiting, or its outcome has not been handed on yet; a background
+    // action counts too. The running action's name is empty while a background action runs.
     bool isBusy() const { return queue_.isBusy(); }
     int waitingCount() const { return queue_.waitingCount(); }
     QString runningName() const { return queue_.runningName(); }
@@ -82,7 +83,8 @@ class PrinterSession : public QObject {
     // While an action runs, about ten times a second: bytes of the action's total (0 when it has
     // none) that left the machine, and how long it has run.
     void progressChanged(qint64 sent, qint64 total, qint64 runningMs);
-    // An action ended, with the bytes of its raw writes' total that left the machine.
+    // An action ended, with the bytes of its raw writes' total that left the machine (never for
+    // a background action).
     void actionEnded(QString name, ActionNotices notices, ActionEnd end, qint64 sent, qint64 total);
 
   private:
