@@ -107,6 +107,23 @@ class PrinterStateWindowTest : public WindowSuite {
         Click(w, "btnClosePort");
     }
 
+    // A poll that goes unanswered says so and keeps the state last seen, with its time.
+    void unansweredPollKeepsTheLastState() {
+        LoopbackTcpPeer peer;
+        Widget w;
+        chooseWatch(w, "Polling");
+        QVERIFY(OpenTcpFromWindow(w, peer.Port()) && peer.Accept());
+        QCOMPARE(peer.Receive(12).size(), size_t(12));
+        peer.Send(std::string("\x16\x12\x12\x12", 4));
+        QVERIFY2(WaitUntil([&] { return rowSays(w, "On line · paper present"); }),
+                 qPrintable(rowText(w)));
+        const QRegularExpression keptState(
+            "^No answer · last: On line · paper present .*\\(seen \\d\\d:\\d\\d:\\d\\d\\)$");
+        QVERIFY2(WaitUntil([&] { return keptState.match(rowText(w)).hasMatch(); }, kFewPollsMs),
+                 qPrintable(rowText(w)));
+        Click(w, "btnClosePort");
+    }
+
     // Either way of watching follows the paper running out and coming back.
     void watchFollowsThePaper_data() {
         QTest::addColumn<QString>("mode");
