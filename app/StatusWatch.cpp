@@ -18,6 +18,8 @@ constexpr unsigned int kRequestTimeoutMs = 1000;
 constexpr unsigned int kFarewellTimeoutMs = 100;
 constexpr int kPollPending = INT_MIN;
 constexpr int kBlockLength = 4;
+// Watching is not the operator's doing: its actions run in the background.
+constexpr bool kInBackground = true;
 
 // GS a n: which changes of its state the printer reports by itself (0: none).
 QByteArray automaticStatusRequest(uint8_t which) {
@@ -84,7 +86,7 @@ void StatusWatch::poll() {
                      [answer](ActionContext& context) {
                          answer->store(Pos_QueryPrinterStatus(context.handle(), kPollTimeoutMs));
                      },
-                     true});
+                     kInBackground});
 }
 
 void StatusWatch::onQueueChanged() {
@@ -110,7 +112,7 @@ void StatusWatch::askForAutomaticStatus(uint8_t which) {
                      [request](ActionContext& context) {
                          writeRequest(context.handle(), request, kRequestTimeoutMs);
                      },
-                     true});
+                     kInBackground});
 }
 
 void StatusWatch::onBytesReceived(const QByteArray& bytes) {
