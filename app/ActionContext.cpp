@@ -33,13 +33,16 @@ qint64 ActionContext::millisecondsSinceProgress() const {
 }
 
 void ActionContext::warn(const QString& text) {
-    std::lock_guard<std::mutex> lock(noticesMutex_);
-    notices_.append({ActionNotice::Warning, "Warning", text});
+    tell({ActionNotice::Warning, "Warning", text});
 }
 
 void ActionContext::inform(const QString& title, const QString& text) {
+    tell({ActionNotice::Information, title, text});
+}
+
+void ActionContext::tell(const ActionNotice& notice) {
     std::lock_guard<std::mutex> lock(noticesMutex_);
-    notices_.append({ActionNotice::Information, title, text});
+    notices_.append(notice);
 }
 
 ActionNotices ActionContext::notices() const {

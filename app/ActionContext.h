@@ -24,6 +24,7 @@ class ActionContext {
 
     void warn(const QString& text);
     void inform(const QString& title, const QString& text);
+    void tell(const ActionNotice& notice);
     // The notices so far; read them once the steps have returned.
     ActionNotices notices() const;
 

@@ -93,24 +93,26 @@ quint64 ActionQueue::dropAndCancel() {
 
 void ActionQueue::dropForLostPort() {
     std::lock_guard<std::mutex> lock(mutex_);
+    lostTold_ += static_cast<int>(std::count_if(
+        waiting_.begin(), waiting_.end(), [](const Waiting& w) { return !w.action.background; }));
     lostWaiting_ += dropWaitingLocked();
     if (running_ && !running_->lost()) {
         running_->markLost();
-        ++lostRunning_;
+        if (!runningBackground_) ++lostTold_;
     }
 }
 
 int ActionQueue::lostPortDropped() {
     int waited = 0;
-    int ran = 0;
+    int told = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         std::swap(waited, lostWaiting_);
-        std::swap(ran, lostRunning_);
+        std::swap(told, lostTold_);
     }
     // The running action is handed on as dropped when it ends.
     settleDropped(waited);
-    return waited + ran;
+    return told;
 }
 
 KVPrinterHandle* ActionQueue::stop() {
@@ -158,7 +160,7 @@ int ActionQueue::waitingCount() const {
 
 QString ActionQueue::runningName() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return running_ ? runningName_ : QString();
+    return running_ && !runningBackground_ ? runningName_ : QString();
 }
 
 void ActionQueue::onProgressTick() {
@@ -167,7 +169,7 @@ void ActionQueue::onProgressTick() {
     qint64 runningMs = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!running_) return;
+        if (!running_ || runningBackground_) return;
         sent = running_->sent();
         total = running_->total();
         runningMs = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -200,8 +202,10 @@ void ActionQueue::handOverFinished() {
             finished = std::move(finished_.front());
             finished_.pop_front();
         }
-        emit actionEnded(finished.name, finished.notices, finished.end, finished.sent,
-                         finished.total);
+        if (!finished.background) {
+            emit actionEnded(finished.name, finished.notices, finished.end, finished.sent,
+                             finished.total);
+        }
         --unfinished_;
         if (unfinished_ == 0) progressTimer_.stop();
         emit queueChanged();
@@ -209,14 +213,19 @@ void ActionQueue::handOverFinished() {
     }
 }
 
-ActionQueue::Finished ActionQueue::finishedOf(const QString& name, const ActionContext& context) {
+ActionQueue::Finished ActionQueue::finishedOf(const PrintAction& action,
+                                              const ActionContext& context) {
+    const QString& name = action.name;
     // Asked while the action still counts as running, so that a port going away meanwhile
     // counts it among what it took with it.
     if (failedOnClosedPort(context) || context.lost()) {
-        return {name, {}, ActionEnd::Dropped, context.sent(), context.total()};
+        return {name, action.background, {}, ActionEnd::Dropped, context.sent(), context.total()};
     }
-    return {name, context.notices(),
-            context.cancelled() ? ActionEnd::Cancelled : ActionEnd::Finished, context.sent(),
+    return {name,
+            action.background,
+            context.notices(),
+            context.cancelled() ? ActionEnd::Cancelled : ActionEnd::Finished,
+            context.sent(),
             context.total()};
 }
 
@@ -234,11 +243,12 @@ void ActionQueue::runActions() {
             running_ = context;
             runningSequence_ = next.sequence;
             runningName_ = next.action.name;
+            runningBackground_ = next.action.background;
             runningSince_ = std::chrono::steady_clock::now();
         }
         QMetaObject::invokeMethod(this, "onActionStarted", Qt::QueuedConnection);
         if (next.action.steps) next.action.steps(*context);
-        const Finished finished = finishedOf(next.action.name, *context);
+        const Finished finished = finishedOf(next.action, *context);
         {
             std::lock_guard<std::mutex> lock(mutex_);
             running_.reset();

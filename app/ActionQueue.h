@@ -32,9 +32,10 @@ Q_DECLARE_OPAQUE_POINTER(KVPrinterHandle*)
 //
 // Locks: `mutex_` guards what the action thread, the window's thread and the SDK's thread that
 // sees a port go away share: the waiting and finished actions, the running action with its
-// sequence number, name and start, the count of actions dropped with a lost port not yet told,
-// and the stop flag; `wake_` waits on it. `unfinished_`, `lastSequence_`, `watched_`,
-// `watchedUnsent_`, `handingOver_` and the timers are the window's thread's alone.
+// sequence number, name, start and whether it runs in the background, the counts of actions
+// dropped with a lost port not yet settled and not yet told, and the stop flag; `wake_` waits on
+// it. `unfinished_`, `lastSequence_`, `watched_`, `watchedUnsent_`, `handingOver_` and the timers
+// are the window's thread's alone.
 class ActionQueue : public QObject {
     Q_OBJECT
 
@@ -64,7 +65,8 @@ class ActionQueue : public QObject {
     // returns the port the running action uses, which the owner closes so that it ends promptly.
     KVPrinterHandle* stop();
 
-    // An action is running or waiting, or its outcome has not been handed on yet.
+    // An action is running or waiting, or its outcome has not been handed on yet; a background
+    // action counts too. The running action's name is empty while a background action runs.
     bool isBusy() const { return unfinished_ > 0; }
     int waitingCount() const;
     QString runningName() const;
@@ -75,7 +77,8 @@ class ActionQueue : public QObject {
     // While an action runs, about ten times a second: bytes of the action's total (0 when it has
     // none) that left the machine, and how long it has run.
     void progressChanged(qint64 sent, qint64 total, qint64 runningMs);
-    // An action ended, with the bytes of its raw writes' total that left the machine.
+    // An action ended, with the bytes of its raw writes' total that left the machine (never for
+    // a background action).
     void actionEnded(QString name, ActionNotices notices, ActionEnd end, qint64 sent, qint64 total);
     // The queue went idle: nothing runs or waits, every outcome was handed on.
     void idle();
@@ -89,6 +92,7 @@ class ActionQueue : public QObject {
     };
     struct Finished {
         QString name;
+        bool background;
         ActionNotices notices;
         ActionEnd end;
         qint64 sent;
@@ -109,7 +113,7 @@ class ActionQueue : public QObject {
     // Hands `dropped` actions that will not run on as ended.
     void settleDropped(int dropped);
     void runActions();
-    static Finished finishedOf(const QString& name, const ActionContext& context);
+    static Finished finishedOf(const PrintAction& action, const ActionContext& context);
 
     HandleSource handleSource_;
     int unfinished_ = 0;
@@ -130,10 +134,12 @@ class ActionQueue : public QObject {
     std::shared_ptr<ActionContext> running_;
     quint64 runningSequence_ = 0;
     QString runningName_;
+    bool runningBackground_ = false;
     std::chrono::steady_clock::time_point runningSince_;
-    // Actions the lost port took with it, not yet told: waiting ones, and the one running.
+    // Actions the lost port took with it: the waiting ones not yet settled, and those the
+    // operator asked for (waiting or running) not yet told.
     int lostWaiting_ = 0;
-    int lostRunning_ = 0;
+    int lostTold_ = 0;
     bool stopping_ = false;
     std::thread actionThread_;
 };

@@ -12,15 +12,20 @@ class ActionContext;
 using ActionSteps = std::function<void(ActionContext& context)>;
 
 // A print action as the window hands it to the session: a name for the status line and its steps.
+// A background action is one the operator did not ask for (watching the printer's status): the
+// status line does not show it, it has no progress, its end is not handed on, and a port that
+// goes away does not count it among the actions it dropped.
 struct PrintAction {
     QString name;
     ActionSteps steps;
+    bool background = false;
 };
 
 // Something an action has to tell the operator, shown once the action has ended, in order: a
-// "Warning" box with the Ok button, or an information box titled with the test's name.
+// "Warning" box with the Ok button, an information box titled with the test's name, or the
+// answer to "did it print?", which the status line shows.
 struct ActionNotice {
-    enum Kind { Warning, Information };
+    enum Kind { Warning, Information, PrintCheck };
     Kind kind = Warning;
     QString title;
     QString text;

@@ -1,6 +1,7 @@
 #include "PrinterSession.h"
 
 #include "PortTestLoop.h"
+#include "PrintedCheck.h"
 
 const QString PrinterSession::kCancelClosedPortReason =
     QString("Cancelled: the printer took no byte for %1 seconds, so the port was closed.")
@@ -34,6 +35,7 @@ void PrinterSession::open(const KVIOPortConfiguration& port) {
 }
 
 void PrinterSession::close() {
+    if (connection_.handle() != nullptr && !queue_.isBusy()) emit portClosing();
     closeBecause(QString());
 }
 
@@ -52,6 +54,16 @@ void PrinterSession::onPortWentAway() {
 
 void PrinterSession::submit(const PrintAction& action) {
     queue_.submit(action);
+}
+
+void PrinterSession::submitPrint(const PrintAction& action) {
+    if (!checkPrinted_) {
+        submit(action);
+        return;
+    }
+    PrintAction checked = action;
+    checked.steps = withPrintedCheck(action.steps);
+    submit(checked);
 }
 
 void PrinterSession::cancel() {

@@ -39,9 +39,14 @@ class PrinterSession : public QObject {
 
     // Queues the action behind those already given.
     void submit(const PrintAction& action);
+    // The same for an action that makes the printer print: with the check on, it ends by asking
+    // the printer whether it printed (see PrintedCheck.h).
+    void submitPrint(const PrintAction& action);
+    void setCheckPrinted(bool on) { checkPrinted_ = on; }
     // Drops the waiting actions and cancels the running one.
     void cancel();
-    // An action is running or waiting, or its outcome has not been handed on yet.
+    // An action is running or waiting, or its outcome has not been handed on yet; a background
+    // action counts too. The running action's name is empty while a background action runs.
     bool isBusy() const { return queue_.isBusy(); }
     int waitingCount() const { return queue_.waitingCount(); }
     QString runningName() const { return queue_.runningName(); }
@@ -69,13 +74,17 @@ class PrinterSession : public QObject {
     void portOpenFailed(QString reason);
     // The port is closed; the reason is empty when the operator closed it.
     void portClosed(QString reason);
+    // The operator is closing the port and no action owns it: last words to the printer go now,
+    // directly and briefly. Not emitted for a port that went away.
+    void portClosing();
     void bytesReceived(QByteArray bytes);
     // The running action or the number waiting changed.
     void queueChanged();
     // While an action runs, about ten times a second: bytes of the action's total (0 when it has
     // none) that left the machine, and how long it has run.
     void progressChanged(qint64 sent, qint64 total, qint64 runningMs);
-    // An action ended, with the bytes of its raw writes' total that left the machine.
+    // An action ended, with the bytes of its raw writes' total that left the machine (never for
+    // a background action).
     void actionEnded(QString name, ActionNotices notices, ActionEnd end, qint64 sent, qint64 total);
 
   private:
@@ -89,4 +98,5 @@ class PrinterSession : public QObject {
     PortConnection connection_;
     ActionQueue queue_;
     bool skipWhenIdle_ = false;
+    bool checkPrinted_ = false;
 };

@@ -15,6 +15,7 @@ class ConsolePanel;
 class CataloguePanel;
 class JsonLabelPanel;
 class PrintStatusPanel;
+class PrinterStatePanel;
 
 // The tool's one window, a frame: it builds the form, sets what the build offers, and hands the
 // form to the panels, each serving one concern; the printer session runs what they print. While
@@ -49,4 +50,5 @@ class Widget : public QWidget {
     std::unique_ptr<CataloguePanel> cataloguePanel_;
     std::unique_ptr<JsonLabelPanel> jsonLabelPanel_;
     std::unique_ptr<PrintStatusPanel> printStatusPanel_;
+    std::unique_ptr<PrinterStatePanel> printerStatePanel_;
 };

@@ -96,6 +96,10 @@ const std::vector<CatalogueEntry>& functionTestCatalogue() {
     return catalogue;
 }
 
+bool isPrintingCategory(const QString& category) {
+    return category != "Query";
+}
+
 QList<TestCategory> testCategories(const std::vector<CatalogueEntry>& entries) {
     QList<TestCategory> categories;
     for (const CatalogueEntry& entry : entries) {

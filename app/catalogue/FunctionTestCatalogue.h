@@ -22,6 +22,9 @@ struct CatalogueEntry {
 
 // Every function test, in the order the tool lists them.
 const std::vector<CatalogueEntry>& functionTestCatalogue();
+// Whether the tests of the category make the printer print or move (every category but the
+// queries).
+bool isPrintingCategory(const QString& category);
 
 // A category of the catalogue: its items in catalogue order and their functions by name.
 struct TestCategory {

@@ -2,21 +2,9 @@
 
 #include <QEventLoop>
 
-#include "catalogue/QueryTests.h"
-
-namespace {
-
-ActionSteps withPrintResultQuery(const ActionSteps& steps) {
-    return [steps](ActionContext& context) {
-        steps(context);
-        if (!context.cancelled()) testQueryPrintResult(context);
-    };
-}
-
-}  // namespace
-
 HeadlessRun::HeadlessRun(std::vector<PreparedTest> tests, bool checkPrinted)
-    : tests_(std::move(tests)), checkPrinted_(checkPrinted) {
+    : tests_(std::move(tests)) {
+    session_.setCheckPrinted(checkPrinted);
     connect(&session_, &PrinterSession::portOpened, this, [this] {
         opened_ = true;
         submitNext();
@@ -50,8 +38,11 @@ void HeadlessRun::submitNext() {
         return;
     }
     const PreparedTest& next = tests_[results_.size()];
-    const bool check = checkPrinted_ && next.test.printing;
-    session_.submit({next.test.name, check ? withPrintResultQuery(next.steps) : next.steps});
+    if (next.test.printing) {
+        session_.submitPrint({next.test.name, next.steps});
+    } else {
+        session_.submit({next.test.name, next.steps});
+    }
 }
 
 void HeadlessRun::onActionEnded(const ActionNotices& notices, ActionEnd end) {

@@ -17,8 +17,9 @@ struct PreparedTest {
 };
 
 // Runs prepared tests one after another through a printer session, as the window hands its
-// actions to one, and keeps how each ended. With `checkPrinted` each printing test ends with the
-// print-result query. Needs the thread's event loop (a QCoreApplication is enough).
+// actions to one, and keeps how each ended. With `checkPrinted` each printing test ends by asking
+// the printer whether it printed, as the window's "Check printed" does. Needs the thread's event
+// loop (a QCoreApplication is enough).
 class HeadlessRun : public QObject {
     Q_OBJECT
 
@@ -46,7 +47,6 @@ class HeadlessRun : public QObject {
 
     PrinterSession session_;
     std::vector<PreparedTest> tests_;
-    bool checkPrinted_;
     std::vector<TestResult> results_;
     QString openFailure_;
     bool opened_ = false;

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "PrintedCheck.h"
 #include "catalogue/QueryTexts.h"
 
 namespace {
@@ -16,7 +17,15 @@ QString oneLine(const QString& text) {
 }
 
 bool noticePassed(const ActionNotice& notice) {
-    return notice.kind == ActionNotice::Information && isQuerySuccessText(notice.text);
+    switch (notice.kind) {
+        case ActionNotice::Information:
+            return isQuerySuccessText(notice.text);
+        case ActionNotice::PrintCheck:
+            return isPrintedText(notice.text);
+        case ActionNotice::Warning:
+            break;
+    }
+    return false;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ struct TestResult {
     QString text;
 };
 
-// A test passes when it ran to its end without a warning and every query in it gave its success
-// text. A test without anything to say is "Done", as the window's status line has it.
+// A test passes when it ran to its end without a warning, every query in it gave its success
+// text and, when asked, the printer said it printed. A test without anything to say is "Done", as
+// the window's status line has it.
 TestResult judgeTest(const ActionNotices& notices, ActionEnd end);

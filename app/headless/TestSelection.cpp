@@ -7,14 +7,12 @@
 
 namespace {
 
-const char* const kQueryCategory = "Query";
-
 QString nameOf(const CatalogueEntry& entry) {
     return entry.category + '/' + entry.item;
 }
 
 SelectedTest selected(const CatalogueEntry& entry, const QString& name) {
-    return {entry.category, entry.item, name, entry.function, entry.category != kQueryCategory};
+    return {entry.category, entry.item, name, entry.function, isPrintingCategory(entry.category)};
 }
 
 std::optional<SelectedTest> catalogueTest(const QString& name) {

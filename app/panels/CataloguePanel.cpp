@@ -20,7 +20,7 @@ void CataloguePanel::onCategoryClicked(QListWidgetItem* item) {
     if (row < 0 || row >= categories_.size()) return;
     const TestCategory& category = categories_[row];
     if (category.items.size() == 1) {
-        run(category.items.first(), category.functions.value(category.items.first()));
+        run(category, category.items.first());
         return;
     }
     ui_.listWidgetDetailTest->addItems(category.items);
@@ -31,10 +31,17 @@ void CataloguePanel::onItemClicked(QListWidgetItem* item) {
     if (row < 0 || row >= categories_.size()) return;
     // The current row can have moved (arrow keys) without the items being listed anew: an item
     // that is not in that category runs nothing.
-    const TestFunction test = categories_[row].functions.value(item->text());
-    if (test) run(item->text(), test);
+    run(categories_[row], item->text());
 }
 
-void CataloguePanel::run(const QString& item, const TestFunction& test) {
-    if (const ActionSteps steps = test()) session_.submit({item, steps});
+void CataloguePanel::run(const TestCategory& category, const QString& item) {
+    const TestFunction test = category.functions.value(item);
+    if (!test) return;
+    const ActionSteps steps = test();
+    if (!steps) return;
+    if (isPrintingCategory(category.name)) {
+        session_.submitPrint({item, steps});
+    } else {
+        session_.submit({item, steps});
+    }
 }

@@ -23,7 +23,7 @@ class CataloguePanel : public QObject {
   private:
     void onCategoryClicked(QListWidgetItem* item);
     void onItemClicked(QListWidgetItem* item);
-    void run(const QString& item, const TestFunction& test);
+    void run(const TestCategory& category, const QString& item);
 
     Ui::Widget& ui_;
     PrinterSession& session_;

@@ -158,9 +158,9 @@ void ConsolePanel::onSendCmdClicked() {
     const QByteArray bytes = commandBytes(ui_.plainTextEditSendCmd->toPlainText(), notation);
     // Decimal lists go out without the flush.
     const bool flush = notation != SendNotation::Dec;
-    session_.submit({"SendCmd", [bytes, flush](ActionContext& context) {
-                         sendCommandBytes(context, bytes, flush);
-                     }});
+    session_.submitPrint({"SendCmd", [bytes, flush](ActionContext& context) {
+                              sendCommandBytes(context, bytes, flush);
+                          }});
 }
 
 void ConsolePanel::onSelectRecvSavePathClicked() {
@@ -183,6 +183,6 @@ void ConsolePanel::selectFileForSlot(int slot) {
 
 void ConsolePanel::sendFileOfSlot(int slot) {
     const QString path = fileSlotPaths()[static_cast<size_t>(slot)]->text();
-    session_.submit({QString("SendFile%1").arg(slot + 1),
-                     [path](ActionContext& context) { sendFileRaw(context, path); }});
+    session_.submitPrint({QString("SendFile%1").arg(slot + 1),
+                          [path](ActionContext& context) { sendFileRaw(context, path); }});
 }

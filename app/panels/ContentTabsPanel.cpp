@@ -106,27 +106,27 @@ void ContentTabsPanel::onPrintTextClicked() {
     form.alignRight = ui_.rbTextAlignmentRight->isChecked();
     form.alignCenter = ui_.rbTextAlignmentCenter->isChecked();
     form.cutPaper = ui_.checkBoxTextPrintOptionCutPaper->isChecked();
-    session_.submit({"PrintText", endingWith([form](KVPrinterHandle* handle) {
-                         return printTextBlock(handle, form);
-                     })});
+    session_.submitPrint({"PrintText", endingWith([form](KVPrinterHandle* handle) {
+                              return printTextBlock(handle, form);
+                          })});
 }
 
 void ContentTabsPanel::onPrintBarcodeClicked() {
     const int type = ui_.cbxBarcodeType->currentIndex();
     const int unitWidth = ui_.cbxBarcodeUnitWidth->currentText().toInt();
     const QByteArray content = ui_.lineEditBarcode->text().toUtf8();
-    session_.submit({"PrintBarcode", endingWith([=](KVPrinterHandle* handle) {
-                         return printBarcode(handle, type, unitWidth, content);
-                     })});
+    session_.submitPrint({"PrintBarcode", endingWith([=](KVPrinterHandle* handle) {
+                              return printBarcode(handle, type, unitWidth, content);
+                          })});
 }
 
 void ContentTabsPanel::onPrintQRCodeClicked() {
     const int size = ui_.cbxQRCodeUnitWidth->currentIndex();
     const int level = ui_.cbxQRCodeErrorCorrectionLevel->currentIndex();
     const QByteArray text = ui_.plainTextEditQRCode->toPlainText().toUtf8();
-    session_.submit({"PrintQRCode", endingWith([=](KVPrinterHandle* handle) {
-                         return printQRCode(handle, size, level, text);
-                     })});
+    session_.submitPrint({"PrintQRCode", endingWith([=](KVPrinterHandle* handle) {
+                              return printQRCode(handle, size, level, text);
+                          })});
 }
 
 void ContentTabsPanel::onSelectImageFileClicked() {
@@ -160,11 +160,11 @@ void ContentTabsPanel::onPrintImageClicked() {
     form.commandForm = ui_.cbxImageCmdConversionMethod->currentIndex();
     form.bankHeight = ui_.lineEditImagePrintBankHeight->text().toInt();
     // Scaling and greying a large picture takes a while: it is done on the session's thread.
-    session_.submit({"PrintImage", endingWith([picture, size = *size, form](KVPrinterHandle* h) {
-                         const QImage grey =
-                             preparedGreyImage(picture, size.width(), size.height());
-                         return printImage(h, grey, form);
-                     })});
+    session_.submitPrint(
+        {"PrintImage", endingWith([picture, size = *size, form](KVPrinterHandle* h) {
+             const QImage grey = preparedGreyImage(picture, size.width(), size.height());
+             return printImage(h, grey, form);
+         })});
 }
 
 void ContentTabsPanel::showCompressionRatio() {
@@ -209,7 +209,7 @@ void ContentTabsPanel::onSetUserKanjiImageClicked() {
 void ContentTabsPanel::onPrintUserKanjiImageClicked() {
     const auto code = userKanjiCode();
     if (!code) return;
-    session_.submit({"PrintUserKanjiImage", endingWith([code = *code](KVPrinterHandle* h) {
-                         return printUserKanji(h, code);
-                     })});
+    session_.submitPrint({"PrintUserKanjiImage", endingWith([code = *code](KVPrinterHandle* h) {
+                              return printUserKanji(h, code);
+                          })});
 }

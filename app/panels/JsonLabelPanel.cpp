@@ -47,7 +47,7 @@ void JsonLabelPanel::onPrintBarcodeLabelClicked() {
 }
 
 void JsonLabelPanel::submitRawWrite(const QString& name, const QByteArray& bytes) {
-    session_.submit({name, [bytes](ActionContext& context) {
-                         endPrintAction(context, writeRaw(context, bytes, kRawWriteTimeoutMs));
-                     }});
+    session_.submitPrint({name, [bytes](ActionContext& context) {
+                              endPrintAction(context, writeRaw(context, bytes, kRawWriteTimeoutMs));
+                          }});
 }

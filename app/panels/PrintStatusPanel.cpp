@@ -14,6 +14,19 @@ constexpr qint64 kLargeActionBytes = 64 * 1024;
 constexpr qint64 kSlowActionMs = 500;
 constexpr int kProgressSteps = 1000;
 
+// "Done PrintText", "Failed PrintText"; with the printer asked whether it printed, its answer:
+// "PrintText: Printed", "PrintText: No paper: not printed".
+QString endedText(const QString& name, const ActionNotices& notices) {
+    const bool warned = std::any_of(notices.begin(), notices.end(), [](const ActionNotice& n) {
+        return n.kind == ActionNotice::Warning;
+    });
+    const auto check = std::find_if(notices.begin(), notices.end(), [](const ActionNotice& n) {
+        return n.kind == ActionNotice::PrintCheck;
+    });
+    if (check == notices.end()) return (warned ? "Failed " : "Done ") + name;
+    return (warned ? "Failed " : "") + name + ": " + check->text;
+}
+
 }  // namespace
 
 PrintStatusPanel::PrintStatusPanel(Ui::Widget& ui, PrinterSession& session)
@@ -59,16 +72,13 @@ void PrintStatusPanel::onActionEnded(const QString& name, const ActionNotices& n
         if (total > 0) text += QString(": %1 of %2 bytes sent").arg(sent).arg(total);
         ui_.labelPrintStatus->setText(text);
     } else {
-        const bool warned = std::any_of(notices.begin(), notices.end(), [](const ActionNotice& n) {
-            return n.kind == ActionNotice::Warning;
-        });
-        ui_.labelPrintStatus->setText((warned ? "Failed " : "Done ") + name);
+        ui_.labelPrintStatus->setText(endedText(name, notices));
     }
     showProgress(false);  // the next action shows its own when it needs one
     for (const ActionNotice& notice : notices) {
         if (notice.kind == ActionNotice::Warning) {
             showWarning(notice.text);
-        } else {
+        } else if (notice.kind == ActionNotice::Information) {
             showQueryOutcome(notice.title, notice.text);
         }
     }

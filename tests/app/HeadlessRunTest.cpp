@@ -210,7 +210,30 @@ class HeadlessRunTest : public QObject {
                  qPrintable(xml.failureMessages.value("Query/QueryPrinterStatus")));
         QCOMPARE(xml.failureMessages.contains("Basic/FontCheck"), fontCheckFails);
         QVERIFY(run.errors.contains("FAIL Query/QueryPrinterStatus: "));
-        QCOMPARE(run.errors.contains("FAIL Basic/FontCheck: No paper"), fontCheckFails);
+        QCOMPARE(run.errors.contains("FAIL Basic/FontCheck: No paper: not printed\n"),
+                 fontCheckFails);
+    }
+
+    // --check-printed says what the window's "Check printed" says, in the printer's words.
+    void checkPrintedSaysWhyNot_data() {
+        QTest::addColumn<QStringList>("conditions");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("paper") << QStringList() << "PASS Basic/FontCheck: Printed";
+        QTest::newRow("off line") << QStringList{"--offline"}
+                                  << "FAIL Basic/FontCheck: Printer off line";
+        QTest::newRow("cover open")
+            << QStringList{"--cover-open"} << "FAIL Basic/FontCheck: Cover open: not printed";
+        QTest::newRow("failed job")
+            << QStringList{"--fail-jobs"} << "FAIL Basic/FontCheck: Printer error: not printed";
+    }
+    void checkPrintedSaysWhyNot() {
+        QFETCH(QStringList, conditions);
+        QFETCH(QString, line);
+        VirtualPrinter printer(conditions);
+        const ToolRun run =
+            runTool({"--port", printer.port(), "--run", "Basic/FontCheck", "--check-printed"});
+        QCOMPARE(run.lines, QStringList{line});
+        QCOMPARE(run.exitCode, line.startsWith("PASS") ? 0 : 1);
     }
 
     // A question's answer comes from --set, by the dialog's field or title, and reaches the

@@ -184,6 +184,47 @@ class PrinterSessionTest : public QObject {
         QVERIFY(waitUntilIdle(session));
     }
 
+    // Watching the printer runs as background actions: the status line never names them, their
+    // ends are not handed on, and a port that goes away counts only what the operator asked for.
+    void backgroundActionsAreNotTheOperatorsToHear() {
+        LoopbackTcpPeer printer;
+        PrinterSession session;
+        QVERIFY(openSession(session, tcpPort(printer.Port())));
+        QVERIFY(printer.Accept());
+        QSignalSpy ended(&session, &PrinterSession::actionEnded);
+        QSignalSpy closed(&session, &PrinterSession::portClosed);
+        std::atomic<bool> started{false};
+        std::atomic<bool> release{false};
+        const PrintAction watching{"watch",
+                                   [&](ActionContext&) {
+                                       started = true;
+                                       waitFor(release);
+                                   },
+                                   true};
+        session.submit(watching);
+        session.submit(writing("print", "x"));
+        QTRY_VERIFY_WITH_TIMEOUT(started.load(), 10000);
+        QCOMPARE(session.runningName(), QString());
+        QVERIFY(session.isBusy());
+        release = true;
+        QVERIFY(waitUntilIdle(session));
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended[0][0].toString(), QString("print"));
+
+        started = false;
+        release = false;
+        session.submit(watching);
+        session.submit(writing("later", "y"));
+        QTRY_VERIFY_WITH_TIMEOUT(started.load(), 10000);
+        printer.HangUp();
+        QVERIFY(closed.wait(10000));
+        QCOMPARE(closed[0][0].toString(),
+                 PrinterSession::kPrinterWentAwayReason + " 1 action was dropped.");
+        release = true;
+        QVERIFY(waitUntilIdle(session));
+        QCOMPARE(ended.size(), 1);
+    }
+
     // The console asks the session to skip bytes it has shown: while an action owns the port's
     // answers nothing is skipped (the action reads its answer whole), and what the actions left
     // unread is skipped once the queue is idle.

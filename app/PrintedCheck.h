@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include "PrintAction.h"
+#include "PrinterAnswers.h"
+#include "kvsdk.h"
+
+// "Did it print?", asked after a print action's last byte: the printer's print-result answer,
+// and when that is not "printed", its status, which tells paper out from off line.
+struct PrintedVerdict {
+    bool printed = false;
+    // "Printed", or why not: "No paper: not printed", "Printer off line", "No answer", …
+    QString text;
+};
+
+// The verdict from the print-result query's result and, when that was not success, the status
+// query's (the four real-time status bytes, or a negative code when it got no answer).
+PrintedVerdict printedVerdict(int printResult, int status);
+// Asks the printer both questions, on the caller's thread (an action's).
+PrintedVerdict checkPrinted(KVPrinterHandle* handle);
+// The steps, then (unless the action was cancelled) the check, told as the action's PrintCheck
+// notice.
+ActionSteps withPrintedCheck(const ActionSteps& steps);
+// What the status query's answer (the four bytes Pos_QueryPrinterStatus packs, not negative)
+// says of the printer.
+PrinterCondition conditionFromStatusQuery(int status);
+// Whether a PrintCheck notice's text says the job printed.
+bool isPrintedText(const QString& text);

@@ -1,0 +1,134 @@
+#include "StatusWatch.h"
+
+#include <climits>
+
+#include "ActionContext.h"
+#include "PrintedCheck.h"
+#include "PrinterSession.h"
+#include "kvsdk.h"
+
+namespace {
+
+// A poll waits this long for the printer's answer; real-time requests are answered at once,
+// also by a printer that is busy or off line.
+constexpr unsigned int kPollTimeoutMs = 1500;
+// The automatic status request goes out in an action; the farewell on close directly, so it
+// gets only a moment.
+constexpr unsigned int kRequestTimeoutMs = 1000;
+constexpr unsigned int kFarewellTimeoutMs = 100;
+constexpr int kPollPending = INT_MIN;
+constexpr int kBlockLength = 4;
+// Watching is not the operator's doing: its actions run in the background.
+constexpr bool kInBackground = true;
+
+// GS a n: which changes of its state the printer reports by itself (0: none).
+QByteArray automaticStatusRequest(uint8_t which) {
+    return QByteArray("\x1D\x61", 2) + static_cast<char>(which);
+}
+
+int writeRequest(KVPrinterHandle* handle, const QByteArray& request, unsigned int timeoutMs) {
+    return Port_Write(handle, reinterpret_cast<const unsigned char*>(request.constData()),
+                      request.size(), timeoutMs);
+}
+
+}  // namespace
+
+StatusWatch::StatusWatch(PrinterSession& session) : session_(session) {
+    pollTimer_.setInterval(kPollIntervalMs);
+    connect(&pollTimer_, &QTimer::timeout, this, &StatusWatch::poll);
+    connect(&session_, &PrinterSession::portOpened, this, &StatusWatch::onPortOpened);
+    connect(&session_, &PrinterSession::portClosing, this, &StatusWatch::onPortClosing);
+    connect(&session_, &PrinterSession::portClosed, this, &StatusWatch::onPortClosed);
+    connect(&session_, &PrinterSession::queueChanged, this, &StatusWatch::onQueueChanged);
+    connect(&session_, &PrinterSession::bytesReceived, this, &StatusWatch::onBytesReceived);
+}
+
+void StatusWatch::setMode(Mode mode) {
+    if (mode == mode_) return;
+    if (mode_ == Mode::Automatic && portOpen_) askForAutomaticStatus(0);
+    mode_ = mode;
+    pollTimer_.stop();
+    if (portOpen_) startWatching();
+}
+
+void StatusWatch::onPortOpened() {
+    portOpen_ = true;
+    startWatching();
+}
+
+void StatusWatch::startWatching() {
+    unmatched_.clear();
+    if (mode_ == Mode::Polling) {
+        poll();
+        pollTimer_.start();
+    } else if (mode_ == Mode::Automatic) {
+        askForAutomaticStatus(kAutomaticStatusAll);
+    }
+}
+
+void StatusWatch::onPortClosing() {
+    if (mode_ != Mode::Automatic) return;
+    writeRequest(session_.handle(), automaticStatusRequest(0), kFarewellTimeoutMs);
+}
+
+void StatusWatch::onPortClosed() {
+    portOpen_ = false;
+    pollTimer_.stop();
+    pollAnswer_.reset();
+    unmatched_.clear();
+}
+
+void StatusWatch::poll() {
+    if (!portOpen_ || pollAnswer_ || session_.isBusy()) return;
+    auto answer = std::make_shared<std::atomic<int>>(kPollPending);
+    pollAnswer_ = answer;
+    session_.submit({"StatusPoll",
+                     [answer](ActionContext& context) {
+                         answer->store(Pos_QueryPrinterStatus(context.handle(), kPollTimeoutMs));
+                     },
+                     kInBackground});
+}
+
+void StatusWatch::onQueueChanged() {
+    if (!pollAnswer_) return;
+    const int status = pollAnswer_->load();
+    if (status == kPollPending) {
+        // A poll dropped before it ran (a cancel) says nothing.
+        if (!session_.isBusy()) pollAnswer_.reset();
+        return;
+    }
+    pollAnswer_.reset();
+    if (mode_ != Mode::Polling) return;
+    if (status < 0) {
+        emit noAnswer();
+        return;
+    }
+    emit conditionSeen(conditionFromStatusQuery(status));
+}
+
+void StatusWatch::askForAutomaticStatus(uint8_t which) {
+    const QByteArray request = automaticStatusRequest(which);
+    session_.submit({"AutomaticStatus",
+                     [request](ActionContext& context) {
+                         writeRequest(context.handle(), request, kRequestTimeoutMs);
+                     },
+                     kInBackground});
+}
+
+void StatusWatch::onBytesReceived(const QByteArray& bytes) {
+    if (mode_ != Mode::Automatic) return;
+    unmatched_ += bytes;
+    int at = 0;
+    while (unmatched_.size() - at >= kBlockLength) {
+        const auto* block = reinterpret_cast<const uint8_t*>(unmatched_.constData() + at);
+        if (!IsAutomaticStatusBlock(block)) {
+            ++at;
+            continue;
+        }
+        emit conditionSeen(ConditionFromAutomaticStatus(block));
+        // The port's copy of the block is of no use to anyone: a query skips what came before.
+        session_.skipReceived(kBlockLength);
+        at += kBlockLength;
+    }
+    unmatched_.remove(0, at);
+}

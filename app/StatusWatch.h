@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QTimer>
+#include <atomic>
+#include <memory>
+
+#include "PrinterAnswers.h"
+
+class PrinterSession;
+
+// Watches the open printer's status for the status row, in one of three ways: not at all (the
+// tool sends nothing it was not asked to), by polling (the four real-time status requests about
+// every kPollIntervalMs, each a background action given to the session only while its queue is
+// idle, so that no poll ever reads the port while another action owns it), or automatically
+// (the printer is asked once to send an automatic status block whenever its state changes, and
+// the blocks are picked out of the received bytes; switching away or the operator's close turns
+// that off again). Window's thread only.
+class StatusWatch : public QObject {
+    Q_OBJECT
+
+  public:
+    enum class Mode { Off, Polling, Automatic };
+    static constexpr int kPollIntervalMs = 2000;
+
+    explicit StatusWatch(PrinterSession& session);
+
+    Mode mode() const { return mode_; }
+    void setMode(Mode mode);
+
+  signals:
+    // The printer reported its state.
+    void conditionSeen(const PrinterCondition& condition);
+    // A poll got no status answer.
+    void noAnswer();
+
+  private:
+    void onPortOpened();
+    void onPortClosing();
+    void onPortClosed();
+    void onQueueChanged();
+    void onBytesReceived(const QByteArray& bytes);
+    void startWatching();
+    void poll();
+    void askForAutomaticStatus(uint8_t which);
+
+    PrinterSession& session_;
+    Mode mode_ = Mode::Off;
+    bool portOpen_ = false;
+    QTimer pollTimer_;
+    // The running poll's answer: the status query's result once the poll has run. Shared with
+    // the poll's action, which may outlive the watch by the moment it takes to end.
+    std::shared_ptr<std::atomic<int>> pollAnswer_;
+    // Received bytes that may still begin an automatic status block.
+    QByteArray unmatched_;
+};

@@ -1,0 +1,83 @@
+#include "panels/PrinterStatePanel.h"
+
+#include <QSettings>
+
+#include "PrinterSession.h"
+#include "ui_Widget.h"
+
+namespace {
+
+const char* const kWatchKey = "StatusWatch";
+const char* const kCheckPrintedKey = "CheckPrinted";
+// The watch choices in the order of the combo box's items.
+const StatusWatch::Mode kModes[] = {StatusWatch::Mode::Off, StatusWatch::Mode::Polling,
+                                    StatusWatch::Mode::Automatic};
+const char* const kModeNames[] = {"Off", "Polling", "Automatic"};
+
+}  // namespace
+
+PrinterStatePanel::PrinterStatePanel(Ui::Widget& ui, PrinterSession& session)
+    : ui_(ui), session_(session), watch_(session) {
+    for (const char* name : kModeNames) ui_.comboBoxStatusWatch->addItem(name);
+    loadSettings();
+    ui_.widgetPrinterState->setVisible(false);
+    connect(ui_.comboBoxStatusWatch, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &PrinterStatePanel::onWatchChosen);
+    connect(ui_.checkBoxCheckPrinted, &QCheckBox::toggled, this,
+            &PrinterStatePanel::onCheckPrintedToggled);
+    connect(&session_, &PrinterSession::portOpened, this, &PrinterStatePanel::onPortOpened);
+    connect(&session_, &PrinterSession::portClosed, this,
+            [this] { ui_.widgetPrinterState->setVisible(false); });
+    connect(&watch_, &StatusWatch::conditionSeen, this, &PrinterStatePanel::onConditionSeen);
+    connect(&watch_, &StatusWatch::noAnswer, this, &PrinterStatePanel::onNoAnswer);
+}
+
+void PrinterStatePanel::loadSettings() {
+    QSettings settings("Orvek", "Corvanta");
+    const int index = ui_.comboBoxStatusWatch->findText(settings.value(kWatchKey).toString());
+    ui_.comboBoxStatusWatch->setCurrentIndex(index < 0 ? 0 : index);
+    watch_.setMode(kModes[ui_.comboBoxStatusWatch->currentIndex()]);
+    ui_.checkBoxCheckPrinted->setChecked(settings.value(kCheckPrintedKey, false).toBool());
+    session_.setCheckPrinted(ui_.checkBoxCheckPrinted->isChecked());
+}
+
+void PrinterStatePanel::onWatchChosen(int index) {
+    if (index < 0) return;
+    QSettings("Orvek", "Corvanta").setValue(kWatchKey, kModeNames[index]);
+    watch_.setMode(kModes[index]);
+    showState(index == 0 ? "Not watched" : "Watching…");
+}
+
+void PrinterStatePanel::onCheckPrintedToggled(bool on) {
+    QSettings("Orvek", "Corvanta").setValue(kCheckPrintedKey, on);
+    session_.setCheckPrinted(on);
+}
+
+void PrinterStatePanel::onPortOpened() {
+    // Another port may lead to another printer: nothing is known of it yet.
+    seen_ = false;
+    showState(watch_.mode() == StatusWatch::Mode::Off ? "Not watched" : "Watching…");
+    ui_.widgetPrinterState->setVisible(true);
+}
+
+void PrinterStatePanel::onConditionSeen(const PrinterCondition& condition) {
+    seen_ = true;
+    lastCondition_ = condition;
+    lastSeen_ = QTime::currentTime();
+    showState(QString());
+}
+
+void PrinterStatePanel::onNoAnswer() {
+    showState("No answer");
+}
+
+void PrinterStatePanel::showState(const QString& news) {
+    QString text = news;
+    if (seen_) {
+        const QString last = QString("%1 (seen %2)")
+                                 .arg(QString::fromStdString(DescribeCondition(lastCondition_)),
+                                      lastSeen_.toString("HH:mm:ss"));
+        text = news.isEmpty() ? last : news + " · last: " + last;
+    }
+    ui_.labelPrinterState->setText(text);
+}
