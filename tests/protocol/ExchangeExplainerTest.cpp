@@ -46,12 +46,13 @@ TEST(ExchangeExplainer, TextIsReadInTheTextModeInForce) {
     explained.Send("Hi \xC4\xE3\n");                                       // GBK at power-on
     explained.Send(B({0x1B, 0x74, 0x10}) + "\x80\n");                      // single-byte, WPC1252
     explained.Send(B({0x1C, 0x26, 0x1B, 0x39, 0x01}) + "\xE8\xB0\xA2\n");  // UTF-8
-    explained.Send(B({0x1B, 0x40}) + "\xC4\xE3");                          // GBK again
+    explained.Send(B({0x1B, 0x40}) + "\xC4");  // GBK again, a character split between calls
+    explained.Send("\xE3");
     EXPECT_EQ(
         explained.Lines(),
         (Lines{"text: \"Hi 你\"", "LF: line feed", "ESC t: code table: 16 (WPC1252)", "text: \"€\"",
                "LF: line feed", "FS &: double-byte mode on", "ESC 9: double-byte encoding: UTF-8",
-               "text: \"谢\"", "LF: line feed", "ESC @: reset", "text: \"你\""}));
+               "text: \"谢\"", "LF: line feed", "ESC @: reset", "text: \"\"", "text: \"你\""}));
 }
 
 TEST(ExchangeExplainer, ItemsCarryTheirOffsetLengthAndBytes) {
