@@ -45,7 +45,7 @@ TEST(ExplainedConversation, WhatTheSdkSendsReadsAsItsCommandsWithTheirParameters
         "barcode CODE128 \"No.123456\"",
         "QR code: module 4 dots",
         "QR code: store \"https://example.com/r/42\"",
-        "QR code: print the stored data",
+        "QR code: print \"https://example.com/r/42\"",
         "raster image 384 × 24 dots",
         "cut: partial, feed 0 dots",
     };
