@@ -74,12 +74,18 @@ TEST(ExchangeExplainer, CodesAndImagesShowTheirKindSizeAndData) {
     Explained explained;
     const std::string data(1000, 'x');
     explained.Send(B({0x1D, 0x6B, 0x49, 0x09}) + "No.123456");
+    explained.Send(std::string(100, 'a'));
     explained.Send(B({0x1D, 0x28, 0x6B, 0xEB, 0x03, 0x31, 0x50, 0x30}) + data);
     explained.Send(B({0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x51, 0x30}));
     explained.Send(B({0x1D, 0x76, 0x30, 0x00, 0x30, 0x00, 0xC8, 0x00}) +
                    std::string(48 * 200, '\xAA'));
-    ASSERT_EQ(explained.items.size(), 4u);
+    ASSERT_EQ(explained.items.size(), 5u);
     EXPECT_EQ(explained.items[0].meaning, "barcode CODE128 \"No.123456\"");
+    // A long text shows its beginning; its length tells the rest.
+    const ExplainedItem text = explained.items[1];
+    explained.items.erase(explained.items.begin() + 1);
+    EXPECT_EQ(text.meaning, "\"" + std::string(64, 'a') + "\"…");
+    EXPECT_EQ(text.length, 100u);
     EXPECT_EQ(explained.items[1].meaning, "QR code: store \"" + std::string(64, 'x') + "\"…");
     EXPECT_EQ(explained.items[1].length, 1008u);
     EXPECT_EQ(explained.items[2].meaning, "QR code: print \"" + std::string(64, 'x') + "\"…");
