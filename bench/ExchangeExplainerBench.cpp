@@ -1,5 +1,6 @@
 // How fast a conversation with a printer is explained: about 10 MB sent (receipts of text, codes
-// and a picture as the SDK writes them, in 4 KiB pieces as a port writes them) and 10 MB received
+// and a picture as the SDK writes them, and text lines alone, in 4 KiB pieces as a port writes
+// them) and 10 MB received
 // (automatic status blocks, and bytes that answer nothing). Figures are bytes explained per second
 // and items per second; memory stays what one command's explanation needs.
 #include <benchmark/benchmark.h>
@@ -32,7 +33,7 @@ std::string Receipt() {
         }
         Pos_PrintBarcode(handle, 73, "No.123456");
         Pos_PrintQRCode(handle, 4, 1, "https://example.com/r/42");
-        Pos_PrintRasterImage(handle, picture.data(), int(picture.size()), 384, 240, 48, 24, 0, 1,
+        Pos_PrintRasterImage(handle, picture.data(), int(picture.size()), 384, 240, 48, 24, 1, 1,
                              0);
         Pos_FeedAndHalfCutPaper(handle);
     });
@@ -74,6 +75,12 @@ void BM_SentReceipts(benchmark::State& state) {
     Explain(state, Repeated(Receipt()), true);
 }
 BENCHMARK(BM_SentReceipts)->Unit(benchmark::kMillisecond);
+
+// Text alone, the most items a megabyte: every line read in the text mode in force.
+void BM_SentTextLines(benchmark::State& state) {
+    Explain(state, Repeated("Item 0042 x 2                     12.50\r\n"), true);
+}
+BENCHMARK(BM_SentTextLines)->Unit(benchmark::kMillisecond);
 
 void BM_ReceivedAutomaticStatus(benchmark::State& state) {
     Explain(state, Repeated(std::string("\x14\x00\x00\x00", 4)), false, "\x1D\x61\x0F");

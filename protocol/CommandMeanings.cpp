@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "CodeTables.h"
+#include "CommandContext.h"
 #include "CommandFields.h"
-#include "TextMode.h"
 
 namespace {
 
@@ -51,15 +52,9 @@ std::string Named(int value, const char* const (&names)[N]) {
 }
 
 // The data in [from, to), as far as it is at hand, quoted and shortened when long.
-void AppendData(const CommandView& c, size_t from, uint64_t to, std::string* meaning) {
+void AppendPart(const CommandView& c, size_t from, uint64_t to, std::string* meaning) {
     const size_t end = size_t(std::min<uint64_t>(to, c.available));
-    if (from >= end) {
-        *meaning += "\"\"";
-        return;
-    }
-    const size_t shown = std::min(end - from, CommandMeanings::kShownBytes);
-    *meaning += CommandFields::Quoted(c.bytes + from, shown);
-    if (shown < end - from) *meaning += "…";
+    CommandMeanings::AppendData(c.bytes + std::min(from, end), end - std::min(from, end), meaning);
 }
 
 // The end of a text ended by a NUL: the NUL is not part of it.
@@ -139,6 +134,12 @@ std::string Pdf417Setting(const CommandView& c, uint8_t function) {
 
 namespace CommandMeanings {
 
+void AppendData(const uint8_t* bytes, size_t length, std::string* meaning) {
+    const size_t shown = std::min(length, kShownBytes);
+    *meaning += CommandFields::Quoted(bytes, shown);
+    if (shown < length) *meaning += "…";
+}
+
 const char* BarcodeName(int type) {
     static const char* const kNames[] = {"UPC-A",
                                          "UPC-E",
@@ -161,10 +162,10 @@ const char* BarcodeName(int type) {
 }
 
 void Text(const CommandView& c, std::string* meaning) {
-    if (c.text != nullptr) {
-        c.text->AppendPrinted(c.bytes, c.available, kShownBytes, meaning);
+    if (c.context != nullptr) {
+        c.context->Text().AppendPrinted(c.bytes, c.available, kShownBytes, meaning);
     } else {
-        AppendData(c, 0, c.length, meaning);
+        AppendPart(c, 0, c.length, meaning);
     }
 }
 
@@ -349,10 +350,25 @@ void PaperSensors(const CommandView& c, std::string* meaning) {
     }
 }
 
+// ESC Z m n k dL dH data prints the symbol GS Z chose: for QR code m is the version (0
+// automatic), n the error correction level (L, M, Q, H or 0-3) and k the module size; for PDF417
+// m is the number of columns, n the error correction level and k the rows' height in modules.
 void SymbolPrint(const CommandView& c, std::string* meaning) {
-    *meaning += "2D symbol of GS Z, settings " + std::to_string(At(c, 2)) + ", " +
-                std::to_string(At(c, 3)) + ", " + std::to_string(At(c, 4)) + ": ";
-    AppendData(c, 7, c.length, meaning);
+    const int symbol = c.context != nullptr ? c.context->SelectedSymbol() : CommandContext::kPdf417;
+    const uint8_t m = At(c, 2), n = At(c, 3), k = At(c, 4);
+    if (symbol == CommandContext::kQrCode) {
+        static const char kLevels[] = "LMQH";
+        const char* letter = n != 0 ? std::strchr(kLevels, n) : nullptr;
+        const int level = letter != nullptr ? int(letter - kLevels) : std::min(DigitAt(c, 3), 3);
+        *meaning += "QR code version " + (m == 0 ? std::string("automatic") : std::to_string(m)) +
+                    ", level " + kLevels[level] + ", module " + Dots(k) + " ";
+    } else if (symbol == CommandContext::kPdf417) {
+        *meaning += "PDF417, " + Count(m, "column") + ", error correction level " +
+                    std::to_string(n) + ", rows " + std::to_string(k) + " modules high ";
+    } else {
+        *meaning += "2D symbol " + std::to_string(symbol) + " of GS Z ";
+    }
+    AppendPart(c, 7, c.length, meaning);
 }
 
 void KanjiSpacing(const CommandView& c, std::string* meaning) {
@@ -439,12 +455,17 @@ void SymbolFunction(const CommandView& c, std::string* meaning) {
     *meaning += Named(symbol - 0x30, kSymbols) + ": ";
     if (function == 0x50) {
         *meaning += "store ";
-        AppendData(c, 8, c.length, meaning);
+        AppendPart(c, 8, c.length, meaning);
         return;
     }
     const std::string setting = symbol == 0x31   ? QrSetting(c, function)
                                 : symbol == 0x30 ? Pdf417Setting(c, function)
                                                  : "";
+    const std::string stored = c.context != nullptr ? c.context->Stored(symbol) : "";
+    if (function == 0x51 && !stored.empty()) {
+        *meaning += "print " + stored;
+        return;
+    }
     *meaning += function == 0x51   ? "print the stored data"
                 : function == 0x52 ? "send its size"
                 : setting.empty()  ? "function " + std::to_string(function)
@@ -505,7 +526,7 @@ void QrByVersion(const CommandView& c, std::string* meaning) {
     const uint8_t given = At(c, 4);
     const int level = std::min(given >= 0x30 ? given - 0x30 : std::max(0, given - 1), 3);
     *meaning += "QR code version " + std::to_string(At(c, 3)) + ", level " + "LMQH"[level] + " ";
-    AppendData(c, 7, c.length, meaning);
+    AppendPart(c, 7, c.length, meaning);
 }
 
 void Barcode(const CommandView& c, std::string* meaning) {
@@ -515,9 +536,9 @@ void Barcode(const CommandView& c, std::string* meaning) {
     *meaning += *name != '\0' ? name : "type " + std::to_string(type) + " (not defined)";
     *meaning += ' ';
     if (type <= 6) {
-        AppendData(c, 3, TerminatedEnd(c), meaning);
+        AppendPart(c, 3, TerminatedEnd(c), meaning);
     } else {
-        AppendData(c, 4, c.length, meaning);
+        AppendPart(c, 4, c.length, meaning);
     }
 }
 
@@ -627,7 +648,7 @@ void LabelMode(const CommandView& c, std::string* meaning) {
 
 void IdentityRequest(const CommandView& c, std::string* meaning) {
     *meaning += "identity check, challenge ";
-    AppendData(c, c.length > 4 ? size_t(c.length - 4) : 5, c.length, meaning);
+    AppendPart(c, c.length > 4 ? size_t(c.length - 4) : 5, c.length, meaning);
 }
 
 void DoubleQr(const CommandView& c, std::string* meaning) {
@@ -636,7 +657,7 @@ void DoubleQr(const CommandView& c, std::string* meaning) {
     for (int code = 0; code < At(c, 2) && at + 6 <= c.available; ++code) {
         const size_t length = size_t(BigWordAt(c, at + 2));
         *meaning += code == 0 ? ": " : ", ";
-        AppendData(c, at + 6, at + 6 + length, meaning);
+        AppendPart(c, at + 6, at + 6 + length, meaning);
         at += 6 + length;
     }
 }
@@ -665,11 +686,11 @@ void LabelText(const CommandView& c, std::string* meaning) {
     *meaning += "label text at " + Position(WordAt(c, 3), WordAt(c, 5)) + ", height " +
                 Dots(WordAt(c, 7)) + ": ";
     const uint64_t end = TerminatedEnd(c);
-    if (c.text != nullptr && end > 11 && c.available > 11) {
+    if (c.context != nullptr && end > 11 && c.available > 11) {
         const size_t length = size_t(std::min<uint64_t>(end, c.available)) - 11;
-        c.text->AppendLabelText(c.bytes + 11, length, kShownBytes, meaning);
+        c.context->Text().AppendLabelText(c.bytes + 11, length, kShownBytes, meaning);
     } else {
-        AppendData(c, 11, end, meaning);
+        AppendPart(c, 11, end, meaning);
     }
 }
 
@@ -677,7 +698,7 @@ void LabelBarcode(const CommandView& c, std::string* meaning) {
     const char* name = BarcodeName(At(c, 7));
     *meaning += std::string("label barcode ") + (*name ? name : "of an undefined type") + " at " +
                 Position(WordAt(c, 3), WordAt(c, 5)) + ": ";
-    AppendData(c, 11, TerminatedEnd(c), meaning);
+    AppendPart(c, 11, TerminatedEnd(c), meaning);
 }
 
 void LabelBitmap(const CommandView& c, std::string* meaning) {

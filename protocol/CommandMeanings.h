@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "CommandSet.h"
@@ -14,6 +16,8 @@ constexpr size_t kShownBytes = 64;
 
 // The barcode type of GS k m (0-8, 65-79) by the name printers' manuals give it; "" when unknown.
 const char* BarcodeName(int type);
+// Appends data quoted, its first kShownBytes with "…" when there are more.
+void AppendData(const uint8_t* bytes, size_t length, std::string* meaning);
 
 void Text(const CommandView& c, std::string* meaning);
 void RealTimeStatus(const CommandView& c, std::string* meaning);

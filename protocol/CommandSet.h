@@ -7,7 +7,7 @@
 
 #include "CommandId.h"
 
-class TextMode;
+class CommandContext;
 
 // The families a command belongs to, by its first byte.
 enum class CommandFamily { Text, Control, Dle, Esc, Fs, Gs, Us, Sub, Dc2 };
@@ -17,13 +17,13 @@ enum class CommandFamily { Text, Control, Dle, Esc, Fs, Gs, Us, Sub, Dc2 };
 using CommandLength = uint64_t (*)(const uint8_t* bytes, size_t available);
 
 // A command as far as its bytes are at hand: the first `available` of its `length` bytes (all of
-// them unless it was too large to hold), and the text mode its text is read in (null: as it
-// stands at power-on).
+// them unless it was too large to hold), and what the commands before it set (null: as a printer
+// has it at power-on, text read as it stands).
 struct CommandView {
     const uint8_t* bytes;
     size_t available;
     uint64_t length;
-    TextMode* text = nullptr;
+    CommandContext* context = nullptr;
 };
 
 // What a command's parameters say, in words ("alignment: centre"), appended to `meaning`.

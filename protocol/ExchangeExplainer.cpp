@@ -3,7 +3,7 @@
 #include <algorithm>
 
 void ExchangeExplainer::Reset() {
-    text_.PowerOn();
+    context_.PowerOn();
     answers_.Reset();
     held_.clear();
     heldLength_ = heldSeen_ = 0;
@@ -25,7 +25,8 @@ void ExchangeExplainer::Sent(const uint8_t* bytes, size_t length, const Sink& si
             Hold(bytes + at, available, measure.length);
             return;
         }
-        Report(*measure.spec, {bytes + at, size_t(measure.length), measure.length, &text_}, sink);
+        Report(*measure.spec, {bytes + at, size_t(measure.length), measure.length, &context_},
+               sink);
         at += size_t(measure.length);
     }
 }
@@ -45,7 +46,7 @@ size_t ExchangeExplainer::ContinueHeld(const uint8_t* bytes, size_t length, cons
     heldSeen_ += taken;
     if (heldSeen_ < heldLength_) return taken;
     const CommandMeasure measure = MeasureCommand(held_.data(), held_.size());
-    Report(*measure.spec, {held_.data(), held_.size(), heldLength_, &text_}, sink);
+    Report(*measure.spec, {held_.data(), held_.size(), heldLength_, &context_}, sink);
     held_.clear();
     heldLength_ = heldSeen_ = 0;
     return taken;
@@ -62,7 +63,7 @@ size_t ExchangeExplainer::GrowHeld(const uint8_t* bytes, size_t length, const Si
         Hold(start.data(), start.size(), measure.length);
         return length;
     }
-    Report(*measure.spec, {held_.data(), size_t(measure.length), measure.length, &text_}, sink);
+    Report(*measure.spec, {held_.data(), size_t(measure.length), measure.length, &context_}, sink);
     held_.clear();
     return size_t(measure.length) - before;
 }
@@ -77,6 +78,6 @@ void ExchangeExplainer::Report(const CommandSpec& spec, const CommandView& comma
                                                      : spec.mnemonic;
     DescribeCommand(spec, command, &item_.meaning);
     sink(item_);
-    text_.Follow(spec.id, command.bytes, command.available);
+    context_.Follow(spec.id, command.bytes, command.available);
     answers_.Sent(spec.id, command.bytes, command.available);
 }

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "AnswerReader.h"
+#include "CommandContext.h"
 #include "CommandSet.h"
 #include "ExplainedItem.h"
-#include "TextMode.h"
 
 // Cuts what was sent into commands and what came back into answers, and says what each means.
 // Keeps only what decoding needs (text mode in force, the requests still waiting for answers).
@@ -38,7 +38,7 @@ class ExchangeExplainer {
     void Hold(const uint8_t* bytes, size_t available, uint64_t length);
     void Report(const CommandSpec& spec, const CommandView& command, const Sink& sink);
 
-    TextMode text_;
+    CommandContext context_;
     AnswerReader answers_;
     std::vector<uint8_t> held_;
     uint64_t heldLength_ = 0;  // of the held command; 0 while its header is incomplete

@@ -41,6 +41,8 @@ class TextDecoder {
     void Decode(const uint8_t* bytes, size_t length, std::vector<TextCharacter>* out);
     // Drops a character left incomplete (a command came between its bytes).
     void Reset() { held_.clear(); }
+    // Whether the first bytes of a character wait for the rest.
+    bool Holding() const { return !held_.empty(); }
 
   private:
     void DecodeGbk(uint8_t byte, std::vector<TextCharacter>* out);

@@ -1,5 +1,7 @@
 #include "TextMode.h"
 
+#include <algorithm>
+
 #include "CommandFields.h"
 
 TextMode::TextMode() : table_(FindCodeTable(0)) {}
@@ -67,10 +69,18 @@ void TextMode::AppendLabelText(const uint8_t* bytes, size_t length, size_t shown
 
 void TextMode::AppendDecoded(TextDecoder* decoder, const uint8_t* bytes, size_t length,
                              size_t shown, std::string* out) {
+    const bool shortened = length > shown;
+    const size_t read = shortened ? shown : length;
+    // Every mode and code table reads ASCII as itself: such text needs no decoding.
+    if (!decoder->Holding() &&
+        std::all_of(bytes, bytes + read, [](uint8_t b) { return b < 0x80; })) {
+        *out += CommandFields::Quoted(bytes, read);
+        if (shortened) *out += "…";
+        return;
+    }
     characters_.clear();
     utf8_.clear();
-    const bool shortened = length > shown;
-    decoder->Decode(bytes, shortened ? shown : length, &characters_);
+    decoder->Decode(bytes, read, &characters_);
     // The bytes after the part shown are not read: a character they would complete is dropped.
     if (shortened) decoder->Reset();
     for (const TextCharacter& character : characters_) {

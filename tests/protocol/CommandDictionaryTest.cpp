@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
+#include "CommandContext.h"
 #include "CommandSet.h"
-#include "TextMode.h"
 
 namespace {
 
@@ -85,8 +85,8 @@ std::vector<DictionaryCase> Cases() {
         {B({0x1B, 0x56, 0x01}), "ESC V", 3, "90° rotation: on"},
         {B({0x1B, 0x63, 0x34, 0x01}), "ESC c", 4, "sensors that stop printing: paper near end"},
         {B({0x1B, 0x63, 0x35, 0x01}), "ESC c", 4, "panel buttons: disabled"},
-        {B({0x1B, 0x5A, 0x00, 0x4C, 0x03, 0x02, 0x00}) + "AB", "ESC Z", 9,
-         "2D symbol of GS Z, settings 0, 76, 3: \"AB\""},
+        {B({0x1B, 0x5A, 0x00, 0x05, 0x03, 0x02, 0x00}) + "AB", "ESC Z", 9,
+         "PDF417, 0 columns, error correction level 5, rows 3 modules high \"AB\""},
         {B({0x1B, 0x8F}), "ESC", 2, "unknown ESC command"},
         {B({0x1C, 0x26}), "FS &", 2, "double-byte mode on"},
         {B({0x1C, 0x2E}), "FS .", 2, "double-byte mode off"},
@@ -198,7 +198,7 @@ std::vector<DictionaryCase> Cases() {
 
 TEST(CommandDictionary, EveryRowIsReachedByItsBytesNamedMeasuredAndItsParametersRead) {
     std::set<const CommandSpec*> reached;
-    TextMode text;
+    CommandContext context;
     for (const DictionaryCase& c : Cases()) {
         SCOPED_TRACE(c.meaning);
         const auto* bytes = reinterpret_cast<const uint8_t*>(c.bytes.data());
@@ -208,7 +208,7 @@ TEST(CommandDictionary, EveryRowIsReachedByItsBytesNamedMeasuredAndItsParameters
         EXPECT_FALSE(measure.spec->name.empty());
         EXPECT_EQ(measure.length, c.length);
         std::string meaning;
-        DescribeCommand(*measure.spec, {bytes, c.bytes.size(), measure.length, &text}, &meaning);
+        DescribeCommand(*measure.spec, {bytes, c.bytes.size(), measure.length, &context}, &meaning);
         EXPECT_EQ(meaning, c.meaning);
     }
     for (const CommandSpec& spec : PrinterCommands()) {

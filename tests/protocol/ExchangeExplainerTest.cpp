@@ -46,12 +46,13 @@ TEST(ExchangeExplainer, TextIsReadInTheTextModeInForce) {
     explained.Send("Hi \xC4\xE3\n");                                       // GBK at power-on
     explained.Send(B({0x1B, 0x74, 0x10}) + "\x80\n");                      // single-byte, WPC1252
     explained.Send(B({0x1C, 0x26, 0x1B, 0x39, 0x01}) + "\xE8\xB0\xA2\n");  // UTF-8
-    explained.Send(B({0x1B, 0x40}) + "\xC4\xE3");                          // GBK again
+    explained.Send(B({0x1B, 0x40}) + "\xC4");  // GBK again, a character split between calls
+    explained.Send("\xE3");
     EXPECT_EQ(
         explained.Lines(),
         (Lines{"text: \"Hi 你\"", "LF: line feed", "ESC t: code table: 16 (WPC1252)", "text: \"€\"",
                "LF: line feed", "FS &: double-byte mode on", "ESC 9: double-byte encoding: UTF-8",
-               "text: \"谢\"", "LF: line feed", "ESC @: reset", "text: \"你\""}));
+               "text: \"谢\"", "LF: line feed", "ESC @: reset", "text: \"\"", "text: \"你\""}));
 }
 
 TEST(ExchangeExplainer, ItemsCarryTheirOffsetLengthAndBytes) {
@@ -73,20 +74,46 @@ TEST(ExchangeExplainer, CodesAndImagesShowTheirKindSizeAndData) {
     Explained explained;
     const std::string data(1000, 'x');
     explained.Send(B({0x1D, 0x6B, 0x49, 0x09}) + "No.123456");
+    explained.Send(std::string(100, 'a'));
     explained.Send(B({0x1D, 0x28, 0x6B, 0xEB, 0x03, 0x31, 0x50, 0x30}) + data);
     explained.Send(B({0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x51, 0x30}));
     explained.Send(B({0x1D, 0x76, 0x30, 0x00, 0x30, 0x00, 0xC8, 0x00}) +
                    std::string(48 * 200, '\xAA'));
-    ASSERT_EQ(explained.items.size(), 4u);
+    ASSERT_EQ(explained.items.size(), 5u);
     EXPECT_EQ(explained.items[0].meaning, "barcode CODE128 \"No.123456\"");
+    // A long text shows its beginning; its length tells the rest.
+    const ExplainedItem text = explained.items[1];
+    explained.items.erase(explained.items.begin() + 1);
+    EXPECT_EQ(text.meaning, "\"" + std::string(64, 'a') + "\"…");
+    EXPECT_EQ(text.length, 100u);
     EXPECT_EQ(explained.items[1].meaning, "QR code: store \"" + std::string(64, 'x') + "\"…");
     EXPECT_EQ(explained.items[1].length, 1008u);
-    EXPECT_EQ(explained.items[2].meaning, "QR code: print the stored data");
+    EXPECT_EQ(explained.items[2].meaning, "QR code: print \"" + std::string(64, 'x') + "\"…");
     const ExplainedItem& image = explained.items[3];
     EXPECT_EQ(image.mnemonic, "GS v 0");
     EXPECT_EQ(image.meaning, "raster image 384 × 200 dots");
     EXPECT_EQ(image.length, 9608u);
     EXPECT_EQ(image.bytes, "1D 76 30 00 30 00 C8 00 … (9 608 bytes)");
+}
+
+// What a symbol prints follows from the commands before it: the data GS ( k stored, the symbol
+// GS Z chose for ESC Z; a reset forgets both.
+TEST(ExchangeExplainer, SymbolsAreToldWithWhatTheCommandsBeforeThemSet) {
+    Explained explained;
+    const std::string print = B({0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x51, 0x30});
+    const std::string escZ = B({0x1B, 0x5A, 0x00, 'M', 0x04, 0x02, 0x00}) + "AB";
+    explained.Send(print);
+    explained.Send(B({0x1D, 0x28, 0x6B, 0x08, 0x00, 0x31, 0x50, 0x30}) + "Hello" + print);
+    explained.Send(escZ + B({0x1D, 0x5A, 0x02}) + escZ);
+    explained.Send(B({0x1B, 0x40}) + print);
+    EXPECT_EQ(explained.Lines(),
+              (Lines{"GS ( k: QR code: print the stored data", "GS ( k: QR code: store \"Hello\"",
+                     "GS ( k: QR code: print \"Hello\"",
+                     "ESC Z: PDF417, 0 columns, error correction level 77, rows 4 modules high "
+                     "\"AB\"",
+                     "GS Z: 2D symbol for ESC Z: QR code",
+                     "ESC Z: QR code version automatic, level M, module 4 dots \"AB\"",
+                     "ESC @: reset", "GS ( k: QR code: print the stored data"}));
 }
 
 // However the bytes are cut, the commands are the same, each whole, at the same offsets.
