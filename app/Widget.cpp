@@ -10,6 +10,7 @@
 #include "panels/JsonLabelPanel.h"
 #include "panels/PortPanel.h"
 #include "panels/PrintStatusPanel.h"
+#include "panels/TracePanel.h"
 #include "ui_Widget.h"
 
 namespace {
@@ -25,6 +26,7 @@ Widget::Widget(QWidget* parent) : QWidget(parent), ui(new Ui::Widget) {
     cataloguePanel_ = std::make_unique<CataloguePanel>(*ui, session_);
     jsonLabelPanel_ = std::make_unique<JsonLabelPanel>(*ui, session_);
     printStatusPanel_ = std::make_unique<PrintStatusPanel>(*ui, session_);
+    tracePanel_ = std::make_unique<TracePanel>(*ui, session_, this);
     portPanel_ = std::make_unique<PortPanel>(*ui, session_, this);
     applyTabConfiguration();
 }

@@ -15,6 +15,7 @@ class ConsolePanel;
 class CataloguePanel;
 class JsonLabelPanel;
 class PrintStatusPanel;
+class TracePanel;
 
 // The tool's one window, a frame: it builds the form, sets what the build offers, and hands the
 // form to the panels, each serving one concern; the printer session runs what they print. While
@@ -30,6 +31,7 @@ class Widget : public QWidget {
     PrinterSession& session() { return session_; }
     PortPanel& portPanel() { return *portPanel_; }
     ContentTabsPanel& contentTabsPanel() { return *contentTabsPanel_; }
+    TracePanel& tracePanel() { return *tracePanel_; }
     // Bytes the receive path has taken in since the window opened.
     qint64 receivedByteCount() const;
     bool isSearchingNetwork() const;
@@ -49,4 +51,5 @@ class Widget : public QWidget {
     std::unique_ptr<CataloguePanel> cataloguePanel_;
     std::unique_ptr<JsonLabelPanel> jsonLabelPanel_;
     std::unique_ptr<PrintStatusPanel> printStatusPanel_;
+    std::unique_ptr<TracePanel> tracePanel_;
 };

@@ -1,0 +1,178 @@
+// The Trace tab against the virtual printer over loopback TCP: what the tool's actions send and
+// what the printer answers appear as rows, in order; Save writes them as JSON Lines or text, one
+// row a line; Pause holds the rows back and says how many; the bound drops the oldest.
+#include <QCheckBox>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QSettings>
+#include <QTableView>
+#include <QTextEdit>
+#include <QtTest>
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+#include "JobFiles.h"
+#include "VirtualPrinterServer.h"
+#include "Widget.h"
+#include "panels/TracePanel.h"
+#include "support/WindowDriver.h"
+#include "support/WindowSuite.h"
+#include "trace/TraceDecoder.h"
+#include "trace/TraceText.h"
+
+namespace {
+
+// The virtual printer listening on a loopback port, its jobs in a folder of the test's.
+struct LoopbackVirtualPrinter {
+    explicit LoopbackVirtualPrinter(const QString& folder)
+        : files(folder.toStdString()), printer(576, &files, &conditions, nullptr, &font) {
+        std::string error;
+        JobFiles::MakeFolder(folder.toStdString(), &error);
+        VirtualPrinterServer::Options options;
+        options.port = 0;
+        options.answerDiscovery = false;
+        server = std::make_unique<VirtualPrinterServer>(&printer, options);
+        started = server->Start(&error);
+    }
+    ~LoopbackVirtualPrinter() { server->Stop(); }
+
+    GlyphFont font;
+    PrinterConditions conditions;
+    JobFiles files;
+    VirtualPrinter printer;
+    std::unique_ptr<VirtualPrinterServer> server;
+    bool started = false;
+};
+
+// The trace's rows as their lines of text.
+QStringList TraceLines(Widget& w) {
+    QStringList lines;
+    for (const TraceRow& row : w.tracePanel().model().rows()) lines << traceTextLine(row);
+    return lines;
+}
+
+int TraceRowCount(Widget& w) {
+    return w.tracePanel().model().rowCount();
+}
+
+void PrintText(Widget& w, const QString& text) {
+    Child<QTextEdit>(w, "textEdit")->setPlainText(text);
+    Click(w, "btnPrintText");
+}
+
+}  // namespace
+
+class TraceWindowTest : public WindowSuite {
+    Q_OBJECT
+  private slots:
+    void init() {
+        startTest();
+        printer = std::make_unique<LoopbackVirtualPrinter>(dir.path() + "/jobs");
+        QVERIFY(printer->started);
+    }
+    void cleanup() { printer.reset(); }
+
+    void savedJsonLinesAndTextHoldOneRowALine() {
+        Widget w;
+        QVERIFY(OpenTcpFromWindow(w, printer->server->Port()));
+        PrintText(w, "Hello trace");
+        RunCatalogueItem(w, "Query", "QueryPrinterStatus");
+        QVERIFY(WaitUntil([&] {
+            const auto& rows = w.tracePanel().model().rows();
+            return !rows.empty() && rows.back().direction == TraceRow::Direction::Received;
+        }));
+        Messages();  // the query's answer
+
+        const QString jsonPath = dir.path() + "/trace.jsonl";
+        watcher->queueFile(jsonPath);
+        Child<QPushButton>(w, "btnTraceSave")->click();
+        const int rows = TraceRowCount(w);
+        QFile json(jsonPath);
+        QVERIFY(json.open(QIODevice::ReadOnly));
+        const QList<QByteArray> jsonLines = json.readAll().split('\n');
+        QCOMPARE(jsonLines.size(), rows + 1);  // the last line ends the file
+        quint64 sentOffset = 0;
+        for (int i = 0; i < rows; ++i) {
+            QJsonParseError error;
+            const QJsonObject object = QJsonDocument::fromJson(jsonLines[i], &error).object();
+            QCOMPARE(error.error, QJsonParseError::NoError);
+            for (const char* key :
+                 {"time", "direction", "offset", "length", "bytes", "mnemonic", "meaning"}) {
+                QVERIFY2(object.contains(key), jsonLines[i].constData());
+            }
+            // Sent rows follow each other without a gap or an overlap.
+            if (object["direction"].toString() == "sent") {
+                QCOMPARE(static_cast<quint64>(object["offset"].toDouble()), sentOffset);
+                sentOffset += static_cast<quint64>(object["length"].toDouble());
+            }
+        }
+        QVERIFY(sentOffset > 0);
+
+        const QString textPath = dir.path() + "/trace.txt";
+        watcher->queueFile(textPath);
+        Child<QPushButton>(w, "btnTraceSave")->click();
+        QFile text(textPath);
+        QVERIFY(text.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(text.readAll()), TraceLines(w).join(QString()));
+        QCOMPARE(Messages(), QStringList());
+    }
+
+    void pauseHoldsRowsBackAndSaysHowMany() {
+        Widget w;
+        QVERIFY(OpenTcpFromWindow(w, printer->server->Port()));
+        PrintText(w, "before");
+        QVERIFY(WaitUntil([&] { return TraceRowCount(w) > 0; }));
+        QTest::qWait(2 * TraceDecoder::kBatchMs);
+        const int before = TraceRowCount(w);
+
+        Child<QCheckBox>(w, "checkBoxTracePause")->setChecked(true);
+        PrintText(w, "while paused");
+        auto* state = Child<QLabel>(w, "labelTraceState");
+        QVERIFY(WaitUntil([&] { return w.tracePanel().model().skippedRows() > 0; }));
+        QCOMPARE(TraceRowCount(w), before);
+        QVERIFY2(state->text().startsWith("Paused: ") &&
+                     state->text().contains(QString::number(w.tracePanel().model().skippedRows()) +
+                                            " rows"),
+                 qPrintable(state->text()));
+
+        Child<QCheckBox>(w, "checkBoxTracePause")->setChecked(false);
+        PrintText(w, "after");
+        QVERIFY(WaitUntil([&] { return TraceRowCount(w) > before; }));
+        Click(w, "btnTraceClear");
+        QCOMPARE(TraceRowCount(w), 0);
+    }
+
+    void theBoundDropsTheOldestRows() {
+        QSettings("Orvek", "Corvanta").setValue("TraceRows", 3);
+        Widget w;
+        QVERIFY(OpenTcpFromWindow(w, printer->server->Port()));
+        QCOMPARE(w.tracePanel().model().maxRows(), 3);
+        std::atomic<quint64> sent{0};
+        QObject::connect(
+            &w.session(), &PrinterSession::bytesSent, &w.session(),
+            [&](const QByteArray& bytes) { sent += static_cast<quint64>(bytes.size()); },
+            Qt::DirectConnection);
+        for (int i = 0; i < 4; ++i) {
+            PrintText(w, QString("line %1").arg(i));
+        }
+        QVERIFY(WaitUntil([&] { return w.tracePanel().model().droppedRows() > 0; }));
+        QCOMPARE(TraceRowCount(w), 3);
+        // The newest rows stay: the last sent one ends where everything sent ends.
+        QVERIFY(WaitUntil([&] {
+            const auto& rows = w.tracePanel().model().rows();
+            const auto lastSent = std::find_if(rows.rbegin(), rows.rend(), [](const TraceRow& r) {
+                return r.direction == TraceRow::Direction::Sent;
+            });
+            return lastSent != rows.rend() && lastSent->offset + lastSent->length == sent.load();
+        }));
+    }
+
+  private:
+    std::unique_ptr<LoopbackVirtualPrinter> printer;
+};
+
+QTEST_MAIN(TraceWindowTest)
+#include "TraceWindowTest.moc"
