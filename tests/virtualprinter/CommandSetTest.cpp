@@ -26,7 +26,7 @@ TEST(CommandSet, EveryRowIsReachedMeasuredNamedAndHandled) {
         SCOPED_TRACE(spec.name);
         EXPECT_TRUE(prefixes.insert(PrefixOf(spec) + char(spec.family)).second) << "twice";
         EXPECT_NE(std::string(spec.name), "");
-        EXPECT_NE(spec.handler, nullptr);
+        EXPECT_TRUE(VirtualPrinter::Handles(spec.id));
         const std::string sample = SampleOf(spec);
         const auto* bytes = reinterpret_cast<const uint8_t*>(sample.data());
         const CommandMeasure measure = MeasureCommand(bytes, sample.size());

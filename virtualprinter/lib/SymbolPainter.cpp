@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "CommandMeanings.h"
 #include "Gs1Data.h"
 
 namespace {
@@ -148,23 +149,7 @@ MonoCanvas ModuleRows(const zint_symbol& symbol, int unit, const int* rowHeights
 }  // namespace
 
 const char* SymbolPainter::BarcodeName(int type) {
-    static const char* const names[] = {"UPC-A",
-                                        "UPC-E",
-                                        "EAN13",
-                                        "EAN8",
-                                        "CODE39",
-                                        "ITF",
-                                        "CODABAR",
-                                        "CODE93",
-                                        "CODE128",
-                                        "GS1-128",
-                                        "GS1 DataBar Omnidirectional",
-                                        "GS1 DataBar Truncated",
-                                        "GS1 DataBar Limited",
-                                        "GS1 DataBar Expanded",
-                                        "CODE128 (automatic)"};
-    const int index = TypeIndex(type);
-    return index < 0 ? "" : names[index];
+    return CommandMeanings::BarcodeName(type);
 }
 
 MonoCanvas SymbolPainter::Barcode(int type, const std::string& data, int unit, int height,

@@ -51,7 +51,7 @@ void VirtualPrinter::Handle(const Command& command) {
                         entry.name + ")";
     }
     if (command.spec != nullptr) {
-        (this->*command.spec->handler)(command);
+        (this->*HandlerFor(command.id))(command);
     } else {
         Log(command, "");  // too large, or cut short by the end of the stream
     }

@@ -57,6 +57,8 @@ class VirtualPrinter {
     void DropHeldJobs();
     // Where answers to queries go from now on (the current connection); null drops them.
     void SetReply(Reply reply) { reply_ = std::move(reply); }
+    // Whether the printer has a handler for the commands of this identity.
+    static bool Handles(CommandId id);
 
     // Line spacing at power-on and after ESC 2: the command references give it as 1/6 inch
     // (about 4.23 mm), which on this printer's 203 dots an inch is 34 dots.
@@ -114,9 +116,11 @@ class VirtualPrinter {
     void Note(const Command& command, const std::string& text);
     void Note(uint64_t offset, const std::string& text);
 
-    // The handlers the command set names, one per command or group of commands that do the
-    // same (VirtualPrinterCommands.cpp); each file of a family holds its own.
-    friend const std::vector<CommandSpec>& PrinterCommands();
+    // The handlers of the command set's rows, one per command or group of commands that do the
+    // same, found by the command's identity (VirtualPrinterCommands.cpp); each file of a family
+    // holds its own.
+    using Handler = void (VirtualPrinter::*)(const Command& command);
+    static Handler HandlerFor(CommandId id);
     void OnLogged(const Command& command);
     void OnSymbolFunction(const Command& command);
     void OnCodeTable(const Command& command);

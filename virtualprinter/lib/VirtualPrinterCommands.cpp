@@ -1,92 +1,35 @@
-// The virtual printer's command set: every command it knows, described once.
-#include <algorithm>
+// What the virtual printer does with each command of the command set (protocol/CommandRows.cpp
+// says what the commands are): one handler an identity.
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
-#include "CommandFields.h"
-#include "CommandSet.h"
 #include "VirtualPrinter.h"
-
-using namespace CommandLengths;
 
 namespace {
 
-constexpr uint8_t DLE = 0x10, ESC = 0x1B, FS = 0x1C, GS = 0x1D, US = 0x1F, SUB = 0x1A, DC2 = 0x12;
+using P = VirtualPrinter;
+using C = CommandId;
+using Handler = void (P::*)(const Command&);
 
-uint64_t Word(const uint8_t* p) {
-    return uint64_t(CommandFields::Word(p));
-}
-
-// A run of printable bytes, as far as they go.
-uint64_t TextRun(const uint8_t* b, size_t n) {
-    size_t run = 1;
-    while (run < n && b[run] >= 0x20) ++run;
-    return run;
-}
-
-// ESC 4 [n]: italic in the encoders that give it a parameter (0 or 1), highlight without one in
-// the others.
-uint64_t ItalicOrHighlight(const uint8_t* b, size_t n) {
-    if (n < 3) return 0;
-    const uint8_t next = b[2];
-    return next == 0 || next == 1 || next == '0' || next == '1' ? 3 : 2;
-}
-
-// ESC * m nL nH: 8-dot modes (m < 32) one byte a column, 24-dot modes three.
-uint64_t BitImage(const uint8_t* b, size_t n) {
-    return n < 5 ? 0 : 5 + Word(b + 3) * (b[2] >= 32 ? 3 : 1);
-}
-
-// GS V m [n]: the feeding forms (m from 'A') carry the feed.
-uint64_t CutWithMode(const uint8_t* b, size_t n) {
-    return n < 3 ? 0 : b[2] >= 0x41 ? 4 : 3;
-}
-
-// GS k m: types 0-6 end with a NUL, the others count their data in one byte.
-uint64_t Barcode(const uint8_t* b, size_t n) {
-    if (n < 3) return 0;
-    if (b[2] <= 6) return Terminated(b, n, 3);
-    return n < 4 ? 0 : 4u + b[3];
-}
-
-// GS k 'a' version level nL nH data.
-uint64_t QrByVersion(const uint8_t* b, size_t n) {
-    return n < 7 ? 0 : 7 + Word(b + 5);
-}
-
-// ESC Z m n k dL dH d1...dn: the symbol's data counted in a word after its three settings.
-uint64_t SymbolPrint(const uint8_t* b, size_t n) {
-    return n < 7 ? 0 : 7 + Word(b + 5);
-}
-
-// GS ' count, then count start and end words.
-uint64_t RuleSegments(const uint8_t* b, size_t n) {
-    return n < 3 ? 0 : 3 + 4u * b[2];
-}
-
-// GS v 0 m xL xH yL yH: bytes a row times rows.
-uint64_t StandardRaster(const uint8_t* b, size_t n) {
-    return n < 8 ? 0 : 8 + Word(b + 4) * Word(b + 6);
-}
-
-// GS 8 L p1 p2 p3 p4: a 32-bit parameter count.
-uint64_t GraphicsBuffer(const uint8_t* b, size_t n) {
-    return n < 7 ? 0 : 7 + (Word(b + 3) | Word(b + 5) << 16);
-}
-
-// US Q count size, then per code x(2) length(2) level version data, the words high byte first.
-uint64_t DoubleQr(const uint8_t* b, size_t n) {
-    if (n < 4) return 0;
-    uint64_t at = 4;
-    for (int code = 0; code < b[2]; ++code) {
-        if (n < at + 6) return 0;
-        at += 6 + (uint64_t(b[at + 2]) << 8 | b[at + 3]);
+// The handlers by identity, as a table indexed by the identity.
+class HandlerTable {
+  public:
+    HandlerTable(std::initializer_list<std::pair<CommandId, Handler>> rows) {
+        for (const auto& row : rows) {
+            const size_t index = size_t(row.first);
+            if (index >= handlers_.size()) handlers_.resize(index + 1, nullptr);
+            handlers_[index] = row.second;
+        }
     }
-    return at;
-}
+    Handler At(CommandId id) const {
+        const size_t index = size_t(id);
+        return index < handlers_.size() ? handlers_[index] : nullptr;
+    }
 
-// SUB ! x y width height ...: a bitmap of whole bytes a row.
-uint64_t LabelBitmap(const uint8_t* b, size_t n) {
-    return n < 11 ? 0 : 13 + (Word(b + 7) + 7) / 8 * Word(b + 9);
-}
+  private:
+    std::vector<Handler> handlers_;
+};
 
 }  // namespace
 
@@ -94,489 +37,111 @@ void VirtualPrinter::OnLogged(const Command& command) {
     Log(command, "");
 }
 
-const std::vector<CommandSpec>& PrinterCommands() {
-    using C = CommandId;
-    using F = CommandFamily;
-    using P = VirtualPrinter;
-    static const std::vector<CommandSpec> commands = {
-        {C::Text, F::Text, "text", {}, 0, TextRun, &P::OnText},
-        {C::Unknown, F::Control, "unknown control byte, skipped", {}, 0, Fixed<1>, &P::OnLogged},
-        {C::LineFeed, F::Control, "LF line feed", {0x0A}, 1, Fixed<1>, &P::OnLineFeed},
-        {C::CarriageReturn, F::Control, "CR carriage return", {0x0D}, 1, Fixed<1>, &P::OnLogged},
-        {C::Tab, F::Control, "HT tab", {0x09}, 1, Fixed<1>, &P::OnTab},
-        {C::FormFeed, F::Control, "FF form feed", {0x0C}, 1, Fixed<1>, &P::OnPrintPage},
+bool VirtualPrinter::Handles(CommandId id) {
+    return HandlerFor(id) != nullptr;
+}
 
-        {C::RealTimeStatus,
-         F::Dle,
-         "DLE EOT real-time status",
-         {DLE, 0x04},
-         2,
-         Fixed<3>,
-         &P::OnRealTimeStatus},
-        {C::RealTimeRequest,
-         F::Dle,
-         "DLE ENQ real-time request",
-         {DLE, 0x05},
-         2,
-         Fixed<3>,
-         &P::OnLogged},
-        {C::Unknown,
-         F::Dle,
-         "unknown DLE DC4 command, skipped",
-         {DLE, 0x14},
-         2,
-         Fixed<5>,
-         &P::OnLogged},
-        {C::Unknown, F::Dle, "unknown DLE command, skipped", {DLE}, 1, Fixed<1>, &P::OnLogged},
-
-        {C::Reset, F::Esc, "ESC @ reset", {ESC, 0x40}, 2, Fixed<2>, &P::OnReset},
-        {C::FeedLines, F::Esc, "ESC d feed lines", {ESC, 0x64}, 2, Fixed<3>, &P::OnFeedLines},
-        {C::FeedDots, F::Esc, "ESC J feed dots", {ESC, 0x4A}, 2, Fixed<3>, &P::OnFeedDots},
-        {C::FullCut, F::Esc, "ESC i full cut", {ESC, 0x69}, 2, Fixed<2>, &P::OnCut},
-        {C::PartialCut, F::Esc, "ESC m partial cut", {ESC, 0x6D}, 2, Fixed<2>, &P::OnCut},
-        {C::Align, F::Esc, "ESC a alignment", {ESC, 0x61}, 2, Fixed<3>, &P::OnAlign},
-        {C::AbsolutePosition,
-         F::Esc,
-         "ESC $ absolute position",
-         {ESC, 0x24},
-         2,
-         Fixed<4>,
-         &P::OnAbsolutePosition},
-        {C::RelativePosition,
-         F::Esc,
-         "ESC \\ relative position",
-         {ESC, 0x5C},
-         2,
-         Fixed<4>,
-         &P::OnRelativePosition},
-        {C::LineHeight, F::Esc, "ESC 3 line height", {ESC, 0x33}, 2, Fixed<3>, &P::OnLineHeight},
-        {C::DefaultLineHeight,
-         F::Esc,
-         "ESC 2 default line height",
-         {ESC, 0x32},
-         2,
-         Fixed<2>,
-         &P::OnDefaultLineHeight},
-        {C::Bold, F::Esc, "ESC E bold", {ESC, 0x45}, 2, Fixed<3>, &P::OnBold},
-        {C::DoubleStrike, F::Esc, "ESC G double strike", {ESC, 0x47}, 2, Fixed<3>, &P::OnBold},
-        {C::Underline, F::Esc, "ESC - underline", {ESC, 0x2D}, 2, Fixed<3>, &P::OnUnderline},
-        {C::RightSpacing,
-         F::Esc,
-         "ESC SP right spacing",
-         {ESC, 0x20},
-         2,
-         Fixed<3>,
-         &P::OnRightSpacing},
-        {C::PrintMode, F::Esc, "ESC ! print mode", {ESC, 0x21}, 2, Fixed<3>, &P::OnPrintMode},
-        {C::CodeTable, F::Esc, "ESC t code table", {ESC, 0x74}, 2, Fixed<3>, &P::OnCodeTable},
-        {C::Drawer, F::Esc, "ESC p drawer kick", {ESC, 0x70}, 2, Fixed<5>, &P::OnDrawer},
-        {C::Beep, F::Esc, "ESC B buzzer", {ESC, 0x42}, 2, Fixed<4>, &P::OnBeep},
-        {C::HeatParameters, F::Esc, "ESC 7 heating", {ESC, 0x37}, 2, Fixed<5>, &P::OnLogged},
-        {C::MultiByteEncoding,
-         F::Esc,
-         "ESC 9 double-byte encoding",
-         {ESC, 0x39},
-         2,
-         Fixed<3>,
-         &P::OnTextEncoding},
-        {C::SelectPageMode,
-         F::Esc,
-         "ESC L page mode",
-         {ESC, 0x4C},
-         2,
-         Fixed<2>,
-         &P::OnSelectPageMode},
-        {C::SelectStandardMode,
-         F::Esc,
-         "ESC S standard mode",
-         {ESC, 0x53},
-         2,
-         Fixed<2>,
-         &P::OnSelectStandardMode},
-        {C::PageArea, F::Esc, "ESC W page area", {ESC, 0x57}, 2, Fixed<10>, &P::OnPageArea},
-        {C::PageDirection,
-         F::Esc,
-         "ESC T page direction",
-         {ESC, 0x54},
-         2,
-         Fixed<3>,
-         &P::OnPageDirection},
-        {C::PrintPage, F::Esc, "ESC FF print page", {ESC, 0x0C}, 2, Fixed<2>, &P::OnPrintPage},
-        {C::BitImage, F::Esc, "ESC * bit image", {ESC, 0x2A}, 2, BitImage, &P::OnBitImage},
-        {C::TabStops, F::Esc, "ESC D tab stops", {ESC, 0x44}, 2, TerminatedAfter<2>, &P::OnLogged},
-        {C::Italic,
-         F::Esc,
-         "ESC 4 italic (vendor extra)",
-         {ESC, 0x34},
-         2,
-         ItalicOrHighlight,
-         &P::OnLogged},
-        {C::ItalicOff,
-         F::Esc,
-         "ESC 5 italic off (vendor extra)",
-         {ESC, 0x35},
-         2,
-         Fixed<2>,
-         &P::OnLogged},
-        {C::Unknown,
-         F::Esc,
-         "unknown ESC ( function, skipped",
-         {ESC, 0x28},
-         2,
-         ParameterCount,
-         &P::OnLogged},
-        {C::FontSelection,
-         F::Esc,
-         "ESC M character font",
-         {ESC, 0x4D},
-         2,
-         Fixed<3>,
-         &P::OnFontSelection},
-        {C::CharacterSet,
-         F::Esc,
-         "ESC R international character set",
-         {ESC, 0x52},
-         2,
-         Fixed<3>,
-         &P::OnLogged},
-        {C::UpsideDown, F::Esc, "ESC { upside down", {ESC, 0x7B}, 2, Fixed<3>, &P::OnUpsideDown},
-        {C::PeripheralDevice,
-         F::Esc,
-         "ESC = peripheral device",
-         {ESC, 0x3D},
-         2,
-         Fixed<3>,
-         &P::OnLogged},
-        {C::Rotation, F::Esc, "ESC V 90-degree rotation", {ESC, 0x56}, 2, Fixed<3>, &P::OnRotation},
-        {C::PaperSensors,
-         F::Esc,
-         "ESC c paper sensors and panel",
-         {ESC, 0x63},
-         2,
-         Fixed<4>,
-         &P::OnPaperSensors},
-        {C::SymbolPrint, F::Esc, "ESC Z 2D symbol", {ESC, 0x5A}, 2, SymbolPrint, &P::OnSymbolPrint},
-        {C::Unknown, F::Esc, "unknown ESC command, skipped", {ESC}, 1, Fixed<2>, &P::OnLogged},
-
-        {C::MultiByteOn,
-         F::Fs,
-         "FS & double-byte mode on",
-         {FS, 0x26},
-         2,
-         Fixed<2>,
-         &P::OnTextEncoding},
-        {C::MultiByteOff,
-         F::Fs,
-         "FS . double-byte mode off",
-         {FS, 0x2E},
-         2,
-         Fixed<2>,
-         &P::OnTextEncoding},
-        {C::KanjiUnderline,
-         F::Fs,
-         "FS - double-byte underline",
-         {FS, 0x2D},
-         2,
-         Fixed<3>,
-         &P::OnUnderline},
-        {C::KanjiSpacing,
-         F::Fs,
-         "FS S double-byte spacing",
-         {FS, 0x53},
-         2,
-         Fixed<4>,
-         &P::OnKanjiSpacing},
-        {C::KanjiMode,
-         F::Fs,
-         "FS ! double-byte print mode",
-         {FS, 0x21},
-         2,
-         Fixed<3>,
-         &P::OnPrintMode},
-        {C::DefineUserCharacter,
-         F::Fs,
-         "FS 2 define user character",
-         {FS, 0x32},
-         2,
-         Fixed<76>,
-         &P::OnDefineUserCharacter},
-        {C::PrintNvImage, F::Fs, "FS p stored image", {FS, 0x70}, 2, Fixed<4>, &P::OnPrintNvImage},
-        {C::KanjiCodeSystem,
-         F::Fs,
-         "FS C double-byte code system",
-         {FS, 0x43},
-         2,
-         Fixed<3>,
-         &P::OnLogged},
-        {C::KanjiFont,
-         F::Fs,
-         "FS ( A double-byte character font",
-         {FS, 0x28, 0x41},
-         3,
-         ParameterCount,
-         &P::OnLogged},
-        {C::Unknown,
-         F::Fs,
-         "unknown FS ( function, skipped",
-         {FS, 0x28},
-         2,
-         ParameterCount,
-         &P::OnLogged},
-        {C::Unknown, F::Fs, "unknown FS command, skipped", {FS}, 1, Fixed<2>, &P::OnLogged},
-
-        {C::TextScale, F::Gs, "GS ! character size", {GS, 0x21}, 2, Fixed<3>, &P::OnTextScale},
-        {C::LeftMargin, F::Gs, "GS L left margin", {GS, 0x4C}, 2, Fixed<4>, &P::OnLeftMargin},
-        {C::MotionUnit, F::Gs, "GS P motion units", {GS, 0x50}, 2, Fixed<4>, &P::OnLogged},
-        {C::PrintAreaWidth, F::Gs, "GS W print area width", {GS, 0x57}, 2, Fixed<4>, &P::OnLogged},
-        {C::FindBlackMark, F::Gs, "GS FF find black mark", {GS, 0x0C}, 2, Fixed<2>, &P::OnLogged},
-        {C::CutWithMode, F::Gs, "GS V cut", {GS, 0x56}, 2, CutWithMode, &P::OnCut},
-        {C::SymbolFunction,
-         F::Gs,
-         "GS ( k 2D code",
-         {GS, 0x28, 0x6B},
-         3,
-         ParameterCount,
-         &P::OnSymbolFunction},
-        {C::PrintResultRequest,
-         F::Gs,
-         "GS ( H print-result request",
-         {GS, 0x28, 0x48},
-         3,
-         ParameterCount,
-         &P::OnPrintResultRequest},
-        {C::BlackMarkPosition,
-         F::Gs,
-         "GS ( F black-mark position",
-         {GS, 0x28, 0x46},
-         3,
-         ParameterCount,
-         &P::OnLogged},
-        {C::ExtendedFunction,
-         F::Gs,
-         "GS ( function",
-         {GS, 0x28},
-         2,
-         ParameterCount,
-         &P::OnExtendedFunction},
-        {C::BarcodeUnitWidth,
-         F::Gs,
-         "GS w barcode unit width",
-         {GS, 0x77},
-         2,
-         Fixed<3>,
-         &P::OnBarcodeUnitWidth},
-        {C::BarcodeHeight,
-         F::Gs,
-         "GS h barcode height",
-         {GS, 0x68},
-         2,
-         Fixed<3>,
-         &P::OnBarcodeHeight},
-        {C::BarcodeTextPosition,
-         F::Gs,
-         "GS H barcode text position",
-         {GS, 0x48},
-         2,
-         Fixed<3>,
-         &P::OnBarcodeTextPosition},
-        {C::BarcodeTextFont,
-         F::Gs,
-         "GS f barcode text font",
-         {GS, 0x66},
-         2,
-         Fixed<3>,
-         &P::OnBarcodeTextFont},
-        {C::QrByVersion,
-         F::Gs,
-         "GS k a QR code by version",
-         {GS, 0x6B, 0x61},
-         3,
-         QrByVersion,
-         &P::OnQrByVersion},
-        {C::Barcode, F::Gs, "GS k barcode", {GS, 0x6B}, 2, Barcode, &P::OnBarcode},
-        {C::RuleSegments,
-         F::Gs,
-         "GS ' line segments",
-         {GS, 0x27},
-         2,
-         RuleSegments,
-         &P::OnRuleSegments},
-        {C::VerticalPosition,
-         F::Gs,
-         "GS $ vertical position",
-         {GS, 0x24},
-         2,
-         Fixed<4>,
-         &P::OnVerticalPosition},
-        {C::PaperSensorStatus,
-         F::Gs,
-         "GS r paper sensor status",
-         {GS, 0x72},
-         2,
-         Fixed<3>,
-         &P::OnPaperSensorStatus},
-        {C::StandardRaster,
-         F::Gs,
-         "GS v 0 raster image",
-         {GS, 0x76},
-         2,
-         StandardRaster,
-         &P::OnStandardRaster},
-        {C::GraphicsBuffer,
-         F::Gs,
-         "GS 8 L graphics",
-         {GS, 0x38},
-         2,
-         GraphicsBuffer,
-         &P::OnGraphicsBuffer},
-        {C::Reverse, F::Gs, "GS B reverse printing", {GS, 0x42}, 2, Fixed<3>, &P::OnReverse},
-        {C::PrinterId,
-         F::Gs,
-         "GS I printer identity",
-         {GS, 0x49},
-         2,
-         Fixed<3>,
-         &P::OnPrinterIdentity},
-        {C::PrintDensity, F::Gs, "GS | print density", {GS, 0x7C}, 2, Fixed<3>, &P::OnPrintDensity},
-        {C::SymbolSelect,
-         F::Gs,
-         "GS Z 2D symbol type",
-         {GS, 0x5A},
-         2,
-         Fixed<3>,
-         &P::OnSymbolSelect},
-        {C::AutomaticStatus,
-         F::Gs,
-         "GS a automatic status back",
-         {GS, 0x61},
-         2,
-         Fixed<3>,
-         &P::OnLogged},
-        {C::Smoothing, F::Gs, "GS b smoothing", {GS, 0x62}, 2, Fixed<3>, &P::OnLogged},
-        {C::DownloadedImage, F::Gs, "GS / downloaded image", {GS, 0x2F}, 2, Fixed<3>, &P::OnLogged},
-        {C::Unknown, F::Gs, "unknown GS command, skipped", {GS}, 1, Fixed<2>, &P::OnLogged},
-
-        {C::MechanismSetting,
-         F::Us,
-         "US ( s mechanism setting",
-         {US, 0x28, 0x73},
-         3,
-         ParameterCount,
-         &P::OnLogged},
-        {C::RunLengthRow,
-         F::Us,
-         "US ( P run-length raster row",
-         {US, 0x28, 0x50},
-         3,
-         ParameterCount,
-         &P::OnRunLengthRow},
-        {C::JbigBand,
-         F::Us,
-         "US ( J JBIG raster band",
-         {US, 0x28, 0x4A},
-         3,
-         ParameterCount,
-         &P::OnJbigBand},
-        {C::Rectangle,
-         F::Us,
-         "US ( R rectangle",
-         {US, 0x28, 0x52},
-         3,
-         ParameterCount,
-         &P::OnRectangle},
-        {C::LabelMode,
-         F::Us,
-         "US ( L label mode",
-         {US, 0x28, 0x4C},
-         3,
-         ParameterCount,
-         &P::OnLabelMode},
-        {C::IdentityRequest,
-         F::Us,
-         "US ( I identity request",
-         {US, 0x28, 0x49},
-         3,
-         ParameterCount,
-         &P::OnIdentityRequest},
-        {C::Unknown,
-         F::Us,
-         "unknown US ( function, skipped",
-         {US, 0x28},
-         2,
-         ParameterCount,
-         &P::OnLogged},
-        {C::DoubleQr, F::Us, "US Q two QR codes", {US, 0x51}, 2, DoubleQr, &P::OnDoubleQr},
-        {C::BlackMarkMode,
-         F::Us,
-         "US ESC black-mark mode",
-         {US, ESC, US, 0x80},
-         4,
-         Fixed<8>,
-         &P::OnLogged},
-        {C::BlackMarkFindLength,
-         F::Us,
-         "US ESC black-mark search length",
-         {US, ESC, US, 0x81},
-         4,
-         Fixed<9>,
-         &P::OnLogged},
-        {C::Unknown,
-         F::Us,
-         "unknown US ESC command, skipped",
-         {US, ESC},
-         2,
-         Fixed<4>,
-         &P::OnLogged},
-        {C::CalibrateLabel, F::Us, "US c calibrate label", {US, 0x63}, 2, Fixed<2>, &P::OnLogged},
-        {C::Unknown, F::Us, "unknown US command, skipped", {US}, 1, Fixed<2>, &P::OnLogged},
-
-        {C::LabelPageBegin,
-         F::Sub,
-         "SUB [ label page begin",
-         {SUB, 0x5B},
-         2,
-         Fixed<12>,
-         &P::OnLabelPageBegin},
-        {C::LabelPageEnd,
-         F::Sub,
-         "SUB ] label page end",
-         {SUB, 0x5D},
-         2,
-         Fixed<3>,
-         &P::OnLabelPageEnd},
-        {C::LabelPagePrint,
-         F::Sub,
-         "SUB O label page print",
-         {SUB, 0x4F},
-         2,
-         Fixed<4>,
-         &P::OnLabelPagePrint},
-        {C::LabelText,
-         F::Sub,
-         "SUB T label text",
-         {SUB, 0x54},
-         2,
-         TerminatedAfter<11>,
-         &P::OnLabelText},
-        {C::LabelBarcode,
-         F::Sub,
-         "SUB 0 label barcode",
-         {SUB, 0x30},
-         2,
-         TerminatedAfter<11>,
-         &P::OnLabelBarcode},
-        {C::LabelBitmap,
-         F::Sub,
-         "SUB ! label bitmap",
-         {SUB, 0x21},
-         2,
-         LabelBitmap,
-         &P::OnLabelBitmap},
-        {C::LabelFeed, F::Sub, "SUB FF feed label", {SUB, 0x0C}, 2, Fixed<3>, &P::OnLabelFeed},
-        {C::Unknown, F::Sub, "unknown SUB command, skipped", {SUB}, 1, Fixed<2>, &P::OnLogged},
-
-        {C::SelfTest, F::Dc2, "DC2 T self-test page", {DC2, 0x54}, 2, Fixed<2>, &P::OnSelfTest},
-        {C::Unknown, F::Dc2, "unknown DC2 command, skipped", {DC2}, 1, Fixed<1>, &P::OnLogged},
+VirtualPrinter::Handler VirtualPrinter::HandlerFor(CommandId id) {
+    static const HandlerTable table = {
+        {C::Text, &P::OnText},
+        {C::Unknown, &P::OnLogged},
+        {C::LineFeed, &P::OnLineFeed},
+        {C::CarriageReturn, &P::OnLogged},
+        {C::Tab, &P::OnTab},
+        {C::FormFeed, &P::OnPrintPage},
+        {C::RealTimeStatus, &P::OnRealTimeStatus},
+        {C::RealTimeRequest, &P::OnLogged},
+        {C::Reset, &P::OnReset},
+        {C::FeedLines, &P::OnFeedLines},
+        {C::FeedDots, &P::OnFeedDots},
+        {C::FullCut, &P::OnCut},
+        {C::PartialCut, &P::OnCut},
+        {C::Align, &P::OnAlign},
+        {C::AbsolutePosition, &P::OnAbsolutePosition},
+        {C::RelativePosition, &P::OnRelativePosition},
+        {C::LineHeight, &P::OnLineHeight},
+        {C::DefaultLineHeight, &P::OnDefaultLineHeight},
+        {C::Bold, &P::OnBold},
+        {C::DoubleStrike, &P::OnBold},
+        {C::Underline, &P::OnUnderline},
+        {C::RightSpacing, &P::OnRightSpacing},
+        {C::PrintMode, &P::OnPrintMode},
+        {C::CodeTable, &P::OnCodeTable},
+        {C::Drawer, &P::OnDrawer},
+        {C::Beep, &P::OnBeep},
+        {C::HeatParameters, &P::OnLogged},
+        {C::MultiByteEncoding, &P::OnTextEncoding},
+        {C::SelectPageMode, &P::OnSelectPageMode},
+        {C::SelectStandardMode, &P::OnSelectStandardMode},
+        {C::PageArea, &P::OnPageArea},
+        {C::PageDirection, &P::OnPageDirection},
+        {C::PrintPage, &P::OnPrintPage},
+        {C::BitImage, &P::OnBitImage},
+        {C::TabStops, &P::OnLogged},
+        {C::Italic, &P::OnLogged},
+        {C::ItalicOff, &P::OnLogged},
+        {C::FontSelection, &P::OnFontSelection},
+        {C::CharacterSet, &P::OnLogged},
+        {C::UpsideDown, &P::OnUpsideDown},
+        {C::PeripheralDevice, &P::OnLogged},
+        {C::Rotation, &P::OnRotation},
+        {C::PaperSensors, &P::OnPaperSensors},
+        {C::SymbolPrint, &P::OnSymbolPrint},
+        {C::MultiByteOn, &P::OnTextEncoding},
+        {C::MultiByteOff, &P::OnTextEncoding},
+        {C::KanjiUnderline, &P::OnUnderline},
+        {C::KanjiSpacing, &P::OnKanjiSpacing},
+        {C::KanjiMode, &P::OnPrintMode},
+        {C::DefineUserCharacter, &P::OnDefineUserCharacter},
+        {C::PrintNvImage, &P::OnPrintNvImage},
+        {C::KanjiCodeSystem, &P::OnLogged},
+        {C::KanjiFont, &P::OnLogged},
+        {C::TextScale, &P::OnTextScale},
+        {C::LeftMargin, &P::OnLeftMargin},
+        {C::MotionUnit, &P::OnLogged},
+        {C::PrintAreaWidth, &P::OnLogged},
+        {C::FindBlackMark, &P::OnLogged},
+        {C::CutWithMode, &P::OnCut},
+        {C::SymbolFunction, &P::OnSymbolFunction},
+        {C::PrintResultRequest, &P::OnPrintResultRequest},
+        {C::BlackMarkPosition, &P::OnLogged},
+        {C::ExtendedFunction, &P::OnExtendedFunction},
+        {C::BarcodeUnitWidth, &P::OnBarcodeUnitWidth},
+        {C::BarcodeHeight, &P::OnBarcodeHeight},
+        {C::BarcodeTextPosition, &P::OnBarcodeTextPosition},
+        {C::BarcodeTextFont, &P::OnBarcodeTextFont},
+        {C::QrByVersion, &P::OnQrByVersion},
+        {C::Barcode, &P::OnBarcode},
+        {C::RuleSegments, &P::OnRuleSegments},
+        {C::VerticalPosition, &P::OnVerticalPosition},
+        {C::PaperSensorStatus, &P::OnPaperSensorStatus},
+        {C::StandardRaster, &P::OnStandardRaster},
+        {C::GraphicsBuffer, &P::OnGraphicsBuffer},
+        {C::Reverse, &P::OnReverse},
+        {C::PrinterId, &P::OnPrinterIdentity},
+        {C::PrintDensity, &P::OnPrintDensity},
+        {C::SymbolSelect, &P::OnSymbolSelect},
+        {C::AutomaticStatus, &P::OnLogged},
+        {C::Smoothing, &P::OnLogged},
+        {C::DownloadedImage, &P::OnLogged},
+        {C::MechanismSetting, &P::OnLogged},
+        {C::RunLengthRow, &P::OnRunLengthRow},
+        {C::JbigBand, &P::OnJbigBand},
+        {C::Rectangle, &P::OnRectangle},
+        {C::LabelMode, &P::OnLabelMode},
+        {C::IdentityRequest, &P::OnIdentityRequest},
+        {C::DoubleQr, &P::OnDoubleQr},
+        {C::BlackMarkMode, &P::OnLogged},
+        {C::BlackMarkFindLength, &P::OnLogged},
+        {C::CalibrateLabel, &P::OnLogged},
+        {C::LabelPageBegin, &P::OnLabelPageBegin},
+        {C::LabelPageEnd, &P::OnLabelPageEnd},
+        {C::LabelPagePrint, &P::OnLabelPagePrint},
+        {C::LabelText, &P::OnLabelText},
+        {C::LabelBarcode, &P::OnLabelBarcode},
+        {C::LabelBitmap, &P::OnLabelBitmap},
+        {C::LabelFeed, &P::OnLabelFeed},
+        {C::SelfTest, &P::OnSelfTest},
     };
-    return commands;
+    return table.At(id);
 }

@@ -2,12 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "CommandId.h"
 
-class VirtualPrinter;
-struct Command;
+class TextMode;
 
 // The families a command belongs to, by its first byte.
 enum class CommandFamily { Text, Control, Dle, Esc, Fs, Gs, Us, Sub, Dc2 };
@@ -16,25 +16,37 @@ enum class CommandFamily { Text, Control, Dle, Esc, Fs, Gs, Us, Sub, Dc2 };
 // what is at hand), or 0 when more bytes are needed to tell.
 using CommandLength = uint64_t (*)(const uint8_t* bytes, size_t available);
 
-// What the printer does with a command; every row has one (a command the printer only notes in
-// its log has the logging handler).
-using CommandHandler = void (VirtualPrinter::*)(const Command& command);
+// A command as far as its bytes are at hand: the first `available` of its `length` bytes (all of
+// them unless it was too large to hold), and the text mode its text is read in (null: as it
+// stands at power-on).
+struct CommandView {
+    const uint8_t* bytes;
+    size_t available;
+    uint64_t length;
+    TextMode* text = nullptr;
+};
 
-// One command of the printer's command set, described once: the bytes that introduce it, how its
-// length is measured, its name in the log, its family and its handler. A row with the identity
-// Unknown stands for the commands of its prefix that the printer does not know: they are logged
-// and skipped by the length their family gives them.
+// What a command's parameters say, in words ("alignment: centre"), appended to `meaning`.
+using CommandMeaning = void (*)(const CommandView& command, std::string* meaning);
+
+// One command of the command set, described once: the bytes that introduce it, how its length
+// is measured, its family, its mnemonic ("ESC a") and title ("alignment"), and what its
+// parameters mean. A row with the identity Unknown stands for the commands of its prefix that
+// are not known: they are measured by the length their family gives them.
 struct CommandSpec {
     CommandId id;
     CommandFamily family;
-    const char* name;
+    const char* mnemonic;  // empty for text and stray control bytes
+    const char* title;
     uint8_t prefix[4];
     uint8_t prefixLength;
     CommandLength length;
-    CommandHandler handler;
+    CommandMeaning meaning;
+    // The mnemonic and the title as one ("ESC a alignment", "unknown ESC command, skipped").
+    std::string name;
 };
 
-// The whole command set, in no particular order (VirtualPrinterCommands.cpp).
+// The whole command set, in no particular order (CommandRows.cpp).
 const std::vector<CommandSpec>& PrinterCommands();
 
 // What a command's first bytes say: the row it belongs to and its whole length, which may exceed
@@ -47,6 +59,10 @@ CommandMeasure MeasureCommand(const uint8_t* bytes, size_t available);
 
 // The command's name for the log ("GS k barcode" …).
 const char* CommandName(CommandId id);
+
+// Appends what the command's parameters mean, in words: the row's title when it has none, and
+// "unknown ESC command" for a command of a known family that is not known.
+void DescribeCommand(const CommandSpec& spec, const CommandView& command, std::string* meaning);
 
 // Lengths the rows are made of.
 namespace CommandLengths {

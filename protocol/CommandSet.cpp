@@ -78,7 +78,20 @@ const char* CommandName(CommandId id) {
     if (id == CommandId::Oversize) return "command too large, skipped";
     if (id == CommandId::CutShort) return "cut short by the end of the stream";
     for (const CommandSpec& spec : PrinterCommands()) {
-        if (spec.id == id) return spec.name;
+        if (spec.id == id) return spec.name.c_str();
     }
     return "?";
+}
+
+void DescribeCommand(const CommandSpec& spec, const CommandView& command, std::string* meaning) {
+    if (spec.meaning != nullptr) {
+        spec.meaning(command, meaning);
+        return;
+    }
+    if (spec.id == CommandId::Unknown) *meaning += "unknown ";
+    if (spec.id == CommandId::Unknown && *spec.mnemonic != '\0') {
+        *meaning += spec.mnemonic;
+        *meaning += ' ';
+    }
+    *meaning += spec.title;
 }

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "CommandId.h"
+#include "ExplainedItem.h"
+
+// Reads what a printer sends back as answers to the requests that were sent: real-time status,
+// paper sensor status, print result, identity; automatic status blocks whenever they come. Each
+// answer is matched to the oldest waiting request whose answer it can be (real-time requests are
+// answered at once, so answers need not come in the order asked). Bytes may come in any pieces:
+// an answer split between calls is held.
+class AnswerReader {
+  public:
+    using Sink = std::function<void(const ExplainedItem&)>;
+
+    // Notes a whole command that was sent; a request among them waits for its answer.
+    void Sent(CommandId id, const uint8_t* bytes, size_t length);
+    void Received(const uint8_t* bytes, size_t length, const Sink& sink);
+    // A new connection: nothing waits, nothing is held, offsets restart.
+    void Reset();
+
+    // Requests kept waiting at most: the oldest goes when more are sent without answers.
+    static constexpr size_t kMaxWaiting = 64;
+
+  private:
+    enum class Kind { Status, PaperSensor, PrintResult, IdentityByte, IdentityText, Check };
+    struct Request {
+        Kind kind;
+        int which;
+    };
+    // What an answer at hand is: its length (0: more bytes are needed to tell), what it
+    // answers and where that request waits (kAutomatic: an automatic status block; kUnasked:
+    // a status byte whose request was not seen).
+    static constexpr size_t kAutomatic = ~size_t(0), kUnasked = kAutomatic - 1;
+    struct Match {
+        size_t length;
+        Request request;
+        size_t waiting;
+    };
+
+    // Reads answers from [bytes, bytes + length); returns how many bytes it used (the rest is an
+    // answer still incomplete).
+    size_t ReadAvailable(const uint8_t* bytes, size_t length, const Sink& sink);
+    // The answer starting at `bytes`, or a length of SIZE_MAX when nothing starts there.
+    Match MatchAt(const uint8_t* bytes, size_t available) const;
+    // The length of the answer to `request` at `bytes`: 0 while more bytes are needed, SIZE_MAX
+    // when the bytes cannot be that answer.
+    static size_t AnswerLength(const Request& request, const uint8_t* bytes, size_t available);
+    void Report(const Match& match, const uint8_t* bytes, const Sink& sink);
+    // The item's mnemonic and meaning for the answer to `request`.
+    void DescribeAnswer(const Request& request, const uint8_t* bytes, size_t length);
+    void ReportUnknown(const uint8_t* bytes, size_t length, const Sink& sink);
+    void Wait(Kind kind, int which);
+
+    std::deque<Request> waiting_;
+    std::vector<uint8_t> held_;
+    uint64_t offset_ = 0;
+    ExplainedItem item_;
+};
