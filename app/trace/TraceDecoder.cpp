@@ -21,25 +21,25 @@ TraceDecoder::TraceDecoder(int maxRows) : maxRows_(maxRows), batchTimer_(this) {
 void TraceDecoder::onBytesSent(const QByteArray& bytes) {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     explainer_.Sent(Data(bytes), static_cast<size_t>(bytes.size()),
-                    [&](const Item& item) { add(item, now); });
+                    [&](const ExplainedItem& item) { add(item, now); });
 }
 
 void TraceDecoder::onBytesReceived(const QByteArray& bytes) {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     explainer_.Received(Data(bytes), static_cast<size_t>(bytes.size()),
-                        [&](const Item& item) { add(item, now); });
+                        [&](const ExplainedItem& item) { add(item, now); });
 }
 
 void TraceDecoder::onConnectionStarted() {
     explainer_.Reset();
 }
 
-void TraceDecoder::add(const Item& item, qint64 now) {
+void TraceDecoder::add(const ExplainedItem& item, qint64 now) {
     if (pending_.size() >= static_cast<size_t>(maxRows_)) {
         pending_.pop_front();
         ++dropped_;
     }
-    const bool sent = item.direction == Item::Direction::Sent;
+    const bool sent = item.direction == ExplainedItem::Direction::Sent;
     pending_.push_back({now, sent ? TraceRow::Direction::Sent : TraceRow::Direction::Received,
                         item.offset, item.length, QString::fromStdString(item.bytes),
                         QString::fromStdString(item.mnemonic),

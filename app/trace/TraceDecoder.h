@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <deque>
 
-#include "trace/RawExchange.h"
+#include "ExchangeExplainer.h"
 #include "trace/TraceRow.h"
 
 // Turns the bytes of both directions into trace rows, on a thread of its own (never the window's
@@ -33,14 +33,11 @@ class TraceDecoder : public QObject {
     void rowsDecoded(TraceRows rows, qint64 dropped);
 
   private:
-    using Explainer = RawExchange;
-    using Item = RawItem;
-
-    void add(const Item& item, qint64 now);
+    void add(const ExplainedItem& item, qint64 now);
     void onBatchTimer();
 
     const int maxRows_;
-    Explainer explainer_;
+    ExchangeExplainer explainer_;
     std::deque<TraceRow> pending_;
     qint64 dropped_ = 0;
     QTimer batchTimer_;

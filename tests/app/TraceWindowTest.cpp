@@ -54,6 +54,15 @@ QStringList TraceLines(Widget& w) {
     return lines;
 }
 
+// The trace's rows as "direction: meaning".
+QStringList TraceMeanings(Widget& w) {
+    QStringList lines;
+    for (const TraceRow& row : w.tracePanel().model().rows()) {
+        lines << traceDirection(row) + ": " + traceMeaning(row);
+    }
+    return lines;
+}
+
 int TraceRowCount(Widget& w) {
     return w.tracePanel().model().rowCount();
 }
@@ -75,6 +84,46 @@ class TraceWindowTest : public WindowSuite {
     }
     void cleanup() { printer.reset(); }
 
+    // Each action's commands with their parameters, and the query's answer in words, in the
+    // order they went and came.
+    void actionsAppearAsTheirCommandsAndAnswers() {
+        Widget w;
+        QVERIFY(OpenTcpFromWindow(w, printer->server->Port()));
+        PrintText(w, "Hello trace");
+        Click(w, "btnPrintBarcode");
+        Click(w, "btnPrintQRCode");
+        Click(w, "btnPrintImage");
+        RunCatalogueItem(w, "Query", "QueryPrinterStatus");
+        // The tabs' own defaults: a UPC-A barcode, a three-line QR code, the 384-dot picture.
+        const QStringList expected = {
+            "sent: ESC 9  double-byte encoding: UTF-8",
+            "sent: text  \"Hello trace\"",
+            "sent: GS V  cut: partial",
+            "sent: GS h  barcode height: ",
+            "sent: GS k  barcode UPC-A \"12345678901\"",
+            "sent: GS ( k  QR code: store \"0123456789\\x0Aabcdefghijklmnopqrstuvwxyz",
+            "sent: GS ( k  QR code: print the stored data",
+            "sent: GS v 0  raster image 384 × 24 dots",
+            "sent: DLE EOT  real-time status request: printer",
+            "sent: DLE EOT  real-time status request: paper roll sensor",
+            "received: status 1: on line, drawer closed",
+            "received: status 2: no off-line cause",
+            "received: status 3: no error",
+            "received: status 4: paper present"};
+        QStringList lines;
+        const auto allInOrder = [&] {
+            lines = TraceMeanings(w);
+            int at = 0;
+            for (const QString& part : expected) {
+                while (at < lines.size() && !lines[at].startsWith(part)) ++at;
+                if (at++ >= lines.size()) return false;
+            }
+            return true;
+        };
+        QVERIFY2(WaitUntil(allInOrder), qPrintable(lines.join('\n')));
+        QVERIFY2(!lines.join('\n').contains("unknown"), qPrintable(lines.join('\n')));
+    }
+
     void savedJsonLinesAndTextHoldOneRowALine() {
         Widget w;
         QVERIFY(OpenTcpFromWindow(w, printer->server->Port()));
@@ -95,6 +144,7 @@ class TraceWindowTest : public WindowSuite {
         const QList<QByteArray> jsonLines = json.readAll().split('\n');
         QCOMPARE(jsonLines.size(), rows + 1);  // the last line ends the file
         quint64 sentOffset = 0;
+        bool answered = false;
         for (int i = 0; i < rows; ++i) {
             QJsonParseError error;
             const QJsonObject object = QJsonDocument::fromJson(jsonLines[i], &error).object();
@@ -103,6 +153,9 @@ class TraceWindowTest : public WindowSuite {
                  {"time", "direction", "offset", "length", "bytes", "mnemonic", "meaning"}) {
                 QVERIFY2(object.contains(key), jsonLines[i].constData());
             }
+            if (object["mnemonic"].toString() == "status 1") {
+                answered = object["meaning"].toString() == "on line, drawer closed";
+            }
             // Sent rows follow each other without a gap or an overlap.
             if (object["direction"].toString() == "sent") {
                 QCOMPARE(static_cast<quint64>(object["offset"].toDouble()), sentOffset);
@@ -110,6 +163,7 @@ class TraceWindowTest : public WindowSuite {
             }
         }
         QVERIFY(sentOffset > 0);
+        QVERIFY(answered);
 
         const QString textPath = dir.path() + "/trace.txt";
         watcher->queueFile(textPath);
