@@ -88,6 +88,10 @@ class TraceWindowTest : public WindowSuite {
     // order they went and came.
     void actionsAppearAsTheirCommandsAndAnswers() {
         Widget w;
+        QCOMPARE(Child<QPushButton>(w, "btnTraceClear")->text(), QString("Clear"));
+        QCOMPARE(Child<QPushButton>(w, "btnTraceSave")->text(), QString::fromUtf8("Save…"));
+        QCOMPARE(Child<QCheckBox>(w, "checkBoxTracePause")->text(), QString("Pause"));
+        QVERIFY(Child<QWidget>(w, "tabContentTrace")->findChild<QTableView*>("traceView"));
         QVERIFY(OpenTcpFromWindow(w, printer->server->Port()));
         PrintText(w, "Hello trace");
         Click(w, "btnPrintBarcode");
