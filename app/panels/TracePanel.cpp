@@ -42,11 +42,7 @@ TracePanel::TracePanel(Ui::Widget& ui, PrinterSession& session, QWidget* window)
       window_(window),
       model_(maxRowsSetting()),
       decoder_(new TraceDecoder(std::max(1, model_.maxRows()))) {
-    ui_.traceView->setModel(&model_);
-    ui_.traceView->horizontalHeader()->setStretchLastSection(true);
-    ui_.traceView->verticalHeader()->setVisible(false);
-    ui_.traceView->verticalHeader()->setDefaultSectionSize(ui_.traceView->fontMetrics().height() +
-                                                           4);
+    setUpView();
     decoder_->moveToThread(&thread_);
     connect(&thread_, &QThread::finished, decoder_, &QObject::deleteLater);
     connect(decoder_, &TraceDecoder::rowsDecoded, &model_, &TraceModel::appendRows);
@@ -64,6 +60,29 @@ TracePanel::TracePanel(Ui::Widget& ui, PrinterSession& session, QWidget* window)
 TracePanel::~TracePanel() {
     thread_.quit();
     thread_.wait();
+}
+
+void TracePanel::setUpView() {
+    QTableView* view = ui_.traceView;
+    view->setModel(&model_);
+    view->verticalHeader()->setVisible(false);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
+    // Widths from the widest usual content, not measured row by row: the view may hold ten
+    // thousand rows. Long bytes lose their middle, so the length at their end stays.
+    const struct {
+        int column;
+        const char* widest;
+    } columns[] = {{TraceModel::TimeColumn, "00:00:00.000"},
+                   {TraceModel::DirectionColumn, "received"},
+                   {TraceModel::OffsetColumn, "10485760"},
+                   {TraceModel::BytesColumn, "1D 76 30 00 30 … (9 608 bytes)"}};
+    for (const auto& column : columns) {
+        view->setColumnWidth(
+            column.column,
+            view->fontMetrics().horizontalAdvance(QString::fromUtf8(column.widest)) + 16);
+    }
+    view->setTextElideMode(Qt::ElideMiddle);
+    view->horizontalHeader()->setStretchLastSection(true);
 }
 
 int TracePanel::maxRowsSetting() {

@@ -30,6 +30,7 @@ class TracePanel : public QObject {
 
   private:
     static int maxRowsSetting();
+    void setUpView();
     void connectSession(PrinterSession& session);
     void onRowsInserted();
     void onCountsChanged();
