@@ -8,45 +8,15 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <functional>
-#include <vector>
 
+#include "BenchReceipts.h"
 #include "ExchangeExplainer.h"
 #include "kvsdk.h"
 #include "trace/TraceDecoder.h"
 
 namespace {
 
-constexpr int kTenMegabytes = 10 << 20;
 constexpr int kChunk = 64 << 10;
-
-// One receipt as the SDK writes it.
-QByteArray Receipt() {
-    KVPrinterHandle* port = Port_OpenMemory(1 << 20);
-    Pos_ResetPrinter(port);
-    Pos_SetAlignment(port, 1);
-    Pos_SetTextBold(port, 1);
-    Pos_PrintTextInUTF8(port, u"Corvanta Café\n");
-    Pos_SetTextBold(port, 0);
-    Pos_SetAlignment(port, 0);
-    for (int line = 0; line < 8; ++line) Pos_PrintTextInUTF8(port, u"1 x Espresso      2.40\n");
-    Pos_PrintBarcode(port, 73, "{B012345678");
-    Pos_PrintQRCode(port, 4, 1, "https://example.invalid/receipt/42");
-    const std::vector<unsigned char> picture(48 * 64, 0xAA);
-    Pos_PrintRasterImage(port, picture.data(), static_cast<int>(picture.size()), 384, 64, 48, 64, 1,
-                         0, 0);
-    Pos_FeedAndHalfCutPaper(port);
-    const QByteArray bytes(reinterpret_cast<const char*>(Port_GetMemoryData(port)),
-                           Port_GetMemoryLength(port));
-    Port_Close(port);
-    return bytes;
-}
-
-QByteArray TenMegabytesOf(const QByteArray& unit) {
-    QByteArray stream;
-    stream.reserve(kTenMegabytes + unit.size());
-    while (stream.size() < kTenMegabytes) stream += unit;
-    return stream;
-}
 
 // How many rows the stream makes, in either direction.
 double RowsOf(const QByteArray& stream, bool sent) {

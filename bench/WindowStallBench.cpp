@@ -23,6 +23,7 @@
 #include <functional>
 #include <thread>
 
+#include "BenchReceipts.h"
 #include "EmbeddedFont.h"
 #include "LoopbackTcpPeer.h"
 #include "Widget.h"
@@ -30,8 +31,6 @@
 #include "panels/TracePanel.h"
 
 namespace {
-
-constexpr int kTenMegabytes = 10 << 20;
 
 template <typename T>
 T* child(QWidget& w, const char* name) {
@@ -113,13 +112,11 @@ bool traceReached(Widget& window, TraceRow::Direction direction, qint64 end) {
 }
 
 // After the work, waits for the trace to catch up with it and notes when it did.
-Stall withTraceCaughtUp(Stall stall, Widget& window, TraceRow::Direction direction) {
+Stall withTraceCaughtUp(Stall stall, Widget& window, TraceRow::Direction direction, qint64 end) {
     QElapsedTimer clock;
     clock.start();
     if (window.tracePanel().model().maxRows() > 0) {
-        // The explainer holds up to three trailing bytes that could start a four-byte automatic
-        // status block until more come or the port reopens.
-        waitFor([&] { return traceReached(window, direction, kTenMegabytes - 3); });
+        waitFor([&] { return traceReached(window, direction, end); });
         stall.traceMs = stall.workMs + clock.nsecsElapsed() / 1e6;
     }
     return stall;
@@ -158,6 +155,22 @@ void runCatalogueItem(Widget& window, const QString& category, const QString& it
     emit items->itemClicked(items->findItems(item, Qt::MatchExactly).first());
 }
 
+// Sends a file of `content` from the File tab.
+void measureFileSend(benchmark::State& state, const QByteArray& content) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/ten.bin";
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(content);
+    file.close();
+    measureStalls(state, [&](OpenWindow& open) {
+        child<QLineEdit>(open.window, "lineEditFile1")->setText(path);
+        child<QPushButton>(open.window, "btnSendFile1")->click();
+        const Stall stall = longestStall([&] { return !open.window.session().isBusy(); });
+        return withTraceCaughtUp(stall, open.window, TraceRow::Direction::Sent, content.size());
+    });
+}
+
 // Three runs with the trace off (trace:0), three with it on (trace:1).
 void withTraceOffAndOn(benchmark::internal::Benchmark* runs) {
     runs->Unit(benchmark::kMillisecond)->Iterations(3)->ArgName("trace")->Arg(0)->Arg(1);
@@ -176,26 +189,24 @@ static void BM_StallWhileTenMegabytesStreamIn(benchmark::State& state) {
         const Stall stall =
             longestStall([&] { return open.window.receivedByteCount() >= kTenMegabytes; });
         sender.join();
-        return withTraceCaughtUp(stall, open.window, TraceRow::Direction::Received);
+        // The explainer holds up to three trailing bytes that could start a four-byte automatic
+        // status block until more come or the port reopens.
+        return withTraceCaughtUp(stall, open.window, TraceRow::Direction::Received,
+                                 kTenMegabytes - 3);
     });
 }
 BENCHMARK(BM_StallWhileTenMegabytesStreamIn)->Apply(withTraceOffAndOn);
 
 static void BM_StallWhileATenMegabyteFileIsSent(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString path = dir.path() + "/ten.bin";
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(QByteArray(kTenMegabytes, 'y'));
-    file.close();
-    measureStalls(state, [&](OpenWindow& open) {
-        child<QLineEdit>(open.window, "lineEditFile1")->setText(path);
-        child<QPushButton>(open.window, "btnSendFile1")->click();
-        const Stall stall = longestStall([&] { return !open.window.session().isBusy(); });
-        return withTraceCaughtUp(stall, open.window, TraceRow::Direction::Sent);
-    });
+    measureFileSend(state, QByteArray(kTenMegabytes, 'y'));
 }
 BENCHMARK(BM_StallWhileATenMegabyteFileIsSent)->Apply(withTraceOffAndOn);
+
+// The trace's hardest case: a file of receipts, about 90 000 rows to explain and show.
+static void BM_StallWhileTenMegabytesOfReceiptsAreSent(benchmark::State& state) {
+    measureFileSend(state, TenMegabytesOf(Receipt()));
+}
+BENCHMARK(BM_StallWhileTenMegabytesOfReceiptsAreSent)->Apply(withTraceOffAndOn);
 
 static void BM_StallWhileAUnicodePageIsComposed(benchmark::State& state) {
     measureStalls(state, [](OpenWindow& open) {
