@@ -23,6 +23,8 @@ void PortConnection::onOpenFinished(const OpenedPort& result) {
     }
     links_.push_back(std::make_unique<PortLink>(PortLink{this, ++generation_}));
     handle_.store(handle);
+    emit connectionStarted();
+    Port_SetWriteObserver(handle, onBytesWritten, links_.back().get());
     Port_SetReadCallback(handle, onBytesRead, links_.back().get());
     Port_SetClosedCallback(handle, onPortClosedBySdk, links_.back().get());
     emit opened(result.listenedAddress);
@@ -31,6 +33,11 @@ void PortConnection::onOpenFinished(const OpenedPort& result) {
 void PortConnection::onBytesRead(const unsigned char* bytes, int count, void* user) {
     auto* link = static_cast<PortLink*>(user);
     emit link->connection->bytesReceived(QByteArray(reinterpret_cast<const char*>(bytes), count));
+}
+
+void PortConnection::onBytesWritten(const unsigned char* bytes, int count, void* user) {
+    auto* link = static_cast<PortLink*>(user);
+    emit link->connection->bytesSent(QByteArray(reinterpret_cast<const char*>(bytes), count));
 }
 
 void PortConnection::onPortClosedBySdk(void* user) {
@@ -56,6 +63,7 @@ void PortConnection::close(const QString& reason) {
 void PortConnection::closeQuietly() {
     if (KVPrinterHandle* handle = handle_.exchange(nullptr)) {
         Port_SetClosedCallback(handle, nullptr, nullptr);
+        Port_SetWriteObserver(handle, nullptr, nullptr);
         Port_Close(handle);
     }
 }

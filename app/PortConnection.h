@@ -51,6 +51,10 @@ class PortConnection : public QObject {
     // The port closed from the printer's side; the session drops what waits and says why.
     void wentAway();
     void bytesReceived(QByteArray bytes);
+    // Emitted on the thread that wrote, for each block that went out; receivers are queued.
+    void bytesSent(QByteArray bytes);
+    // A port opened; its bytes follow.
+    void connectionStarted();
 
   private:
     // What the SDK's callbacks carry: which connection, and which of its ports.
@@ -60,6 +64,7 @@ class PortConnection : public QObject {
     };
 
     static void onBytesRead(const unsigned char* bytes, int count, void* user);
+    static void onBytesWritten(const unsigned char* bytes, int count, void* user);
     static void onPortClosedBySdk(void* user);
     void onOpenFinished(const OpenedPort& result);
     // The SDK's threads reach the window's thread through this, queued.

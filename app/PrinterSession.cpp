@@ -16,6 +16,10 @@ PrinterSession::PrinterSession()
     connect(&connection_, &PortConnection::openFailed, this, &PrinterSession::portOpenFailed);
     connect(&connection_, &PortConnection::closed, this, &PrinterSession::portClosed);
     connect(&connection_, &PortConnection::bytesReceived, this, &PrinterSession::bytesReceived);
+    connect(&connection_, &PortConnection::bytesSent, this, &PrinterSession::bytesSent,
+            Qt::DirectConnection);
+    connect(&connection_, &PortConnection::connectionStarted, this,
+            &PrinterSession::connectionStarted);
     connect(&connection_, &PortConnection::wentAway, this, &PrinterSession::onPortWentAway);
     connect(&queue_, &ActionQueue::queueChanged, this, &PrinterSession::queueChanged);
     connect(&queue_, &ActionQueue::progressChanged, this, &PrinterSession::progressChanged);

@@ -78,6 +78,10 @@ class PrinterSession : public QObject {
     // directly and briefly. Not emitted for a port that went away.
     void portClosing();
     void bytesReceived(QByteArray bytes);
+    // What the trace hears of: each block written to the open port (from the thread that wrote,
+    // so receivers are queued), and each newly opened port before its bytes.
+    void bytesSent(QByteArray bytes);
+    void connectionStarted();
     // The running action or the number waiting changed.
     void queueChanged();
     // While an action runs, about ten times a second: bytes of the action's total (0 when it has

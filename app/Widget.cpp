@@ -11,6 +11,7 @@
 #include "panels/PortPanel.h"
 #include "panels/PrintStatusPanel.h"
 #include "panels/PrinterStatePanel.h"
+#include "panels/TracePanel.h"
 #include "ui_Widget.h"
 
 namespace {
@@ -27,6 +28,7 @@ Widget::Widget(QWidget* parent) : QWidget(parent), ui(new Ui::Widget) {
     jsonLabelPanel_ = std::make_unique<JsonLabelPanel>(*ui, session_);
     printStatusPanel_ = std::make_unique<PrintStatusPanel>(*ui, session_);
     printerStatePanel_ = std::make_unique<PrinterStatePanel>(*ui, session_);
+    tracePanel_ = std::make_unique<TracePanel>(*ui, session_, this);
     portPanel_ = std::make_unique<PortPanel>(*ui, session_, this);
     applyTabConfiguration();
 }

@@ -16,6 +16,7 @@ class CataloguePanel;
 class JsonLabelPanel;
 class PrintStatusPanel;
 class PrinterStatePanel;
+class TracePanel;
 
 // The tool's one window, a frame: it builds the form, sets what the build offers, and hands the
 // form to the panels, each serving one concern; the printer session runs what they print. While
@@ -31,6 +32,7 @@ class Widget : public QWidget {
     PrinterSession& session() { return session_; }
     PortPanel& portPanel() { return *portPanel_; }
     ContentTabsPanel& contentTabsPanel() { return *contentTabsPanel_; }
+    TracePanel& tracePanel() { return *tracePanel_; }
     // Bytes the receive path has taken in since the window opened.
     qint64 receivedByteCount() const;
     bool isSearchingNetwork() const;
@@ -51,4 +53,5 @@ class Widget : public QWidget {
     std::unique_ptr<JsonLabelPanel> jsonLabelPanel_;
     std::unique_ptr<PrintStatusPanel> printStatusPanel_;
     std::unique_ptr<PrinterStatePanel> printerStatePanel_;
+    std::unique_ptr<TracePanel> tracePanel_;
 };

@@ -1,9 +1,10 @@
 // How long the window's event loop goes without turning while the printer works: 10 MB streaming
 // in from the printer (shown in the Cmd tab), a 10 MB file sent from the File tab, and the largest
 // Unicode page (the CJK block) composed and sent. Each run reports its longest stall between two
-// turns of a 1 ms timer, and how long the work took. Runs offscreen; start it inside a private
-// network namespace (bash scripts/in-private-network.sh build/default/bench/window_stall_bench),
-// since the window searches the network when it opens.
+// turns of a 1 ms timer, and how long the work took; the first two run with the trace off
+// (trace:0) and on (trace:1), and with it on say when the trace's rows had caught up. Runs
+// offscreen; start it inside a private network namespace (bash scripts/in-private-network.sh
+// build/default/bench/window_stall_bench), since the window searches the network when it opens.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,21 +14,23 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
 
+#include "BenchReceipts.h"
 #include "EmbeddedFont.h"
 #include "LoopbackTcpPeer.h"
 #include "Widget.h"
 #include "panels/PortPanel.h"
+#include "panels/TracePanel.h"
 
 namespace {
-
-constexpr int kTenMegabytes = 10 << 20;
 
 template <typename T>
 T* child(QWidget& w, const char* name) {
@@ -49,6 +52,7 @@ bool waitFor(const std::function<bool()>& condition, int ms = 120000) {
 struct Stall {
     double longestMs;
     double workMs;
+    double traceMs = 0;  // until the trace's newest row ended where the work did
 };
 
 // Runs the event loop until `done` holds.
@@ -98,22 +102,48 @@ struct OpenWindow {
     }
 };
 
-// Runs the scenario once per iteration, each time on a newly opened window, and reports the mean
-// and the worst of its longest stalls.
+// Whether the trace's newest row in the direction ends at `end` bytes or later.
+bool traceReached(Widget& window, TraceRow::Direction direction, qint64 end) {
+    const auto& rows = window.tracePanel().model().rows();
+    const auto newest = std::find_if(rows.rbegin(), rows.rend(), [&](const TraceRow& row) {
+        return row.direction == direction;
+    });
+    return newest != rows.rend() && static_cast<qint64>(newest->offset + newest->length) >= end;
+}
+
+// After the work, waits for the trace to catch up with it and notes when it did.
+Stall withTraceCaughtUp(Stall stall, Widget& window, TraceRow::Direction direction, qint64 end) {
+    QElapsedTimer clock;
+    clock.start();
+    if (window.tracePanel().model().maxRows() > 0) {
+        waitFor([&] { return traceReached(window, direction, end); });
+        stall.traceMs = stall.workMs + clock.nsecsElapsed() / 1e6;
+    }
+    return stall;
+}
+
+// Runs the scenario once per iteration, each time on a newly opened window (with the trace off
+// when the benchmark's argument is 0), and reports the mean and the worst of its longest stalls.
 void measureStalls(benchmark::State& state, const std::function<Stall(OpenWindow&)>& scenario) {
+    QSettings("Orvek", "Corvanta")
+        .setValue("TraceRows", state.range(0) != 0 ? TracePanel::kDefaultMaxRows : 0);
     double sum = 0;
     double worst = 0;
     double work = 0;
+    double trace = 0;
     for (auto _ : state) {
         OpenWindow open;
         const Stall stall = scenario(open);
         sum += stall.longestMs;
         worst = std::max(worst, stall.longestMs);
         work += stall.workMs;
+        trace += stall.traceMs;
     }
     state.counters["longest_stall_ms"] = benchmark::Counter(sum / state.iterations());
     state.counters["worst_stall_ms"] = benchmark::Counter(worst);
     state.counters["work_ms"] = benchmark::Counter(work / state.iterations());
+    if (state.range(0) != 0)
+        state.counters["trace_ms"] = benchmark::Counter(trace / state.iterations());
 }
 
 // Clicks the catalogue item of the category.
@@ -123,6 +153,27 @@ void runCatalogueItem(Widget& window, const QString& category, const QString& it
     emit categories->itemClicked(categories->currentItem());
     auto* items = child<QListWidget>(window, "listWidgetDetailTest");
     emit items->itemClicked(items->findItems(item, Qt::MatchExactly).first());
+}
+
+// Sends a file of `content` from the File tab.
+void measureFileSend(benchmark::State& state, const QByteArray& content) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/ten.bin";
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(content);
+    file.close();
+    measureStalls(state, [&](OpenWindow& open) {
+        child<QLineEdit>(open.window, "lineEditFile1")->setText(path);
+        child<QPushButton>(open.window, "btnSendFile1")->click();
+        const Stall stall = longestStall([&] { return !open.window.session().isBusy(); });
+        return withTraceCaughtUp(stall, open.window, TraceRow::Direction::Sent, content.size());
+    });
+}
+
+// Three runs with the trace off (trace:0), three with it on (trace:1).
+void withTraceOffAndOn(benchmark::internal::Benchmark* runs) {
+    runs->Unit(benchmark::kMillisecond)->Iterations(3)->ArgName("trace")->Arg(0)->Arg(1);
 }
 
 }  // namespace
@@ -138,25 +189,24 @@ static void BM_StallWhileTenMegabytesStreamIn(benchmark::State& state) {
         const Stall stall =
             longestStall([&] { return open.window.receivedByteCount() >= kTenMegabytes; });
         sender.join();
-        return stall;
+        // The explainer holds up to three trailing bytes that could start a four-byte automatic
+        // status block until more come or the port reopens.
+        return withTraceCaughtUp(stall, open.window, TraceRow::Direction::Received,
+                                 kTenMegabytes - 3);
     });
 }
-BENCHMARK(BM_StallWhileTenMegabytesStreamIn)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StallWhileTenMegabytesStreamIn)->Apply(withTraceOffAndOn);
 
 static void BM_StallWhileATenMegabyteFileIsSent(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString path = dir.path() + "/ten.bin";
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(QByteArray(kTenMegabytes, 'y'));
-    file.close();
-    measureStalls(state, [&](OpenWindow& open) {
-        child<QLineEdit>(open.window, "lineEditFile1")->setText(path);
-        child<QPushButton>(open.window, "btnSendFile1")->click();
-        return longestStall([&] { return !open.window.session().isBusy(); });
-    });
+    measureFileSend(state, QByteArray(kTenMegabytes, 'y'));
 }
-BENCHMARK(BM_StallWhileATenMegabyteFileIsSent)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StallWhileATenMegabyteFileIsSent)->Apply(withTraceOffAndOn);
+
+// The trace's hardest case: a file of receipts, about 90 000 rows to explain and show.
+static void BM_StallWhileTenMegabytesOfReceiptsAreSent(benchmark::State& state) {
+    measureFileSend(state, TenMegabytesOf(Receipt()));
+}
+BENCHMARK(BM_StallWhileTenMegabytesOfReceiptsAreSent)->Apply(withTraceOffAndOn);
 
 static void BM_StallWhileAUnicodePageIsComposed(benchmark::State& state) {
     measureStalls(state, [](OpenWindow& open) {
@@ -164,7 +214,11 @@ static void BM_StallWhileAUnicodePageIsComposed(benchmark::State& state) {
         return longestStall([&] { return !open.window.session().isBusy(); });
     });
 }
-BENCHMARK(BM_StallWhileAUnicodePageIsComposed)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StallWhileAUnicodePageIsComposed)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->ArgName("trace")
+    ->Arg(1);
 
 int main(int argc, char** argv) {
     QTemporaryDir settings;

@@ -177,6 +177,22 @@ KVSDK_API int Port_SetReadCallback(KVPrinterHandle* handle, KVIOBytesCallback ca
 KVSDK_API int Port_SetClosedCallback(KVPrinterHandle* handle, KVIOClosedCallback callback,
                                      void* user);
 
+/* The write observer: `observer` is given every block of bytes the port writes, as it went out
+ * (a short write gives only the bytes the port took; a failed write gives nothing), in the order
+ * they went out, whichever call wrote them: Port_Write, the Pos_ and Label_ commands, the
+ * requests of the queries. It is called on the thread that wrote, after the bytes went out and
+ * before that call returns; the bytes are valid only during the call. Calls never overlap, even
+ * when two threads write on one handle. A NULL observer turns it off; setting another replaces
+ * it. Either returns only after a call under way on another thread has ended, and no call starts
+ * after that: then `user` may be freed. The observer must return quickly and must not set the
+ * observer of its own handle or close it. It stays set until it is turned off or the handle is
+ * closed (Pos_ResetPrinter and the like are bytes like any other); after Port_Close returns it is
+ * not called again unless a write on another thread was still running, so turn it off before
+ * Port_Close when `user` goes away with the port. A port without an observer costs nothing
+ * extra. Returns 1, or 0 for a NULL, closed or unknown handle. */
+KVSDK_API int Port_SetWriteObserver(KVPrinterHandle* handle, KVIOBytesCallback observer,
+                                    void* user);
+
 /* Memory ports only; other handles are left alone, give NULL and 0. The data pointer stays
  * valid until the handle is closed: copy what you need before Port_Close. */
 KVSDK_API void Port_ClearMemory(KVPrinterHandle* handle);

@@ -223,6 +223,13 @@ int Port_SetReadCallback(KVPrinterHandle* handle, KVIOBytesCallback callback, vo
     });
 }
 
+int Port_SetWriteObserver(KVPrinterHandle* handle, KVIOBytesCallback observer, void* user) {
+    return CallOnHandle(handle, 0, [&](KVPrinterHandle& h) {
+        h.CurrentPort()->SetWriteCallback(observer, user);
+        return 1;
+    });
+}
+
 int Port_SetClosedCallback(KVPrinterHandle* handle, KVIOClosedCallback callback, void* user) {
     return CallOnHandle(handle, 0, [&](KVPrinterHandle& h) {
         h.CurrentPort()->SetClosedCallback(callback, user);

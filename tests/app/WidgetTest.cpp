@@ -101,7 +101,7 @@ class WidgetTest : public QObject {
         QStringList captions;
         for (int i = 0; i < tabs->count(); ++i) captions << tabs->tabText(i);
         QCOMPARE(captions, QStringList({"Normal", "Text", "Barcode", "QRCode", "Image", "UserKanji",
-                                        "Cmd", "File"}));
+                                        "Cmd", "File", "Trace"}));
         QCOMPARE(tabs->tabText(tabs->currentIndex()), QString("Text"));
         QVERIFY(!Child<QGroupBox>(w, "groupBoxFunctionTest")->isVisible());
 

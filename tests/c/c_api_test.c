@@ -6,6 +6,14 @@
 
 static int closedCalls = 0;
 
+static int observedBytes = 0;
+
+static void OnWritten(const unsigned char* bytes, int count, void* user) {
+    (void)bytes;
+    (void)user;
+    observedBytes += count;
+}
+
 static void OnClosed(void* user) {
     (void)user;
     ++closedCalls;
@@ -25,7 +33,10 @@ int main(void) {
     CHECK(handle != NULL);
     CHECK(strcmp(Port_GetLastErrorText(), "") == 0);
     CHECK(Port_SetClosedCallback(handle, OnClosed, NULL) == 1);
+    CHECK(Port_SetWriteObserver(handle, OnWritten, NULL) == 1);
     CHECK(Port_Write(handle, bytes, 4, 1000) == 4);
+    CHECK(observedBytes == 4);
+    CHECK(Port_SetWriteObserver(handle, NULL, NULL) == 1);
     CHECK(Port_GetMemoryLength(handle) == 4);
     CHECK(memcmp(Port_GetMemoryData(handle), bytes, 4) == 0);
     Port_ClearMemory(handle);

@@ -93,6 +93,7 @@ TEST(StaleHandle, EveryCallThroughAClosedHandleFails) {
     EXPECT_EQ(Port_Read(closed, buffer, 4, 100), -1);
     EXPECT_EQ(Port_SetReadCallback(closed, nullptr, nullptr), 0);
     EXPECT_EQ(Port_SetClosedCallback(closed, nullptr, nullptr), 0);
+    EXPECT_EQ(Port_SetWriteObserver(closed, nullptr, nullptr), 0);
     EXPECT_EQ(Port_GetMemoryData(closed), nullptr);
     EXPECT_EQ(Pos_FeedLine(closed, 1), 0);
     EXPECT_EQ(Pos_QueryPrinterStatus(closed, 100), -1);

@@ -8,6 +8,7 @@
 
 #include "kvsdk_types.h"
 #include "port/KVCallbackSlot.h"
+#include "port/KVObserverSlot.h"
 
 // The abstract port. Transports override the primitives (Open, IsOpened, DoClose, RawWrite,
 // RawRead, Sleep, SkipAvailable, Flush); the composites below them are built once here on those
@@ -97,6 +98,8 @@ class KVIO {
                       unsigned int timeoutMs);
 
     virtual void SetReadCallback(KVIOBytesCallback callback, void* user);
+    // The write callback is the port's observer: clearing it (null) returns once a call under
+    // way on a writing thread has ended, and no call starts after that (see KVObserverSlot).
     virtual void SetWriteCallback(KVIOBytesCallback callback, void* user);
     // On a port that has already closed and told nobody, the callback is called at once, on
     // the caller's thread, before this returns.
@@ -118,7 +121,7 @@ class KVIO {
     void NotifyClosed();
 
     KVCallbackSlot<KVIOBytesCallback> readCallback_;
-    KVCallbackSlot<KVIOBytesCallback> writeCallback_;
+    KVObserverSlot writeCallback_;
     KVCallbackSlot<KVIOClosedCallback> closedCallback_;
     std::atomic<int32_t> closeGuard_{0};
     // Whether the port closed, and whether a closed callback heard of it: set together, so that

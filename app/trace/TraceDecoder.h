@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QTimer>
+#include <deque>
+
+#include "ExchangeExplainer.h"
+#include "trace/TraceRow.h"
+
+// Turns the bytes of both directions into trace rows, on a thread of its own (never the window's
+// or the action thread): the session's bytes come in queued, one signal per block the port wrote
+// or read, and the rows go out in batches at most every kBatchMs, so the window takes a few
+// large inserts however fast the bytes come. Rows waiting for their batch are bounded like the
+// trace itself: past the bound the oldest go.
+class TraceDecoder : public QObject {
+    Q_OBJECT
+
+  public:
+    static constexpr int kBatchMs = 100;
+
+    explicit TraceDecoder(int maxRows);
+
+    // Slots for queued calls from the window's thread.
+    void onBytesSent(const QByteArray& bytes);
+    void onBytesReceived(const QByteArray& bytes);
+    // A new connection: offsets restart and nothing held from the last one is kept.
+    void onConnectionStarted();
+
+  signals:
+    // The newest rows since the last batch, and how many older ones the bound dropped before
+    // they were sent.
+    void rowsDecoded(TraceRows rows, qint64 dropped);
+
+  private:
+    void add(const ExplainedItem& item, qint64 now);
+    void onBatchTimer();
+
+    const int maxRows_;
+    ExchangeExplainer explainer_;
+    std::deque<TraceRow> pending_;
+    qint64 dropped_ = 0;
+    QTimer batchTimer_;
+};
