@@ -6,14 +6,20 @@
 
 namespace CommandFields {
 
+void AppendHex(const uint8_t* bytes, size_t count, std::string* out) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0) *out += ' ';
+        *out += kDigits[bytes[i] >> 4];
+        *out += kDigits[bytes[i] & 0x0F];
+    }
+}
+
 std::string Hex(const uint8_t* bytes, size_t length) {
     constexpr size_t kShown = 16;
     std::string text;
-    char item[4];
-    for (size_t i = 0; i < std::min(length, kShown); ++i) {
-        std::snprintf(item, sizeof item, "%02X ", bytes[i]);
-        text += item;
-    }
+    AppendHex(bytes, std::min(length, kShown), &text);
+    if (!text.empty()) text += ' ';
     if (length > kShown) text += "... (" + std::to_string(length) + " bytes)";
     return text;
 }

@@ -22,7 +22,9 @@ inline int DigitOrValue(uint8_t value) {
     return value >= 0x30 ? value - 0x30 : value;
 }
 
-// The first bytes in hexadecimal, "1B 40 ", with the count when there are more.
+// Appends `count` bytes in hexadecimal, one space between them: "1B 40".
+void AppendHex(const uint8_t* bytes, size_t count, std::string* out);
+// The first bytes in hexadecimal for the log, "1B 40 ", with the count when there are more.
 std::string Hex(const uint8_t* bytes, size_t length);
 // Bytes as a quoted text, control bytes (C0, DEL and C1), quotes, backslashes and bytes that
 // are not UTF-8 escaped as \xNN, so the text is valid UTF-8 and nothing in it acts on a terminal.

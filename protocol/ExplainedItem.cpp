@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "CommandFields.h"
+
 namespace {
 
 // Items up to this many bytes show them all; longer ones their first kShortened.
@@ -21,7 +23,6 @@ void AppendGrouped(uint64_t number, std::string* out) {
 
 void StartItem(ExplainedItem* item, ExplainedItem::Direction direction, uint64_t offset,
                const uint8_t* bytes, size_t available, uint64_t length) {
-    static const char kHex[] = "0123456789ABCDEF";
     item->direction = direction;
     item->offset = offset;
     item->length = length;
@@ -30,11 +31,7 @@ void StartItem(ExplainedItem* item, ExplainedItem::Direction direction, uint64_t
     item->bytes.clear();
     const size_t shown =
         size_t(std::min<uint64_t>(length > kShownWhole ? kShortened : length, available));
-    for (size_t i = 0; i < shown; ++i) {
-        if (i > 0) item->bytes += ' ';
-        item->bytes += kHex[bytes[i] >> 4];
-        item->bytes += kHex[bytes[i] & 0x0F];
-    }
+    CommandFields::AppendHex(bytes, shown, &item->bytes);
     if (shown < length) {
         item->bytes += " … (";
         AppendGrouped(length, &item->bytes);

@@ -4,56 +4,25 @@
 
 #include "CommandFields.h"
 
-TextMode::TextMode() : table_(FindCodeTable(0)) {}
-
 void TextMode::PowerOn() {
-    multiByte_ = true;
-    encoding_ = 0;
-    table_ = FindCodeTable(0);
-    decoder_.SetCodeTable(*table_);
-    decoder_.SetMode(DecoderMode());
+    settings_ = TextModeSettings();
+    decoder_.SetCodeTable(*settings_.codeTable);
+    decoder_.SetMode(settings_.DecoderMode());
     decoder_.Reset();
 }
 
-TextDecoder::Mode TextMode::DecoderMode() const {
-    return !multiByte_      ? TextDecoder::Mode::SingleByte
-           : encoding_ == 1 ? TextDecoder::Mode::Utf8
-                            : TextDecoder::Mode::Gbk;
-}
-
 std::string TextMode::Name() const {
-    return !multiByte_      ? std::string(table_->name) + " single-byte text"
-           : encoding_ == 1 ? "UTF-8 text"
-                            : "GBK text";
+    return settings_.Name();
 }
 
 void TextMode::Follow(CommandId id, const uint8_t* bytes, size_t length) {
     if (id == CommandId::Text) return;
     decoder_.Reset();
-    switch (id) {
-        case CommandId::Reset:
-            PowerOn();
-            return;
-        case CommandId::CodeTable: {
-            // A table the printer lacks leaves the mode as it was.
-            const CodeTable* table = length > 2 ? FindCodeTable(bytes[2]) : nullptr;
-            if (table == nullptr) return;
-            table_ = table;
-            decoder_.SetCodeTable(*table);
-            multiByte_ = false;
-            break;
-        }
-        case CommandId::MultiByteEncoding:
-            if (length > 2) encoding_ = bytes[2];
-            break;
-        case CommandId::MultiByteOn:
-        case CommandId::MultiByteOff:
-            multiByte_ = id == CommandId::MultiByteOn;
-            break;
-        default:
-            return;
-    }
-    decoder_.SetMode(DecoderMode());
+    const CodeTable* table = settings_.codeTable;
+    settings_.Apply(id, bytes, length);
+    // Reading a table in takes time; most commands leave it as it was.
+    if (settings_.codeTable != table) decoder_.SetCodeTable(*settings_.codeTable);
+    decoder_.SetMode(settings_.DecoderMode());
 }
 
 void TextMode::AppendPrinted(const uint8_t* bytes, size_t length, size_t shown, std::string* out) {
@@ -62,7 +31,7 @@ void TextMode::AppendPrinted(const uint8_t* bytes, size_t length, size_t shown, 
 
 void TextMode::AppendLabelText(const uint8_t* bytes, size_t length, size_t shown,
                                std::string* out) {
-    labelDecoder_.SetMode(encoding_ == 1 ? TextDecoder::Mode::Utf8 : TextDecoder::Mode::Gbk);
+    labelDecoder_.SetMode(settings_.LabelDecoderMode());
     labelDecoder_.Reset();
     AppendDecoded(&labelDecoder_, bytes, length, shown, out);
 }

@@ -7,16 +7,14 @@
 
 #include "CommandId.h"
 #include "TextDecoder.h"
+#include "TextModeSettings.h"
 
-// The text mode in force on a printer, followed through the commands that change it: double-byte
-// text (GBK or UTF-8, as ESC 9 chose) from power-on and after FS &, single-byte text in the code
-// table ESC t chose after ESC t or FS . — and printed bytes read in it.
+// The text mode in force on a printer, followed through the commands that change it, and printed
+// bytes read in it.
 class TextMode {
   public:
-    TextMode();
-
-    // Follows one whole command: ESC t, ESC 9, FS &, FS . and ESC @ change the mode; any command
-    // ends a character left incomplete, as it does on the printer.
+    // Follows one whole command: those TextModeSettings takes change the mode; any command ends a
+    // character left incomplete, as it does on the printer.
     void Follow(CommandId id, const uint8_t* bytes, size_t length);
     // Back to the mode of a printer just switched on.
     void PowerOn();
@@ -30,13 +28,10 @@ class TextMode {
     void AppendLabelText(const uint8_t* bytes, size_t length, size_t shown, std::string* out);
 
   private:
-    TextDecoder::Mode DecoderMode() const;
     void AppendDecoded(TextDecoder* decoder, const uint8_t* bytes, size_t length, size_t shown,
                        std::string* out);
 
-    bool multiByte_ = true;
-    int encoding_ = 0;  // of ESC 9: 1 UTF-8, anything else GBK
-    const CodeTable* table_;
+    TextModeSettings settings_;
     TextDecoder decoder_;
     TextDecoder labelDecoder_;
     std::vector<TextCharacter> characters_;

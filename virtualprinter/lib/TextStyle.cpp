@@ -10,18 +10,6 @@ void TextStyle::SetPrintMode(uint8_t n, bool withFont) {
     underline = n & 0x80 ? 1 : 0;
 }
 
-TextDecoder::Mode TextStyle::DecoderMode() const {
-    return !multiByte               ? TextDecoder::Mode::SingleByte
-           : multiByteEncoding == 1 ? TextDecoder::Mode::Utf8
-                                    : TextDecoder::Mode::Gbk;
-}
-
-std::string TextStyle::ModeName() const {
-    return !multiByte               ? std::string(codeTable->name) + " single-byte text"
-           : multiByteEncoding == 1 ? "UTF-8 text"
-                                    : "GBK text";
-}
-
 int TextStyle::CellWidth(bool wide) const {
     return wide ? 24 : fontB ? 9 : 12;
 }

@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include "CodeTables.h"
 #include "MonoCanvas.h"
-#include "TextDecoder.h"
+#include "TextModeSettings.h"
 
 // How text is set: the characters' style, the line's layout (alignment, left margin, line
 // spacing) and the text mode (a double-byte encoding, or single-byte text from a code table).
@@ -30,15 +29,10 @@ struct TextStyle {
     int leftMargin = 0;
     int lineHeight = kDefaultLineSpacing;
 
-    bool multiByte = true;
-    int multiByteEncoding = 0;
-    const CodeTable* codeTable = FindCodeTable(0);
+    TextModeSettings mode;
 
     // ESC ! n: font, bold, double height and width, underline at once; FS ! n leaves the font.
     void SetPrintMode(uint8_t n, bool withFont);
-    // The decoder's mode these settings call for, and what it is, for the log.
-    TextDecoder::Mode DecoderMode() const;
-    std::string ModeName() const;
     // The unstyled cell of a character: font B is the single-byte characters' smaller font;
     // double-byte ones keep their 24 x 24.
     int CellWidth(bool wide) const;

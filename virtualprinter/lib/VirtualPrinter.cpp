@@ -182,31 +182,22 @@ void VirtualPrinter::OnRotation(const Command& command) {
 }
 
 std::string VirtualPrinter::ApplyTextMode() {
-    decoder_.SetMode(text_.DecoderMode());
-    return text_.ModeName();
+    decoder_.SetMode(text_.mode.DecoderMode());
+    return text_.mode.Name();
 }
 
 void VirtualPrinter::OnTextEncoding(const Command& command) {
-    const uint8_t* b = command.bytes;
-    if (command.id == CommandId::MultiByteEncoding)
-        text_.multiByteEncoding = b[2];
-    else
-        text_.multiByte = command.id == CommandId::MultiByteOn;
+    text_.mode.Apply(command.id, command.bytes, command.length);
     Log(command, ApplyTextMode());
 }
 
-// Selecting a code table means single-byte text from then on, as on printers without a
-// double-byte mode; FS & returns to double-byte text.
 void VirtualPrinter::OnCodeTable(const Command& command) {
-    const CodeTable* table = FindCodeTable(command.bytes[2]);
-    if (table == nullptr) {
+    if (!text_.mode.Apply(command.id, command.bytes, command.length)) {
         Log(command, "table " + std::to_string(command.bytes[2]) + " is not available, " +
-                         text_.codeTable->name + " kept");
+                         text_.mode.codeTable->name + " kept");
         return;
     }
-    text_.codeTable = table;
-    decoder_.SetCodeTable(*table);
-    text_.multiByte = false;
+    decoder_.SetCodeTable(*text_.mode.codeTable);
     Log(command, ApplyTextMode());
 }
 
@@ -220,8 +211,8 @@ void VirtualPrinter::SetReply(Reply reply) {
 void VirtualPrinter::ResetSettings() {
     text_ = TextStyle();
     codes_ = CodeSettings();
-    decoder_.SetMode(TextDecoder::Mode::Gbk);
-    decoder_.SetCodeTable(*text_.codeTable);
+    decoder_.SetMode(text_.mode.DecoderMode());
+    decoder_.SetCodeTable(*text_.mode.codeTable);
     page_.Reset(paperWidth_);
     line_.Clear(0);
 }

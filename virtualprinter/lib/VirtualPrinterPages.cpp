@@ -104,8 +104,7 @@ void VirtualPrinter::OnLabelText(const Command& command) {
     const size_t end = b[command.length - 1] == 0 ? command.length - 1 : command.length;
     std::vector<TextCharacter> characters;
     TextDecoder decoder;
-    decoder.SetMode(text_.multiByteEncoding == 1 ? TextDecoder::Mode::Utf8
-                                                 : TextDecoder::Mode::Gbk);
+    decoder.SetMode(text_.mode.LabelDecoderMode());
     decoder.Decode(b + 11, end - 11, &characters);
     std::string utf8;
     for (const TextCharacter& character : characters) AppendUtf8(&utf8, character.code);
