@@ -64,6 +64,12 @@ void AnswerReader::Sent(CommandId id, const uint8_t* bytes, size_t length) {
     }
 }
 
+void AnswerReader::Flush(const Sink& sink) {
+    std::vector<uint8_t> held;
+    held.swap(held_);
+    ReportUnknown(held.data(), held.size(), sink);
+}
+
 void AnswerReader::Reset() {
     waiting_.clear();
     held_.clear();

@@ -23,6 +23,10 @@ class AnswerReader {
     // Notes a whole command that was sent; a request among them waits for its answer.
     void Sent(CommandId id, const uint8_t* bytes, size_t length);
     void Received(const uint8_t* bytes, size_t length, const Sink& sink);
+    // Nothing more came for a while: bytes held as the start of an answer that never came whole
+    // (a print result cut short, the first bytes of what looked like a status block) are told as
+    // unknown, so the last bytes a printer sent are never kept from view.
+    void Flush(const Sink& sink);
     // A new connection: nothing waits, nothing is held, offsets restart.
     void Reset();
 

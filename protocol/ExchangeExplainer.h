@@ -20,6 +20,9 @@ class ExchangeExplainer {
     using Sink = std::function<void(const ExplainedItem&)>;
     void Sent(const uint8_t* bytes, size_t length, const Sink& sink);
     void Received(const uint8_t* bytes, size_t length, const Sink& sink);
+    // The printer has sent nothing for a while: received bytes held for an answer that never
+    // came whole are told as unknown.
+    void ReceivedPause(const Sink& sink) { answers_.Flush(sink); }
     // A new connection: offsets restart, pending requests and held bytes are dropped, text mode
     // back to power-on.
     void Reset();

@@ -11,11 +11,15 @@ const uint8_t* Data(const QByteArray& bytes) {
 
 }  // namespace
 
-TraceDecoder::TraceDecoder(int maxRows) : maxRows_(maxRows), batchTimer_(this) {
+TraceDecoder::TraceDecoder(int maxRows)
+    : maxRows_(maxRows), batchTimer_(this), receivedPauseTimer_(this) {
     qRegisterMetaType<TraceRows>("TraceRows");
     batchTimer_.setSingleShot(true);
     batchTimer_.setInterval(kBatchMs);
     connect(&batchTimer_, &QTimer::timeout, this, &TraceDecoder::onBatchTimer);
+    receivedPauseTimer_.setSingleShot(true);
+    receivedPauseTimer_.setInterval(kReceivedPauseMs);
+    connect(&receivedPauseTimer_, &QTimer::timeout, this, &TraceDecoder::onReceivedPause);
 }
 
 void TraceDecoder::onBytesSent(const QByteArray& bytes) {
@@ -28,6 +32,12 @@ void TraceDecoder::onBytesReceived(const QByteArray& bytes) {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     explainer_.Received(Data(bytes), static_cast<size_t>(bytes.size()),
                         [&](const ExplainedItem& item) { add(item, now); });
+    receivedPauseTimer_.start();
+}
+
+void TraceDecoder::onReceivedPause() {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    explainer_.ReceivedPause([&](const ExplainedItem& item) { add(item, now); });
 }
 
 void TraceDecoder::onConnectionStarted() {

@@ -18,6 +18,9 @@ class TraceDecoder : public QObject {
 
   public:
     static constexpr int kBatchMs = 100;
+    // After this long without a received byte, bytes held for an answer that never came whole
+    // are shown as they are.
+    static constexpr int kReceivedPauseMs = 500;
 
     explicit TraceDecoder(int maxRows);
 
@@ -35,10 +38,12 @@ class TraceDecoder : public QObject {
   private:
     void add(const ExplainedItem& item, qint64 now);
     void onBatchTimer();
+    void onReceivedPause();
 
     const int maxRows_;
     ExchangeExplainer explainer_;
     std::deque<TraceRow> pending_;
     qint64 dropped_ = 0;
     QTimer batchTimer_;
+    QTimer receivedPauseTimer_;
 };

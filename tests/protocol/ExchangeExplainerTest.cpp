@@ -30,6 +30,9 @@ struct Explained {
         explainer.Received(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
                            [this](const ExplainedItem& item) { items.push_back(item); });
     }
+    void Pause() {
+        explainer.ReceivedPause([this](const ExplainedItem& item) { items.push_back(item); });
+    }
     // Each item as "mnemonic: meaning".
     std::vector<std::string> Lines() const {
         std::vector<std::string> lines;
@@ -234,6 +237,27 @@ TEST(ExchangeExplainer, AutomaticStatusBlocksFollowTheLastGsA) {
     off.items.clear();
     off.Receive(block);
     EXPECT_EQ(off.Lines(), (Lines{"unknown: unknown bytes"}));
+}
+
+// An answer cut short, or the start of what could be a status block, is held for its next bytes;
+// when the printer falls silent instead, the bytes are still shown.
+TEST(ExchangeExplainer, BytesHeldForAnAnswerAreShownWhenThePrinterFallsSilent) {
+    Explained explained;
+    explained.Send(B({0x1D, 0x61, 0x0F}));
+    explained.items.clear();
+    explained.Receive(B({0x14, 0x00}));
+    explained.Pause();
+    explained.Send(B({0x1D, 0x28, 0x48, 0x06, 0x00, 0x30, 0x30, 0x01, 0x00, 0x00, 0x00}));
+    explained.Receive(B({0x37, 0x22, 0x01}));
+    EXPECT_EQ(explained.Lines(),
+              (Lines{"unknown: unknown bytes", "GS ( H: print-result request, job 1"}));
+    explained.Pause();
+    ASSERT_EQ(explained.items.size(), 3u);
+    EXPECT_EQ(explained.items[0].bytes, "14 00");
+    EXPECT_EQ(explained.items[2].bytes, "37 22 01");
+    EXPECT_EQ(explained.items[2].offset, 2u);
+    explained.Pause();
+    EXPECT_EQ(explained.items.size(), 3u);  // nothing held, nothing more
 }
 
 TEST(ExchangeExplainer, ResetStartsANewConnection) {
