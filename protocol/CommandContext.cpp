@@ -1,6 +1,6 @@
 #include "CommandContext.h"
 
-#include "CommandMeanings.h"
+#include "CommandFields.h"
 
 void CommandContext::PowerOn() {
     text_.PowerOn();
@@ -20,6 +20,6 @@ void CommandContext::Follow(CommandId id, const uint8_t* bytes, size_t length) {
     if (stores && (bytes[5] == 0x30 || bytes[5] == 0x31)) {
         std::string& stored = bytes[5] == 0x31 ? storedQr_ : storedPdf417_;
         stored.clear();
-        CommandMeanings::AppendData(bytes + 8, length - 8, &stored);
+        CommandFields::AppendQuotedStart(bytes + 8, length - 8, &stored);
     }
 }

@@ -82,6 +82,12 @@ std::string Quoted(const uint8_t* bytes, size_t length) {
     return "\"" + Visible(bytes, length, "\"\\", 0) + "\"";
 }
 
+void AppendQuotedStart(const uint8_t* bytes, size_t length, std::string* out) {
+    const size_t shown = std::min(length, kShownBytes);
+    *out += Quoted(bytes, shown);
+    if (shown < length) *out += "…";
+}
+
 std::string VisibleLines(const std::string& text) {
     return Visible(reinterpret_cast<const uint8_t*>(text.data()), text.size(), "", '\n');
 }

@@ -32,6 +32,10 @@ std::string Quoted(const uint8_t* bytes, size_t length);
 inline std::string Quoted(const std::string& bytes) {
     return Quoted(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
+// The most bytes of a code's data or a text an explanation shows; longer ones end with "…".
+constexpr size_t kShownBytes = 64;
+// Appends the bytes quoted as Quoted does, their first kShownBytes with "…" when there are more.
+void AppendQuotedStart(const uint8_t* bytes, size_t length, std::string* out);
 // The same for a text file: line ends kept, quotes and backslashes as they are.
 std::string VisibleLines(const std::string& text);
 // The length of the UTF-8 character at `bytes` (1-4), or 0 when the bytes there are not one.

@@ -54,7 +54,8 @@ std::string Named(int value, const char* const (&names)[N]) {
 // The data in [from, to), as far as it is at hand, quoted and shortened when long.
 void AppendPart(const CommandView& c, size_t from, uint64_t to, std::string* meaning) {
     const size_t end = size_t(std::min<uint64_t>(to, c.available));
-    CommandMeanings::AppendData(c.bytes + std::min(from, end), end - std::min(from, end), meaning);
+    CommandFields::AppendQuotedStart(c.bytes + std::min(from, end), end - std::min(from, end),
+                                     meaning);
 }
 
 // The end of a text ended by a NUL: the NUL is not part of it.
@@ -133,12 +134,6 @@ std::string Pdf417Setting(const CommandView& c, uint8_t function) {
 }  // namespace
 
 namespace CommandMeanings {
-
-void AppendData(const uint8_t* bytes, size_t length, std::string* meaning) {
-    const size_t shown = std::min(length, kShownBytes);
-    *meaning += CommandFields::Quoted(bytes, shown);
-    if (shown < length) *meaning += "…";
-}
 
 const char* BarcodeName(int type) {
     static const char* const kNames[] = {"UPC-A",

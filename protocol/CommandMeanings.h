@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "CommandFields.h"
 #include "CommandSet.h"
 
 // What each command's parameters mean, as the command references of the common receipt-printer
@@ -11,13 +12,10 @@
 // appending its words to `meaning` (CommandRows.cpp names them).
 namespace CommandMeanings {
 
-// The most bytes of a code's data or a text shown in a meaning; longer ones end with "…".
-constexpr size_t kShownBytes = 64;
+using CommandFields::kShownBytes;
 
 // The barcode type of GS k m (0-8, 65-79) by the name printers' manuals give it; "" when unknown.
 const char* BarcodeName(int type);
-// Appends data quoted, its first kShownBytes with "…" when there are more.
-void AppendData(const uint8_t* bytes, size_t length, std::string* meaning);
 
 void Text(const CommandView& c, std::string* meaning);
 void RealTimeStatus(const CommandView& c, std::string* meaning);
