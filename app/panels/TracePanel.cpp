@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStyledItemDelegate>
 
 #include "PrinterSession.h"
 #include "trace/TraceDecoder.h"
@@ -34,6 +35,19 @@ QString writeTrace(const QString& path, const TraceModel& model, bool jsonLines)
     }
     return file.flush() ? QString() : file.errorString();
 }
+
+// Long bytes lose their middle, so that their first bytes and the length at their end stay; a
+// meaning too long for its column loses its end, as text does.
+class MiddleElidingDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideMiddle;
+    }
+};
 
 }  // namespace
 
@@ -68,20 +82,21 @@ void TracePanel::setUpView() {
     view->verticalHeader()->setVisible(false);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
     // Widths from the widest usual content, not measured row by row: the view may hold ten
-    // thousand rows. Long bytes lose their middle, so the length at their end stays.
+    // thousand rows.
     const struct {
         int column;
         const char* widest;
     } columns[] = {{TraceModel::TimeColumn, "00:00:00.000"},
                    {TraceModel::DirectionColumn, "received"},
                    {TraceModel::OffsetColumn, "10485760"},
-                   {TraceModel::BytesColumn, "1D 76 30 00 30 … (9 608 bytes)"}};
+                   {TraceModel::BytesColumn, "1D 76 30 00 30 00 20 00 … (9 608 bytes)"}};
     for (const auto& column : columns) {
         view->setColumnWidth(
             column.column,
             view->fontMetrics().horizontalAdvance(QString::fromUtf8(column.widest)) + 16);
     }
-    view->setTextElideMode(Qt::ElideMiddle);
+    view->setTextElideMode(Qt::ElideRight);
+    view->setItemDelegateForColumn(TraceModel::BytesColumn, new MiddleElidingDelegate(view));
     view->horizontalHeader()->setStretchLastSection(true);
 }
 

@@ -106,7 +106,7 @@ class TraceWindowTest : public WindowSuite {
             "sent: GS h  barcode height: ",
             "sent: GS k  barcode UPC-A \"12345678901\"",
             "sent: GS ( k  QR code: store \"0123456789\\x0Aabcdefghijklmnopqrstuvwxyz",
-            "sent: GS ( k  QR code: print the stored data",
+            "sent: GS ( k  QR code: print \"0123456789\\x0Aabcdefghijklmnopqrstuvwxyz",
             "sent: GS v 0  raster image 384 × 24 dots",
             "sent: DLE EOT  real-time status request: printer",
             "sent: DLE EOT  real-time status request: paper roll sensor",
