@@ -124,6 +124,27 @@ class PrinterStateWindowTest : public WindowSuite {
         Click(w, "btnClosePort");
     }
 
+    // The longest state the row says, a poll unanswered after a full report, does not make the
+    // window wider than it had to be while the row said "Watching…".
+    void longStateDoesNotWidenTheWindow() {
+        LoopbackTcpPeer peer;
+        Widget w;
+        chooseWatch(w, "Polling");
+        QVERIFY(OpenTcpFromWindow(w, peer.Port()) && peer.Accept());
+        QCOMPARE(rowText(w), QString("Watching…"));
+        w.show();
+        const int watchingWidth = w.minimumSizeHint().width();
+        QCOMPARE(peer.Receive(12).size(), size_t(12));
+        peer.Send(std::string("\x16\x12\x12\x12", 4));
+        QVERIFY2(WaitUntil([&] { return rowText(w).startsWith("No answer · last: On line"); },
+                           kFewPollsMs),
+                 qPrintable(rowText(w)));
+        QVERIFY2(
+            w.minimumSizeHint().width() <= watchingWidth,
+            qPrintable(QString("%1 > %2").arg(w.minimumSizeHint().width()).arg(watchingWidth)));
+        Click(w, "btnClosePort");
+    }
+
     // Either way of watching follows the paper running out and coming back.
     void watchFollowsThePaper_data() {
         QTest::addColumn<QString>("mode");
