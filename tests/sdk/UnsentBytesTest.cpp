@@ -17,6 +17,8 @@ namespace {
 
 // A printer's own buffer; what the port took beyond it is still on this machine.
 constexpr int kPrinterBufferBytes = 16 * 1024;
+// The send queue a TCP port asks for.
+constexpr int kSendQueueBytes = 16 * 1024;
 // Send queue and printer buffer together stay below this (Linux doubles both figures).
 constexpr int kInFlightBound = 128 * 1024;
 
@@ -59,6 +61,22 @@ TEST(UnsentBytes, ATcpPortTakesTensOfKilobytesFromAPrinterThatDoesNotReadAndCoun
 
     EXPECT_EQ(printer.Receive(static_cast<size_t>(taken)), file.substr(0, taken));
     EXPECT_TRUE(WaitFor([&] { return Port_GetUnsentByteCount(handle) == 0; }));
+    Port_Close(handle);
+}
+
+// A printer acknowledges at once only after more than one whole segment; over loopback a
+// segment could outgrow the whole send queue, and each queue's worth would wait for its delayed
+// acknowledgement. The port keeps segments to half its queue, so two fit.
+TEST(UnsentBytes, ATcpPortSendsSegmentsOfAtMostHalfItsSendQueue) {
+    LoopbackTcpPeer printer;
+    KVPrinterHandle* handle = Port_OpenTcp("127.0.0.1", printer.Port(), 5000);
+    ASSERT_NE(handle, nullptr);
+    ASSERT_TRUE(printer.Accept());
+    EXPECT_GT(printer.SegmentSize(), 0);
+    EXPECT_LE(printer.SegmentSize(), kSendQueueBytes / 2);
+    const std::string job = Patterned(kSendQueueBytes);
+    EXPECT_EQ(Write(handle, job, 5000), kSendQueueBytes);
+    EXPECT_TRUE(printer.Receive(job.size()) == job);
     Port_Close(handle);
 }
 

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -43,6 +44,14 @@ class LoopbackTcpPeer {
         if (::poll(&p, 1, timeoutMs) <= 0) return false;
         connection_ = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         return connection_ >= 0;
+    }
+
+    // The largest segment the client agreed to send on this connection (-1 without one).
+    int SegmentSize() const {
+        int bytes = -1;
+        socklen_t length = sizeof bytes;
+        ::getsockopt(connection_, IPPROTO_TCP, TCP_MAXSEG, &bytes, &length);
+        return bytes;
     }
 
     void Send(const std::string& bytes) const {

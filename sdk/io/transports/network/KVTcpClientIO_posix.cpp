@@ -53,6 +53,18 @@ constexpr int kSendBufferBytes = 16 * 1024;
 void LimitSendBuffer(int fd) {
     ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSendBufferBytes, sizeof kSendBufferBytes);
 }
+
+// A receiver acknowledges at once only after more than one full-sized segment; smaller ones wait
+// for its delayed acknowledgement (40 ms). Over loopback a segment may be 64 KB, more than the
+// whole send buffer, so every buffer's worth would wait: 10 MB to a printer on this machine
+// would take seconds instead of tens of milliseconds. Segments of at most half the buffer keep the
+// acknowledgements coming; networks whose segments are already smaller (Ethernet, Wi-Fi: about 1.4
+// KB) are unaffected. Set before the connect, which agrees the segment size.
+constexpr int kLargestSegmentBytes = kSendBufferBytes / 2;
+
+void LimitSegmentSize(int fd) {
+    ::setsockopt(fd, IPPROTO_TCP, TCP_MAXSEG, &kLargestSegmentBytes, sizeof kLargestSegmentBytes);
+}
 }  // namespace
 
 KVTcpClientIO_posix::~KVTcpClientIO_posix() {
@@ -100,6 +112,7 @@ bool KVTcpClientIO_posix::Connect(const std::string& address, uint16_t port,
     remote.sin_port = htons(port);
     ParseAddress(address.c_str(), &remote.sin_addr);
     const int fd = NativeSocket();
+    LimitSegmentSize(fd);
     const int flags = ::fcntl(fd, F_GETFL);
     ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
     int error = 0;
