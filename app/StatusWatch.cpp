@@ -36,6 +36,9 @@ int writeRequest(KVPrinterHandle* handle, const QByteArray& request, unsigned in
 StatusWatch::StatusWatch(PrinterSession& session) : session_(session) {
     pollTimer_.setInterval(kPollIntervalMs);
     connect(&pollTimer_, &QTimer::timeout, this, &StatusWatch::poll);
+    firstBlockTimer_.setSingleShot(true);
+    firstBlockTimer_.setInterval(kFirstBlockMs);
+    connect(&firstBlockTimer_, &QTimer::timeout, this, &StatusWatch::onFirstBlockOverdue);
     connect(&session_, &PrinterSession::portOpened, this, &StatusWatch::onPortOpened);
     connect(&session_, &PrinterSession::portClosing, this, &StatusWatch::onPortClosing);
     connect(&session_, &PrinterSession::portClosed, this, &StatusWatch::onPortClosed);
@@ -48,6 +51,7 @@ void StatusWatch::setMode(Mode mode) {
     if (mode_ == Mode::Automatic && portOpen_) askForAutomaticStatus(0);
     mode_ = mode;
     pollTimer_.stop();
+    firstBlockTimer_.stop();
     if (portOpen_) startWatching();
 }
 
@@ -74,6 +78,7 @@ void StatusWatch::onPortClosing() {
 void StatusWatch::onPortClosed() {
     portOpen_ = false;
     pollTimer_.stop();
+    firstBlockTimer_.stop();
     pollAnswer_.reset();
     unmatched_.clear();
 }
@@ -113,6 +118,16 @@ void StatusWatch::askForAutomaticStatus(uint8_t which) {
                          writeRequest(context.handle(), request, kRequestTimeoutMs);
                      },
                      kInBackground});
+    if (which != 0) firstBlockTimer_.start();
+}
+
+void StatusWatch::onFirstBlockOverdue() {
+    // Whatever the printer still works through was queued before the request: wait for it.
+    if (session_.isBusy()) {
+        firstBlockTimer_.start();
+        return;
+    }
+    emit noAnswer();
 }
 
 void StatusWatch::onBytesReceived(const QByteArray& bytes) {
@@ -125,6 +140,7 @@ void StatusWatch::onBytesReceived(const QByteArray& bytes) {
             ++at;
             continue;
         }
+        firstBlockTimer_.stop();
         emit conditionSeen(ConditionFromAutomaticStatus(block));
         // The port's copy of the block is of no use to anyone: a query skips what came before.
         session_.skipReceived(kBlockLength);

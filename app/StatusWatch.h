@@ -23,6 +23,9 @@ class StatusWatch : public QObject {
   public:
     enum class Mode { Off, Polling, Automatic };
     static constexpr int kPollIntervalMs = 2000;
+    // A printer that keeps automatic status sends its first block as soon as it is asked; none
+    // this long after the request went out (nothing else queued) means none will come.
+    static constexpr int kFirstBlockMs = 3000;
 
     explicit StatusWatch(PrinterSession& session);
 
@@ -32,7 +35,7 @@ class StatusWatch : public QObject {
   signals:
     // The printer reported its state.
     void conditionSeen(const PrinterCondition& condition);
-    // A poll got no status answer.
+    // A poll got no status answer, or no automatic status block came after the request.
     void noAnswer();
 
   private:
@@ -44,11 +47,13 @@ class StatusWatch : public QObject {
     void startWatching();
     void poll();
     void askForAutomaticStatus(uint8_t which);
+    void onFirstBlockOverdue();
 
     PrinterSession& session_;
     Mode mode_ = Mode::Off;
     bool portOpen_ = false;
     QTimer pollTimer_;
+    QTimer firstBlockTimer_;
     // The running poll's answer: the status query's result once the poll has run. Shared with
     // the poll's action, which may outlive the watch by the moment it takes to end.
     std::shared_ptr<std::atomic<int>> pollAnswer_;

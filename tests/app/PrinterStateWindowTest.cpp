@@ -82,8 +82,8 @@ class PrinterStateWindowTest : public WindowSuite {
         QVERIFY(!row->isVisibleTo(&w));
     }
 
-    // Off sends nothing unasked; Polling sends the four status requests and, with no answer,
-    // says so.
+    // Off sends nothing unasked; Polling sends the four status requests, Automatic asks for
+    // automatic status once, and, with no answer, each says so.
     void watchDecidesWhatIsSentUnasked_data() {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QByteArray>("sent");
@@ -91,6 +91,7 @@ class PrinterStateWindowTest : public WindowSuite {
         QTest::newRow("off") << "Off" << QByteArray() << "Not watched";
         QTest::newRow("polling") << "Polling" << QByteArray::fromHex("100401100402100403100404")
                                  << "No answer";
+        QTest::newRow("automatic") << "Automatic" << QByteArray::fromHex("1d610f") << "No answer";
     }
     void watchDecidesWhatIsSentUnasked() {
         QFETCH(QString, mode);
