@@ -17,7 +17,7 @@ constexpr unsigned int kPollTimeoutMs = 1500;
 constexpr unsigned int kRequestTimeoutMs = 1000;
 constexpr unsigned int kFarewellTimeoutMs = 100;
 constexpr int kPollPending = INT_MIN;
-constexpr int kBlockLength = 4;
+constexpr int kBlockLength = static_cast<int>(kAutomaticStatusLength);
 // Watching is not the operator's doing: its actions run in the background.
 constexpr bool kInBackground = true;
 

@@ -9,16 +9,24 @@ namespace {
 
 const char* const kWatchKey = "StatusWatch";
 const char* const kCheckPrintedKey = "CheckPrinted";
-// The watch choices in the order of the combo box's items.
-const StatusWatch::Mode kModes[] = {StatusWatch::Mode::Off, StatusWatch::Mode::Polling,
-                                    StatusWatch::Mode::Automatic};
-const char* const kModeNames[] = {"Off", "Polling", "Automatic"};
+// The watch choices, in the order of the combo box's items, by the names the settings keep.
+const struct {
+    StatusWatch::Mode mode;
+    const char* name;
+} kWatches[] = {{StatusWatch::Mode::Off, "Off"},
+                {StatusWatch::Mode::Polling, "Polling"},
+                {StatusWatch::Mode::Automatic, "Automatic"}};
+
+// What the row says before the printer has reported anything.
+QString waitingText(StatusWatch::Mode mode) {
+    return mode == StatusWatch::Mode::Off ? "Not watched" : "Watching…";
+}
 
 }  // namespace
 
 PrinterStatePanel::PrinterStatePanel(Ui::Widget& ui, PrinterSession& session)
     : ui_(ui), session_(session), watch_(session) {
-    for (const char* name : kModeNames) ui_.comboBoxStatusWatch->addItem(name);
+    for (const auto& watch : kWatches) ui_.comboBoxStatusWatch->addItem(watch.name);
     loadSettings();
     ui_.widgetPrinterState->setVisible(false);
     connect(ui_.comboBoxStatusWatch, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -36,16 +44,16 @@ void PrinterStatePanel::loadSettings() {
     QSettings settings("Orvek", "Corvanta");
     const int index = ui_.comboBoxStatusWatch->findText(settings.value(kWatchKey).toString());
     ui_.comboBoxStatusWatch->setCurrentIndex(index < 0 ? 0 : index);
-    watch_.setMode(kModes[ui_.comboBoxStatusWatch->currentIndex()]);
+    watch_.setMode(kWatches[ui_.comboBoxStatusWatch->currentIndex()].mode);
     ui_.checkBoxCheckPrinted->setChecked(settings.value(kCheckPrintedKey, false).toBool());
     session_.setCheckPrinted(ui_.checkBoxCheckPrinted->isChecked());
 }
 
 void PrinterStatePanel::onWatchChosen(int index) {
     if (index < 0) return;
-    QSettings("Orvek", "Corvanta").setValue(kWatchKey, kModeNames[index]);
-    watch_.setMode(kModes[index]);
-    showState(index == 0 ? "Not watched" : "Watching…");
+    QSettings("Orvek", "Corvanta").setValue(kWatchKey, kWatches[index].name);
+    watch_.setMode(kWatches[index].mode);
+    showState(waitingText(watch_.mode()));
 }
 
 void PrinterStatePanel::onCheckPrintedToggled(bool on) {
@@ -55,13 +63,12 @@ void PrinterStatePanel::onCheckPrintedToggled(bool on) {
 
 void PrinterStatePanel::onPortOpened() {
     // Another port may lead to another printer: nothing is known of it yet.
-    seen_ = false;
-    showState(watch_.mode() == StatusWatch::Mode::Off ? "Not watched" : "Watching…");
+    lastCondition_ = PrinterCondition();
+    showState(waitingText(watch_.mode()));
     ui_.widgetPrinterState->setVisible(true);
 }
 
 void PrinterStatePanel::onConditionSeen(const PrinterCondition& condition) {
-    seen_ = true;
     lastCondition_ = condition;
     lastSeen_ = QTime::currentTime();
     showState(QString());
@@ -73,7 +80,7 @@ void PrinterStatePanel::onNoAnswer() {
 
 void PrinterStatePanel::showState(const QString& news) {
     QString text = news;
-    if (seen_) {
+    if (lastCondition_.known) {
         const QString last = QString("%1 (seen %2)")
                                  .arg(QString::fromStdString(DescribeCondition(lastCondition_)),
                                       lastSeen_.toString("HH:mm:ss"));

@@ -34,7 +34,7 @@ class PrinterStatePanel : public QObject {
     Ui::Widget& ui_;
     PrinterSession& session_;
     StatusWatch watch_;
-    bool seen_ = false;
+    // What the printer last reported (not `known` while nothing was), and when.
     PrinterCondition lastCondition_;
     QTime lastSeen_;
 };
