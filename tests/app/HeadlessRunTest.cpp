@@ -3,6 +3,7 @@
 // the lines and the JUnit report (parsed back with an XML reader); durations never.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -64,14 +65,16 @@ struct ToolRun {
     QString errors;
 };
 
-// Starts the tool with no display of any kind in its environment.
-void startTool(QProcess& tool, const QStringList& arguments) {
+// Starts the tool with no display of any kind in its environment; `wrapper` runs it (the tool's
+// command line follows the wrapper's).
+void startTool(QProcess& tool, const QStringList& arguments, QStringList wrapper = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         environment.remove(name);
     }
     tool.setProcessEnvironment(environment);
-    tool.start(CORVANTA_PROGRAM, arguments);
+    wrapper << CORVANTA_PROGRAM << arguments;
+    tool.start(wrapper.takeFirst(), wrapper);
 }
 
 // What the started tool did, once it has ended.
@@ -137,6 +140,23 @@ bool writeFile(const QString& path, const QByteArray& content) {
 QByteArray fileContent(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs the tool with `folder` a file system of its own, in a mount namespace of its own: 16 KiB
+// holding an old report.xml ("old"), then filled up. After the tool the wrapper tells on standard
+// error, as "after: CONTENT | NAMES", what report.xml holds and what the folder has.
+ToolRun runToolOnAFullDisk(const QString& folder, const QStringList& arguments) {
+    static const QString script =
+        "mount -t tmpfs -o size=16k tmpfs \"$0\" || exit 99\n"
+        "printf old > \"$0/report.xml\"\n"
+        "cat /dev/zero > \"$0/filler\" 2> /dev/null\n"
+        "\"$@\"; status=$?\n"
+        "echo \"after: $(cat \"$0/report.xml\") | $(ls -A \"$0\" | tr '\\n' ' ')\" >&2\n"
+        "exit $status\n";
+    QProcess tool;
+    startTool(tool, arguments,
+              {"unshare", "--mount", "--propagation", "private", "sh", "-c", script, folder});
+    return toolRun(tool);
 }
 
 const QString kUnicodePage = "UnicodeTest/Basic Latin U+0000-U+007F";
@@ -291,6 +311,76 @@ class HeadlessRunTest : public QObject {
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.errors.contains(message), qPrintable(run.errors));
         QVERIFY(run.lines.isEmpty());
+    }
+
+    // A report that cannot be written ends with status 2 and the reason, not with a quiet
+    // empty report: a device is refused before the run (renaming over it would replace the
+    // device), and standard output that takes nothing fails at the end.
+    void aReportThatCannotBeWrittenExitsWithTwo_data() {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("standardOutput");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a device") << "/dev/full" << QString() << "not a regular file";
+        QTest::newRow("standard output full") << "-"
+                                              << "/dev/full"
+                                              << "No space left on device";
+    }
+    void aReportThatCannotBeWrittenExitsWithTwo() {
+        QFETCH(QString, report);
+        QFETCH(QString, standardOutput);
+        QFETCH(QString, reason);
+        QProcess tool;
+        if (!standardOutput.isEmpty()) tool.setStandardOutputFile(standardOutput);
+        startTool(tool, {"--port", "file:/dev/null", "--run", "hex:1B40", "--report", report});
+        const ToolRun run = toolRun(tool);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.errors.contains("cannot write the report " + report + ": " + reason),
+                 qPrintable(run.errors));
+        QVERIFY(QFileInfo("/dev/full").exists() && !QFileInfo("/dev/full").isFile());
+        QCOMPARE(QDir("/dev").entryList({"full*"}, QDir::AllEntries | QDir::System | QDir::Hidden),
+                 QStringList{"full"});
+    }
+
+    // A disk that fills up: status 2 with the reason, the old report as it was, and no
+    // temporary file left behind.
+    void aFullDiskKeepsTheOldReport() {
+        QTemporaryDir folder;
+        const ToolRun run =
+            runToolOnAFullDisk(folder.path(), {"--port", "file:/dev/null", "--run", "hex:1B40",
+                                               "--report", folder.filePath("report.xml")});
+        if (run.exitCode == 99)
+            QSKIP(qPrintable("cannot mount a small file system: " + run.errors));
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.lines, QStringList{"PASS hex:1B40: Done"});
+        QVERIFY2(run.errors.contains(": No space left on device\n"), qPrintable(run.errors));
+        QVERIFY2(run.errors.contains("after: old | filler report.xml \n"), qPrintable(run.errors));
+    }
+
+    // The old report is replaced only by a complete new one: a run whose port does not open
+    // leaves it as it was, a run that ends replaces it; no temporary file stays either way.
+    void anOldReportIsReplacedOnlyByANewOne_data() {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("port did not open") << "tcp:127.0.0.1:1" << 3;
+        QTest::newRow("run ended") << "file:/dev/null" << 0;
+    }
+    void anOldReportIsReplacedOnlyByANewOne() {
+        QFETCH(QString, port);
+        QFETCH(int, exitCode);
+        QTemporaryDir folder;
+        const QString report = folder.filePath("report.xml");
+        QVERIFY(writeFile(report, "old"));
+        const ToolRun run = runTool({"--port", port, "--run", "hex:1B40", "--report", report});
+        QCOMPARE(run.exitCode, exitCode);
+        if (exitCode == 0) {
+            const Report xml = readReport(fileContent(report));
+            QVERIFY(xml.valid);
+            QCOMPARE(xml.cases, QStringList{"hex/1B40"});
+        } else {
+            QCOMPARE(fileContent(report), QByteArray("old"));
+        }
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"report.xml"});
     }
 
     // A port that does not open ends with status 3 and the port's reason.
