@@ -450,7 +450,8 @@ class HeadlessRunTest : public QObject {
         const ToolRun run =
             runToolOnAFullDisk(folder.path(), {"--port", "file:/dev/null", "--run", "hex:1B40",
                                                "--report", folder.filePath("report.xml")});
-        if (run.exitCode == 99)
+        // Without the right to make a mount namespace and mount in it, there is no full disk.
+        if (run.exitCode == 99 || run.errors.startsWith("unshare:"))
             QSKIP(qPrintable("cannot mount a small file system: " + run.errors));
         QCOMPARE(run.exitCode, 2);
         QCOMPARE(run.lines, QStringList{"PASS hex:1B40: Done"});
