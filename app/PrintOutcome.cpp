@@ -78,28 +78,44 @@ void waitUntilSent(ActionContext& context, Clock::time_point deadline) {
 }  // namespace
 
 PrintOutcome writeRaw(ActionContext& context, const QByteArray& bytes, unsigned int timeoutMs) {
-    context.addToTotal(bytes.size());
+    int offset = 0;
+    return writeRawFrom(
+        context, bytes.size(),
+        [&](int count, QByteArray* piece) {
+            *piece = QByteArray::fromRawData(bytes.constData() + offset, count);
+            offset += count;
+            return true;
+        },
+        timeoutMs);
+}
+
+PrintOutcome writeRawFrom(ActionContext& context, qint64 total, const RawPieceSource& source,
+                          unsigned int timeoutMs) {
+    context.addToTotal(total);
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
     PrintOutcome outcome;
     int piece = kFirstPieceBytes;
-    int offset = 0;
+    qint64 offset = 0;
+    QByteArray bytes;
     do {
-        if (context.cancelled() || (offset > 0 && millisecondsLeft(deadline) == 0)) {
+        const int count = static_cast<int>(std::min<qint64>(piece, total - offset));
+        if (context.cancelled() || (offset > 0 && millisecondsLeft(deadline) == 0) ||
+            !source(count, &bytes) || bytes.size() != count) {
             outcome.fail();
             break;
         }
-        const int count = std::min(piece, bytes.size() - offset);
         const auto started = Clock::now();
         const qint64 sentBefore = context.sent();
-        const int written = writePiece(context, data + offset, count, deadline);
+        const int written =
+            writePiece(context, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                       bytes.size(), deadline);
         if (written > 0) offset += written;
-        if (written != count) {
+        if (written != bytes.size()) {
             outcome.fail();
             break;
         }
         piece = nextPieceBytes(piece, context.sent() - sentBefore, Clock::now() - started);
-    } while (offset < bytes.size());
+    } while (offset < total);
     if (context.cancelled()) context.addDropped(std::max(0, Port_DiscardUnsent(context.handle())));
     waitUntilSent(context, deadline);
     return outcome;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 #include "ActionContext.h"
 #include "kvsdk.h"
@@ -34,6 +35,15 @@ constexpr unsigned int kRawWriteTimeoutMs = 60000;
 // one write's. The action fails on a short write, when the time runs out, or when it is
 // cancelled. An empty write is still made (it fails on a closed port).
 PrintOutcome writeRaw(ActionContext& context, const QByteArray& bytes, unsigned int timeoutMs);
+
+// Puts the next `count` bytes to write (never more than a megabyte) into `piece`; false when
+// they cannot all be had (the source says why itself).
+using RawPieceSource = std::function<bool(int count, QByteArray* piece)>;
+
+// The same for `total` bytes taken from `source` a piece at a time, so that no more than a
+// piece is ever held: the action also fails when the source fails, and nothing more is taken.
+PrintOutcome writeRawFrom(ActionContext& context, qint64 total, const RawPieceSource& source,
+                          unsigned int timeoutMs);
 
 // Ends a print action the way every action ends: one "Write failed" warning when it did not
 // succeed (none when the operator cancelled it), then Port_Flush whatever happened (it ends and

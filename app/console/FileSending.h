@@ -1,17 +1,22 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
-#include <optional>
 
 #include "ActionContext.h"
 
-// The whole content of a file to send raw, or nothing with `reason` saying why it could not be
-// read. The path is used as typed, without surrounding blanks.
-std::optional<QByteArray> readFileToSend(const QString& path, QString* reason);
+// "Cannot read the file "PATH": WHY", as the file sends say it.
+QString cannotReadFile(const QString& path, const QString& why);
 
-// Sends the file whole and raw with the raw time-out, as a print action: a warning when it
-// cannot be read or is written short, then the flush. The file is read on the action's thread.
+// Opens the file to send, without surrounding blanks in its path, only when it is a regular
+// file: a FIFO or a device would keep the action waiting for bytes that may never come, or never
+// end. False, with `reason` saying why ("Cannot read the file "PATH": …"), otherwise.
+bool openFileToSend(QFile& file, const QString& path, QString* reason);
+
+// Sends the file raw with the raw time-out, as a print action, streamed from the disk a piece at
+// a time (a file of any size, never held whole): a warning when it cannot be opened or read (the
+// reason) or is written short, then the flush. The file is read on the action's thread.
 void sendFileRaw(ActionContext& context, const QString& path);
 
 // Sends typed command bytes raw with the raw time-out, as a print action: a warning when they are

@@ -1,6 +1,6 @@
 #include "headless/HeadlessCommand.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QLoggingCategory>
 #include <algorithm>
 #include <cstdio>
@@ -9,10 +9,19 @@
 #include "headless/HeadlessRun.h"
 #include "headless/JUnitReport.h"
 #include "headless/PresetAnswers.h"
+#include "headless/ReportFile.h"
 
 namespace {
 
-enum ExitStatus { kAllPassed = 0, kSomeFailed = 1, kUsage = 2, kPortDidNotOpen = 3 };
+// A report that cannot be written is a usage error, whether that shows before the run or at its
+// end: a script finds no report either way.
+enum ExitStatus {
+    kAllPassed = 0,
+    kSomeFailed = 1,
+    kUsage = 2,
+    kReportNotWritten = 2,
+    kPortDidNotOpen = 3
+};
 
 const char* const kRun = "run";
 const char* const kListTests = "list-tests";
@@ -67,17 +76,16 @@ KVIOPortConfiguration configurationOf(const CommandLinePort& port, QString* desc
     return configuration;
 }
 
-// Opens the report's file before any test runs, so that a path that cannot be written costs no
-// run; "-" is standard output.
-bool openReport(QFile& file, const QString& path) {
-    const bool opened =
-        path == "-" ? file.open(stdout, QIODevice::WriteOnly) : file.open(QIODevice::WriteOnly);
-    if (!opened) {
-        printLine(
-            stderr,
-            QString("corvanta: cannot write the report %1: %2").arg(path, file.errorString()));
-    }
-    return opened;
+int reportNotWritten(const QString& path, const QString& reason) {
+    printLine(stderr, QString("corvanta: cannot write the report %1: %2").arg(path, reason));
+    return kReportNotWritten;
+}
+
+QByteArray junitReport(const std::vector<TestResult>& results) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    writeJUnitReport(results, buffer);
+    return buffer.data();
 }
 
 int runTests(const QCommandLineParser& parser, const CommandLinePort& port) {
@@ -94,12 +102,16 @@ int runTests(const QCommandLineParser& parser, const CommandLinePort& port) {
     if (!unused.isEmpty()) {
         return usageError(QString("--set %1: no test in the list asks for %1").arg(unused.first()));
     }
-    QFile report(parser.value(kReport));
-    if (parser.isSet(kReport) && !openReport(report, parser.value(kReport))) return kUsage;
+    const QString reportPath = parser.value(kReport);
+    ReportFile report(reportPath);
+    QString reportProblem;
+    if (parser.isSet(kReport) && !report.open(&reportProblem)) {
+        return reportNotWritten(reportPath, reportProblem);
+    }
     QString description;
     const KVIOPortConfiguration configuration = configurationOf(port, &description);
     // With the report on standard output, the test lines go to the error stream beside it.
-    const bool reportOnStdout = parser.value(kReport) == "-";
+    const bool reportOnStdout = reportPath == "-";
     HeadlessRun run(*prepared, parser.isSet(kCheckPrinted));
     QObject::connect(&run, &HeadlessRun::testEnded, [&](const TestResult& result) {
         printLine(reportOnStdout ? stderr : stdout, HeadlessRun::resultLine(result));
@@ -109,8 +121,10 @@ int runTests(const QCommandLineParser& parser, const CommandLinePort& port) {
         printLine(stderr, QString("corvanta: %1 did not open: %2").arg(description, openFailure));
         return kPortDidNotOpen;
     }
-    if (report.isOpen()) writeJUnitReport(run.results(), report);
     const auto& results = run.results();
+    if (parser.isSet(kReport) && !report.write(junitReport(results), &reportProblem)) {
+        return reportNotWritten(reportPath, reportProblem);
+    }
     const bool allPassed =
         std::all_of(results.begin(), results.end(), [](const TestResult& r) { return r.passed; });
     return allPassed ? kAllPassed : kSomeFailed;
@@ -123,15 +137,18 @@ QList<QCommandLineOption> headlessOptions() {
         {kRun,
          "Run the tests in LIST against --port without a window, one after another, and exit: "
          "Category/Item as --list-tests shows them, file:PATH (sends a file) or hex:1B40 (sends "
-         "bytes), separated by commas. Exit status 0 all passed, 1 one failed, 2 usage, 3 the "
-         "port did not open.",
+         "bytes), separated by commas. Exit status 0 all passed, 1 one failed, 2 usage or a "
+         "report that could not be written, 3 the port did not open.",
          "list"},
         {kListTests, "Print the name of every test --run takes and exit."},
         {kSet,
          "Answer a test's question: NAME is the dialog's field or title (Speed=120, "
          "\"Open File=ticket.bin\"); unanswered questions take the dialog's initial value.",
          "name=value"},
-        {kReport, "With --run, write a JUnit XML report to FILE (- for standard output).", "file"},
+        {kReport,
+         "With --run, write a JUnit XML report to FILE (- for standard output); an old FILE is "
+         "replaced only by a complete report.",
+         "file"},
         {kCheckPrinted, "With --run, ask the printer after each printing test whether it printed."},
     };
 }

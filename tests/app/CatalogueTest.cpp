@@ -11,9 +11,9 @@
 #include <functional>
 
 #include "Widget.h"
-#include "questions/DSInputDialog.h"
 #include "catalogue/FontCheckBlock.h"
 #include "catalogue/QueryTexts.h"
+#include "questions/DSInputDialog.h"
 #include "support/MemoryOracle.h"
 #include "support/ModalWatcher.h"
 #include "support/ScriptedPrinter.h"
@@ -282,6 +282,30 @@ class CatalogueTest : public WindowSuite {
         watcher->queue(rejectAnswer());
         QCOMPARE(printedThroughFile(w, [&] { RunCatalogueItem(w, "PrintFile", "Bin File"); }),
                  QByteArray());
+    }
+
+    // A text file is read a piece at a time, yet printed as the one text it is: a character cut
+    // at a piece's end (here a surrogate pair across the first 64 Ki characters) goes out whole.
+    void aLongTextFileIsPrintedAsOneText() {
+        const QString text = QString(65535, 'a') + QString::fromUtf8("\xF0\x9F\x98\x80 tail\n");
+        const QString txt = dir.path() + "/long.txt";
+        QFile txtFile(txt);
+        QVERIFY(txtFile.open(QIODevice::WriteOnly));
+        txtFile.write("\xFF\xFE" +
+                      QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+        txtFile.close();
+        Widget w;
+        watcher->queueFile(txt);
+        const QByteArray printed =
+            printedThroughFile(w, [&] { RunCatalogueItem(w, "PrintFile", "Txt File"); });
+        QCOMPARE(printed, sentBy([&](KVPrinterHandle* h) {
+                     Pos_SetMultiByteMode(h);
+                     Pos_SetMultiByteEncoding(h, 1);
+                     Pos_PrintTextInUTF8(h, reinterpret_cast<const char16_t*>(text.utf16()));
+                     Pos_FeedLine(h, 3);
+                     Pos_Beep(h, 3, 300);
+                 }));
+        QVERIFY(watcher->takeMessages().isEmpty());
     }
 
     // Warnings and query outcomes open over the tool's window, not in the middle of the screen.

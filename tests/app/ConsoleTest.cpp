@@ -1,9 +1,13 @@
 // The command console's pieces without a window: the send notations, the receive renderings,
 // the display limit and the save object.
+#include <sys/stat.h>
+
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QtTest>
 
+#include "ActionContext.h"
 #include "console/FileSending.h"
 #include "console/ReceiveDisplay.h"
 #include "console/ReceiveRenderer.h"
@@ -130,17 +134,56 @@ class ConsoleTest : public QObject {
         QCOMPARE(file.readAll(), QByteArray("ab\0\xFF", 4));
     }
 
-    void filesToSendAreReadWholeOrNotAtAll() {
+    // A file goes out byte for byte, streamed in however many pieces it takes; what is not a
+    // regular file that can be read is refused with the reason and nothing is sent, without
+    // waiting on a FIFO that nobody writes.
+    void filesAreSentWholeOrRefusedWithTheReason_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        QByteArray pieces(5 * 1024 * 1024 + 7, '\0');
+        for (int i = 0; i < pieces.size(); ++i) pieces[i] = char(i * 7 + i / 4096);
+        QTest::newRow("a few bytes") << "file" << QByteArray("\x1b@\0", 3) << QString();
+        QTest::newRow("several pieces") << "file" << pieces << QString();
+        QTest::newRow("empty") << "file" << QByteArray() << QString();
+        QTest::newRow("missing") << "none" << QByteArray() << "No such file or directory";
+        QTest::newRow("FIFO") << "fifo" << QByteArray() << "it is not a regular file";
+        QTest::newRow("folder") << "folder" << QByteArray() << "it is not a regular file";
+    }
+    void filesAreSentWholeOrRefusedWithTheReason() {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
-        QFile file(dir.path() + "/cmd.bin");
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray("\x1b@\0", 3));
-        file.close();
-        QString reason;
-        QCOMPARE(readFileToSend("  " + file.fileName() + " ", &reason), QByteArray("\x1b@\0", 3));
-        QVERIFY(!readFileToSend(dir.path() + "/none.bin", &reason));
-        QVERIFY2(reason.startsWith("Cannot read the file \"" + dir.path() + "/none.bin\": "),
-                 qPrintable(reason));
+        const QString path = dir.path() + "/cmd.bin";
+        if (kind == "file") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(content), content.size());
+        } else if (kind == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == "folder") {
+            QVERIFY(QDir(dir.path()).mkdir("cmd.bin"));
+        }
+        KVPrinterHandle* handle = Port_OpenMemory(64u << 20);
+        ActionContext context(handle);
+        sendFileRaw(context, "  " + path + " ");
+        const QByteArray sent(reinterpret_cast<const char*>(Port_GetMemoryData(handle)),
+                              Port_GetMemoryLength(handle));
+        Port_Close(handle);
+        const ActionNotices notices = context.notices();
+        if (reason.isEmpty()) {
+            QVERIFY(notices.isEmpty());
+            QVERIFY(sent == content);
+            QCOMPARE(context.total(), qint64(content.size()));
+        } else {
+            QCOMPARE(notices.size(), 1);
+            QVERIFY2(notices[0].text == "Cannot read the file \"" + path + "\": " + reason ||
+                         notices[0].text.startsWith("Cannot read the file \"" + path +
+                                                    "\": " + reason + " "),
+                     qPrintable(notices[0].text));
+            QVERIFY(sent.isEmpty());
+        }
     }
 };
 

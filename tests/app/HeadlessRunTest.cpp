@@ -1,13 +1,23 @@
-// The tool without a window: `corvanta --run` against the virtual printer over loopback, each
-// program a process of its own, with no display at all. Outcomes are read from the exit status,
-// the lines and the JUnit report (parsed back with an XML reader); durations never.
+// The tool without a window: `corvanta --run` against the virtual printer over loopback (or a
+// file port), each program a process of its own, with no display at all. Outcomes are read from
+// the exit status, the lines and the JUnit report (parsed back with an XML reader); durations
+// never.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 #include "LoopbackTcpPeer.h"
 #include "catalogue/FunctionTestCatalogue.h"
@@ -64,14 +74,16 @@ struct ToolRun {
     QString errors;
 };
 
-// Starts the tool with no display of any kind in its environment.
-void startTool(QProcess& tool, const QStringList& arguments) {
+// Starts the tool with no display of any kind in its environment; `wrapper` runs it (the tool's
+// command line follows the wrapper's).
+void startTool(QProcess& tool, const QStringList& arguments, QStringList wrapper = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         environment.remove(name);
     }
     tool.setProcessEnvironment(environment);
-    tool.start(CORVANTA_PROGRAM, arguments);
+    wrapper << CORVANTA_PROGRAM << arguments;
+    tool.start(wrapper.takeFirst(), wrapper);
 }
 
 // What the started tool did, once it has ended.
@@ -137,6 +149,79 @@ bool writeFile(const QString& path, const QByteArray& content) {
 QByteArray fileContent(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Reads a FIFO on a thread of its own as a printer would, keeping only the count of the bytes and
+// the first and last few of them, so that gigabytes cost no memory.
+class CountingFifoReader {
+  public:
+    explicit CountingFifoReader(const QString& path) {
+        descriptor_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+        ::fcntl(descriptor_, F_SETPIPE_SZ, 1 << 20);  // fewer turns; the default works too
+        thread_ = std::thread([this] { readUntilStopped(); });
+    }
+    ~CountingFifoReader() { stop(); }
+
+    // Reads what the writers left and stops; call once they are gone.
+    void stop() {
+        stopping_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (descriptor_ >= 0) ::close(descriptor_);
+        descriptor_ = -1;
+    }
+    qint64 count() const { return count_; }
+    QByteArray head() const { return head_; }
+    QByteArray tail() const { return tail_; }
+
+  private:
+    static constexpr int kKept = 16;
+
+    void readUntilStopped() {
+        std::vector<char> buffer(1 << 20);
+        for (;;) {
+            const ssize_t n = ::read(descriptor_, buffer.data(), buffer.size());
+            if (n > 0) {
+                keep(buffer.data(), int(n));
+                continue;
+            }
+            // Nothing now: no writer yet, or the writer is between writes, or gone.
+            if (n < 0 && errno != EAGAIN) return;
+            if (stopping_) return;
+            pollfd wait{descriptor_, POLLIN, 0};
+            if (::poll(&wait, 1, 20) <= 0 || (wait.revents & POLLHUP)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+    }
+    void keep(const char* bytes, int n) {
+        count_ += n;
+        if (head_.size() < kKept) head_ += QByteArray(bytes, std::min(n, kKept - head_.size()));
+        tail_ =
+            (tail_ + QByteArray(bytes + std::max(0, n - kKept), std::min(n, kKept))).right(kKept);
+    }
+
+    int descriptor_ = -1;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+    qint64 count_ = 0;
+    QByteArray head_, tail_;
+};
+
+// Runs the tool with `folder` a file system of its own, in a mount namespace of its own: 16 KiB
+// holding an old report.xml ("old"), then filled up. After the tool the wrapper tells on standard
+// error, as "after: CONTENT | NAMES", what report.xml holds and what the folder has.
+ToolRun runToolOnAFullDisk(const QString& folder, const QStringList& arguments) {
+    static const QString script =
+        "mount -t tmpfs -o size=16k tmpfs \"$0\" || exit 99\n"
+        "printf old > \"$0/report.xml\"\n"
+        "cat /dev/zero > \"$0/filler\" 2> /dev/null\n"
+        "\"$@\"; status=$?\n"
+        "echo \"after: $(cat \"$0/report.xml\") | $(ls -A \"$0\" | tr '\\n' ' ')\" >&2\n"
+        "exit $status\n";
+    QProcess tool;
+    startTool(tool, arguments,
+              {"unshare", "--mount", "--propagation", "private", "sh", "-c", script, folder});
+    return toolRun(tool);
 }
 
 const QString kUnicodePage = "UnicodeTest/Basic Latin U+0000-U+007F";
@@ -291,6 +376,114 @@ class HeadlessRunTest : public QObject {
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.errors.contains(message), qPrintable(run.errors));
         QVERIFY(run.lines.isEmpty());
+    }
+
+    // A file too large for one read (over 2 GiB) goes out whole, streamed: a sparse 3 GiB file
+    // reaches a FIFO read as a printer reads, every byte, its first and last bytes in place.
+    void aFileOverTwoGigabytesIsSentWhole() {
+        QTemporaryDir folder;
+        constexpr qint64 kSize = qint64(3) << 30;
+        const QString file = folder.filePath("large.bin");
+        QFile large(file);
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QVERIFY(large.write("FIRST") == 5 && large.resize(kSize) && large.seek(kSize - 4));
+        QCOMPARE(large.write("LAST"), qint64(4));
+        large.close();
+        const QString printer = folder.filePath("printer");
+        QCOMPARE(::mkfifo(QFile::encodeName(printer).constData(), 0600), 0);
+        CountingFifoReader reader(printer);
+        const ToolRun run = runTool({"--port", "file:" + printer, "--run", "file:" + file});
+        reader.stop();
+        QVERIFY2(run.exitCode == 0, qPrintable(run.lines.join('\n') + run.errors));
+        QCOMPARE(run.lines, QStringList{"PASS file:" + file + ": Done"});
+        QCOMPARE(reader.count(), kSize);
+        QCOMPARE(reader.head(), QByteArray("FIRST").append(11, '\0'));
+        QCOMPARE(reader.tail(), QByteArray(12, '\0').append("LAST"));
+    }
+
+    // A FIFO given as the file to send fails its test at once with the reason; it is not waited
+    // on for bytes that never come.
+    void aFifoIsRefusedAsAFileToSend() {
+        QTemporaryDir folder;
+        const QString fifo = folder.filePath("ticket.bin");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const ToolRun run = runTool({"--port", "file:/dev/null", "--run", "file:" + fifo});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.lines.size(), 1);
+        QVERIFY2(run.lines[0].startsWith("FAIL file:" + fifo + ": Cannot read the file \"" + fifo +
+                                         "\": it is not a regular file"),
+                 qPrintable(run.lines[0]));
+    }
+
+    // A report that cannot be written ends with status 2 and the reason, not with a quiet
+    // empty report: a device is refused before the run (renaming over it would replace the
+    // device), and standard output that takes nothing fails at the end.
+    void aReportThatCannotBeWrittenExitsWithTwo_data() {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("standardOutput");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a device") << "/dev/full" << QString() << "not a regular file";
+        QTest::newRow("standard output full") << "-"
+                                              << "/dev/full"
+                                              << "No space left on device";
+    }
+    void aReportThatCannotBeWrittenExitsWithTwo() {
+        QFETCH(QString, report);
+        QFETCH(QString, standardOutput);
+        QFETCH(QString, reason);
+        QProcess tool;
+        if (!standardOutput.isEmpty()) tool.setStandardOutputFile(standardOutput);
+        startTool(tool, {"--port", "file:/dev/null", "--run", "hex:1B40", "--report", report});
+        const ToolRun run = toolRun(tool);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.errors.contains("cannot write the report " + report + ": " + reason),
+                 qPrintable(run.errors));
+        QVERIFY(QFileInfo("/dev/full").exists() && !QFileInfo("/dev/full").isFile());
+        QCOMPARE(QDir("/dev").entryList({"full*"}, QDir::AllEntries | QDir::System | QDir::Hidden),
+                 QStringList{"full"});
+    }
+
+    // A disk that fills up: status 2 with the reason, the old report as it was, and no
+    // temporary file left behind.
+    void aFullDiskKeepsTheOldReport() {
+        QTemporaryDir folder;
+        const ToolRun run =
+            runToolOnAFullDisk(folder.path(), {"--port", "file:/dev/null", "--run", "hex:1B40",
+                                               "--report", folder.filePath("report.xml")});
+        // Without the right to make a mount namespace and mount in it, there is no full disk.
+        if (run.exitCode == 99 || run.errors.startsWith("unshare:"))
+            QSKIP(qPrintable("cannot mount a small file system: " + run.errors));
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.lines, QStringList{"PASS hex:1B40: Done"});
+        QVERIFY2(run.errors.contains(": No space left on device\n"), qPrintable(run.errors));
+        QVERIFY2(run.errors.contains("after: old | filler report.xml \n"), qPrintable(run.errors));
+    }
+
+    // The old report is replaced only by a complete new one: a run whose port does not open
+    // leaves it as it was, a run that ends replaces it; no temporary file stays either way.
+    void anOldReportIsReplacedOnlyByANewOne_data() {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("port did not open") << "tcp:127.0.0.1:1" << 3;
+        QTest::newRow("run ended") << "file:/dev/null" << 0;
+    }
+    void anOldReportIsReplacedOnlyByANewOne() {
+        QFETCH(QString, port);
+        QFETCH(int, exitCode);
+        QTemporaryDir folder;
+        const QString report = folder.filePath("report.xml");
+        QVERIFY(writeFile(report, "old"));
+        const ToolRun run = runTool({"--port", port, "--run", "hex:1B40", "--report", report});
+        QCOMPARE(run.exitCode, exitCode);
+        if (exitCode == 0) {
+            const Report xml = readReport(fileContent(report));
+            QVERIFY(xml.valid);
+            QCOMPARE(xml.cases, QStringList{"hex/1B40"});
+        } else {
+            QCOMPARE(fileContent(report), QByteArray("old"));
+        }
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"report.xml"});
     }
 
     // A port that does not open ends with status 3 and the port's reason.

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <regex>
 #include <string>
 #include <thread>
@@ -365,6 +366,71 @@ TEST(VirtualPrinterService, JobsNotSavedAreReportedFailed) {
     EXPECT_NE(removed.Errors().find("Cannot write the job log"), std::string::npos)
         << removed.Errors();
     EXPECT_EQ(removed.StopWith(SIGTERM), 0);
+}
+
+// A print-result query asks about the job sent before it, so the job in progress ends there and
+// is saved before the answer: "printed" comes with the job's files whole on disk, and a job that
+// cannot be saved then (its folder removed after it began, or a disk too full for its picture) is
+// answered failed, the reason said, not lost after a "printed". No cut ends these jobs, nor a pause
+// (--job-timeout 0).
+TEST(VirtualPrinterService, APrintResultIsAnsweredOnceTheJobIsSaved) {
+    const std::string printed("\x37\x22", 2);
+    const std::string failed("\x37\x33", 2);
+    // A picture of noise: its PNG cannot be smaller than its 72 KiB of dots.
+    std::string picture =
+        std::string("\x1Dv0\x00", 4) + char(72) + '\0' + char(1000 % 256) + char(1000 / 256);
+    std::mt19937 noise(42);
+    for (int i = 0; i < 72 * 1000; ++i) picture += char(noise());
+    struct Case {
+        const char* name;
+        bool smallDisk;     // the folder a 64 KiB file system
+        bool removeFolder;  // once the job has begun
+        std::string job;
+        std::string answer;  // its first two bytes
+        const char* reason;  // said on standard error
+    };
+    const Case cases[] = {
+        {"saved", false, false, "no cut yet\n", printed, ""},
+        {"folder removed", false, true, "no cut yet\n", failed, "Cannot name the job log"},
+        {"disk full", true, false, picture, failed, "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        const std::string jobs = folder.Path() + "/jobs";
+        std::filesystem::create_directory(jobs);
+        std::vector<std::string> wrapper;
+        if (c.smallDisk) {
+            wrapper = {"unshare",
+                       "--mount",
+                       "--propagation",
+                       "private",
+                       "sh",
+                       "-c",
+                       "mount -t tmpfs -o size=64k tmpfs \"$0\" && exec \"$@\"",
+                       jobs};
+        }
+        RunningPrinter printer(folder.Path(),
+                               {"--out", jobs, "--no-discovery", "--job-timeout", "0"},
+                               RunningPrinter::Mode::Headless, wrapper);
+        if (c.smallDisk && printer.Port() == 0)
+            GTEST_SKIP() << "cannot mount a small file system: " << printer.Errors();
+        ASSERT_NE(printer.Port(), 0) << printer.Errors();
+        Client client(printer.Port());
+        // The status answer shows the job has begun: its log is open in the folder.
+        ASSERT_TRUE(client.Send(c.job + kStatusRequest));
+        ASSERT_EQ(client.Receive(1), "\x16");
+        if (c.removeFolder) std::filesystem::remove_all(jobs);
+        ASSERT_TRUE(client.Send(PrintResultRequest('a')));
+        const std::string answer = client.Receive(7);
+        EXPECT_EQ(answer.substr(0, 3), c.answer + 'a');
+        if (c.answer == printed) {
+            EXPECT_TRUE(WholePng(jobs + "/job-0001.png"));
+            EXPECT_EQ(ReadFile(jobs + "/job-0001.txt"), c.job);
+        }
+        EXPECT_NE(printer.Errors().find(c.reason), std::string::npos) << printer.Errors();
+        EXPECT_EQ(printer.StopWith(SIGTERM), 0);
+    }
 }
 
 // A full disk: the job whose log does not fit is answered failed with the reason said, leaves no

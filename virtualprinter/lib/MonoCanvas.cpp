@@ -102,6 +102,25 @@ struct FileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
 };
 
+// Where libpng writes: the file, and the system's reason when a write failed (a full disk), so
+// that the failure says why rather than only that the encoding stopped.
+struct PngOutput {
+    FILE* file;
+    volatile int writeErrno = 0;  // read after the long jump out of libpng
+};
+
+void WritePngBytes(png_structp png, png_bytep bytes, png_size_t length) {
+    auto* output = static_cast<PngOutput*>(png_get_io_ptr(png));
+    if (std::fwrite(bytes, 1, length, output->file) != length) {
+        output->writeErrno = errno;
+        png_error(png, "Write Error");
+    }
+}
+
+void FlushPngBytes(png_structp png) {
+    std::fflush(static_cast<PngOutput*>(png_get_io_ptr(png))->file);
+}
+
 }  // namespace
 
 bool MonoCanvas::WritePng(const std::string& path, int border, std::string* error) const {
@@ -112,14 +131,18 @@ bool MonoCanvas::WritePng(const std::string& path, int border, std::string* erro
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
+    PngOutput output{file.get()};
     if (info == nullptr || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        if (error) *error = "Cannot encode the PNG: " + path;
+        if (error) {
+            *error = output.writeErrno != 0 ? std::strerror(output.writeErrno) + (": " + path)
+                                            : "Cannot encode the PNG: " + path;
+        }
         return false;
     }
     const int outWidth = std::max(1, width_ + 2 * border);
     const int outHeight = std::max(1, height_ + 2 * border);
-    png_init_io(png, file.get());
+    png_set_write_fn(png, &output, WritePngBytes, FlushPngBytes);
     png_set_IHDR(png, info, outWidth, outHeight, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

@@ -118,6 +118,11 @@ void VirtualPrinter::OnPrintResultRequest(const Command& command) {
         Log(command, "off line: not answered");
         return;
     }
+    // The query asks about the job sent before it, which a printer has printed by the time it
+    // answers: a job in progress ends here and is saved first, so that "printed" is said only of
+    // a job whose files are whole on disk.
+    if (paper_.Inked())
+        FinishJob(command.offset, "a print-result query asks whether it printed", true);
     // A job that could not be saved did not print, as far as anyone can see.
     const std::string notSaved = sink_->SaveProblem();
     const bool failed = conditions_->failJobs || conditions_->paperOut || !notSaved.empty();
