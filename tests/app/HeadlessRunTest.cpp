@@ -378,11 +378,12 @@ class HeadlessRunTest : public QObject {
         QVERIFY(run.lines.isEmpty());
     }
 
-    // A file too large for one read (over 2 GiB) goes out whole, streamed: a sparse 3 GiB file
-    // reaches a FIFO read as a printer reads, every byte, its first and last bytes in place.
+    // A file too large for one read goes out whole, streamed: a sparse file just over 2 GiB (where
+    // reading it whole gave nothing) reaches a FIFO read as a printer reads, every byte, its first
+    // and last bytes in place.
     void aFileOverTwoGigabytesIsSentWhole() {
         QTemporaryDir folder;
-        constexpr qint64 kSize = qint64(3) << 30;
+        constexpr qint64 kSize = (qint64(2) << 30) + (qint64(1) << 20);
         const QString file = folder.filePath("large.bin");
         QFile large(file);
         QVERIFY(large.open(QIODevice::WriteOnly));
