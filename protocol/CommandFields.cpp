@@ -92,6 +92,10 @@ std::string VisibleLines(const std::string& text) {
     return Visible(reinterpret_cast<const uint8_t*>(text.data()), text.size(), "", '\n');
 }
 
+std::string VisibleText(const std::string& text) {
+    return Visible(reinterpret_cast<const uint8_t*>(text.data()), text.size(), "", 0);
+}
+
 void AppendUtf8(std::string* text, char32_t code) {
     if (code < 0x80) {
         *text += char(code);

@@ -38,6 +38,8 @@ constexpr size_t kShownBytes = 64;
 void AppendQuotedStart(const uint8_t* bytes, size_t length, std::string* out);
 // The same for a text file: line ends kept, quotes and backslashes as they are.
 std::string VisibleLines(const std::string& text);
+// The same for one line of text shown on a terminal: line breaks escaped too.
+std::string VisibleText(const std::string& text);
 // The length of the UTF-8 character at `bytes` (1-4), or 0 when the bytes there are not one.
 size_t Utf8Length(const uint8_t* bytes, size_t available);
 bool IsUtf8(const std::string& text);

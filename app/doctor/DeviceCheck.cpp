@@ -13,6 +13,7 @@
 #include "DeviceHolders.h"
 #include "DoctorReport.h"
 #include "ErrnoText.h"
+#include "ShellCommand.h"
 #include "SysfsRoot.h"
 #include "UsbPrinterInterfaces.h"
 
@@ -58,14 +59,28 @@ bool groupActive(gid_t gid) {
 }
 
 // A rule that gives one printer (by its USB ids) to a group, instead of opening every device.
+// Empty when sysfs gives no ids, or texts that are not ids: those never go into a rule.
 std::string usbRule(const std::string& path, const std::string& group) {
     const auto ids = usbIdsOfNode(path);
-    if (ids.first.empty()) return {};
+    if (!isUsbId(ids.first) || !isUsbId(ids.second)) return {};
     const std::string rule = "SUBSYSTEM==\"usbmisc\", KERNEL==\"lp[0-9]*\", ATTRS{idVendor}==\"" +
                              ids.first + "\", ATTRS{idProduct}==\"" + ids.second + "\", GROUP=\"" +
                              group + "\", MODE=\"0660\"";
-    return "echo '" + rule + "' | sudo tee /etc/udev/rules.d/60-printer-" + ids.first + "-" +
-           ids.second + ".rules && sudo udevadm control --reload && sudo udevadm trigger";
+    return ShellCommand("echo ")
+        .word(rule)
+        .own(" | sudo tee /etc/udev/rules.d/60-printer-" + ids.first + "-" + ids.second +
+             ".rules && sudo udevadm control --reload && sudo udevadm trigger")
+        .text();
+}
+
+// Opens the node to every member of the group until the next boot.
+std::string groupAccess(const std::string& path, const std::string& group) {
+    return ShellCommand("sudo chgrp " + group + " -- ")
+        .word(path)
+        .own(" && sudo chmod 0660 -- ")
+        .word(path)
+        .own("  # until the next boot; a udev rule lasts")
+        .text();
 }
 
 std::string usualGroup(const std::string& path) {
@@ -81,22 +96,22 @@ void explainDenied(const std::string& path, const struct stat& node, DoctorRepor
         report.problem(kSection,
                        "Neither " + user + " nor its groups may read and write " + path +
                            " (group " + group + " has no read and write permission).",
-                       !rule.empty()
-                           ? rule
-                           : "sudo chgrp " + wanted + " " + path + " && sudo chmod 0660 " + path +
-                                 "  # until the next boot; a udev rule lasts");
+                       !rule.empty() ? rule : groupAccess(path, wanted));
         return;
     }
     if (!userInGroup(node.st_gid)) {
         report.problem(
             kSection,
             "The group " + group + " may use " + path + "; user " + user + " is not in it.",
-            "sudo usermod -aG " + group + " $USER  # then log out and in again");
+            ShellCommand("sudo usermod -aG ")
+                .word(group)
+                .own(" $USER  # then log out and in again")
+                .text());
     } else if (!groupActive(node.st_gid)) {
         report.problem(kSection,
                        "User " + user + " is in the group " + group +
                            ", but this login started before that; log out and in again.",
-                       "newgrp " + group);
+                       ShellCommand("newgrp ").word(group).text());
     } else {
         report.problem(kSection, "The system refuses " + path + " to " + user +
                                      " although the group " + group +
@@ -134,7 +149,13 @@ void reportHolders(const std::string& path, const std::string& rooted, DoctorRep
 }  // namespace
 
 void checkDevice(const std::string& path, DoctorReport& report) {
-    const std::string rooted = SysfsRoot() + path.substr(path.find_first_not_of('/'));
+    const size_t nameStart = path.find_first_not_of('/');
+    if (nameStart == std::string::npos) {
+        report.problem(kSection, "The port names no device (\"" + path +
+                                     "\"): give a device's path, such as /dev/usb/lp0.");
+        return;
+    }
+    const std::string rooted = SysfsRoot() + path.substr(nameStart);
     struct stat node {};
     if (::stat(rooted.c_str(), &node) != 0) {
         const bool usb = isUsbPrinterNode(path);

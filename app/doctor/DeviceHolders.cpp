@@ -5,28 +5,32 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 
 #include "SysfsRoot.h"
 
 namespace {
 
+// Enough of a command line to know the program and its arguments; a longer one is cut.
+const size_t kMaxCommandLineLength = 4096;
+
 bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool isNumber(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(),
-                                        [](unsigned char c) { return std::isdigit(c) != 0; });
+// A process's directory name: a pid, of nine digits at most so that it fits an int (Linux's
+// have seven at most).
+bool isProcessId(const std::string& text) {
+    return !text.empty() && text.size() <= 9 &&
+           std::all_of(text.begin(), text.end(),
+                       [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
 std::string commandLine(const std::string& processDirectory) {
-    std::ifstream file(processDirectory + "/cmdline");
-    std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    bool cut = false;
+    std::string line = ReadSysfsFile(processDirectory + "/cmdline", kMaxCommandLineLength, &cut);
     while (!line.empty() && line.back() == '\0') line.pop_back();
     std::replace(line.begin(), line.end(), '\0', ' ');
-    return line;
+    return cut ? line + "…" : line;
 }
 
 // The print service starts a backend with the device URI as its first argument, so the program
@@ -62,7 +66,7 @@ DeviceHolderSearch findDeviceHolders(const std::string& path) {
     const std::string proc = SysfsRoot() + "proc/";
     const std::string self = std::to_string(::getpid());
     for (const std::string& pid : ListDirectory(proc, "")) {
-        if (!isNumber(pid)) continue;
+        if (!isProcessId(pid)) continue;
         search.searched = true;
         const std::string directory = proc + pid;
         if (pid == self || !holdsFile(directory, device, &search.someHidden)) continue;

@@ -3,8 +3,8 @@
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
-#include <QThread>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 #include "Doctor.h"
 #include "DoctorReportFormat.h"
@@ -24,13 +24,10 @@ DiagnosisDialog::DiagnosisDialog(const CommandLinePort& port, QWidget* parent)
     layout->addWidget(report_);
     layout->addWidget(buttons);
     resize(720, 480);
-    checks_ = QThread::create([this, port] { text_ = doctorReportText(diagnose(port)); });
-    connect(checks_, &QThread::finished, this,
-            [this] { report_->setPlainText(QString::fromStdString(text_)); });
-    checks_->start();
-}
-
-DiagnosisDialog::~DiagnosisDialog() {
-    checks_->wait();
-    delete checks_;
+    // The future keeps the report until the watcher or the pool lets go of it, so a dialog
+    // closed first leaves the task nothing of its own to touch.
+    connect(&checks_, &QFutureWatcher<QString>::finished, this,
+            [this] { report_->setPlainText(checks_.result()); });
+    checks_.setFuture(QtConcurrent::run(
+        [port] { return QString::fromStdString(doctorReportText(diagnose(port))); }));
 }

@@ -1,25 +1,24 @@
 #pragma once
 
 #include <QDialog>
-#include <string>
+#include <QFutureWatcher>
+#include <QString>
 
 #include "CommandLinePort.h"
 
 class QPlainTextEdit;
-class QThread;
 
 // The doctor's report for a port that did not open, as the window shows it: the checks run on a
-// thread of their own (a silent network port takes seconds), the text appears when they end.
+// thread of the application's pool (a silent network port takes seconds), the text appears when
+// they end. Closing the dialog never waits for them: checks still running finish on their own
+// and their report is dropped.
 class DiagnosisDialog : public QDialog {
     Q_OBJECT
 
   public:
     DiagnosisDialog(const CommandLinePort& port, QWidget* parent);
-    // Waits for the checks: they end within seconds, and their thread must not outlive us.
-    ~DiagnosisDialog() override;
 
   private:
     QPlainTextEdit* report_;
-    QThread* checks_;
-    std::string text_;
+    QFutureWatcher<QString> checks_;
 };

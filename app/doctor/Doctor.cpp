@@ -39,8 +39,9 @@ std::string usbNodeOfIds(const std::string& idText) {
     unsigned product = 0;
     if (std::sscanf(idText.c_str(), "VID:0x%4x,PID:0x%4x", &vendor, &product) != 2) return {};
     for (const UsbPrinterInterface& printer : listUsbPrinterInterfaces()) {
-        if (std::stoul("0" + printer.vendorId, nullptr, 16) == vendor &&
-            std::stoul("0" + printer.productId, nullptr, 16) == product)
+        if (isUsbId(printer.vendorId) && isUsbId(printer.productId) &&
+            std::stoul(printer.vendorId, nullptr, 16) == vendor &&
+            std::stoul(printer.productId, nullptr, 16) == product)
             return printer.node;
     }
     return {};

@@ -4,9 +4,17 @@
 
 #include <memory>
 
+#include "CommandFields.h"
 #include "DoctorReport.h"
 
 namespace {
+
+// Findings carry names from the machine (devices, processes, queues): their control bytes and
+// bytes that are not UTF-8 are shown as \xNN, so nothing acts on a terminal and JSON stays
+// valid UTF-8.
+std::string shown(const std::string& text) {
+    return CommandFields::VisibleText(text);
+}
 
 std::string summary(const DoctorReport& report) {
     const int problems = report.problemCount();
@@ -18,7 +26,7 @@ std::string summary(const DoctorReport& report) {
 
 std::string doctorReportText(const DoctorReport& report) {
     std::string text = "Corvanta doctor";
-    if (!report.port().empty()) text += " for " + report.port();
+    if (!report.port().empty()) text += " for " + shown(report.port());
     text += "\n";
     std::string section;
     for (const DoctorFinding& finding : report.findings()) {
@@ -26,23 +34,24 @@ std::string doctorReportText(const DoctorReport& report) {
             section = finding.section;
             text += "\n" + section + "\n";
         }
-        text += "  [" + std::string(verdictName(finding.verdict)) + "] " + finding.text + "\n";
-        if (!finding.fix.empty()) text += "      fix: " + finding.fix + "\n";
+        text +=
+            "  [" + std::string(verdictName(finding.verdict)) + "] " + shown(finding.text) + "\n";
+        if (!finding.fix.empty()) text += "      fix: " + shown(finding.fix) + "\n";
     }
     return text + "\n" + summary(report) + "\n";
 }
 
 std::string doctorReportJson(const DoctorReport& report) {
     const std::unique_ptr<cJSON, decltype(&cJSON_Delete)> root(cJSON_CreateObject(), cJSON_Delete);
-    cJSON_AddStringToObject(root.get(), "port", report.port().c_str());
+    cJSON_AddStringToObject(root.get(), "port", shown(report.port()).c_str());
     cJSON_AddNumberToObject(root.get(), "problems", report.problemCount());
     cJSON* findings = cJSON_AddArrayToObject(root.get(), "findings");
     for (const DoctorFinding& finding : report.findings()) {
         cJSON* item = cJSON_CreateObject();
         cJSON_AddStringToObject(item, "section", finding.section.c_str());
         cJSON_AddStringToObject(item, "verdict", verdictName(finding.verdict));
-        cJSON_AddStringToObject(item, "text", finding.text.c_str());
-        if (!finding.fix.empty()) cJSON_AddStringToObject(item, "fix", finding.fix.c_str());
+        cJSON_AddStringToObject(item, "text", shown(finding.text).c_str());
+        if (!finding.fix.empty()) cJSON_AddStringToObject(item, "fix", shown(finding.fix).c_str());
         cJSON_AddItemToArray(findings, item);
     }
     char* printed = cJSON_Print(root.get());

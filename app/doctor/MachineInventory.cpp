@@ -6,6 +6,7 @@
 
 #include "DoctorReport.h"
 #include "PortLists.h"
+#include "ShellCommand.h"
 #include "UsbPrinterInterfaces.h"
 
 namespace {
@@ -24,6 +25,15 @@ std::string describe(const UsbPrinterInterface& printer) {
            (printer.product.empty() ? "" : " (" + printer.product + ")") + " at " + printer.name;
 }
 
+// Binds the interface to usblp: its name written to the driver's bind file. printf, not echo,
+// writes it unchanged whatever it starts with or holds.
+std::string bindToUsblp(const std::string& interfaceName) {
+    return ShellCommand("printf %s ")
+        .word(interfaceName)
+        .own(" | sudo tee /sys/bus/usb/drivers/usblp/bind")
+        .text();
+}
+
 void reportUsbPrinter(const UsbPrinterInterface& printer, bool loaded, DoctorReport& report) {
     if (!printer.node.empty()) {
         report.passed(kDevices, describe(printer) + " is served by usblp as " + printer.node + ".");
@@ -32,19 +42,20 @@ void reportUsbPrinter(const UsbPrinterInterface& printer, bool loaded, DoctorRep
                        describe(printer) + " has no device node: the usblp driver is not loaded.",
                        "sudo modprobe usblp");
     } else if (printer.driver == "usbfs") {
+        const std::string bind = bindToUsblp(printer.name);
         report.problem(kDevices,
                        describe(printer) +
                            " is claimed by a program through libusb (a CUPS usb "
                            "backend does this), so usblp made no node.",
-                       "lpstat -v  # the queue using it; or give it back to usblp: echo -n " +
-                           printer.name + " | sudo tee /sys/bus/usb/drivers/usblp/bind");
+                       "lpstat -v  # the queue using it" +
+                           (bind.empty() ? "" : "; or give it back to usblp: " + bind));
     } else {
         report.problem(kDevices,
                        describe(printer) +
                            " has no device node: usblp is loaded but not bound to "
                            "it" +
                            (printer.driver.empty() ? "." : " (bound to " + printer.driver + ")."),
-                       "echo -n " + printer.name + " | sudo tee /sys/bus/usb/drivers/usblp/bind");
+                       bindToUsblp(printer.name));
     }
 }
 
@@ -77,11 +88,15 @@ void reportQueue(const cups_dest_t& queue, DoctorReport& report) {
         report.passed(kQueues, text + " passes raw bytes.");
         return;
     }
-    report.problem(
-        kQueues,
-        text + " has a driver (" + model +
-            "): it may filter raw bytes; a raw queue for the same device passes them.",
-        "sudo lpadmin -p " + name + "-raw -E -v " + (uri.empty() ? "URI" : uri) + " -m raw");
+    report.problem(kQueues,
+                   text + " has a driver (" + model +
+                       "): it may filter raw bytes; a raw queue for the same device passes them.",
+                   ShellCommand("sudo lpadmin -p ")
+                       .word(name + "-raw")
+                       .own(" -E -v ")
+                       .word(uri.empty() ? "URI" : uri)
+                       .own(" -m raw")
+                       .text());
 }
 
 void reportQueues(DoctorReport& report) {

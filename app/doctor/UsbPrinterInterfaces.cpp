@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
-#include <fstream>
+#include <algorithm>
+#include <cctype>
+#include <sstream>
 
 #include "SysfsRoot.h"
 
@@ -10,6 +12,8 @@ namespace {
 
 const char kUsbDevices[] = "sys/bus/usb/devices/";
 const char kPrinterClass[] = "07";
+// /proc/modules has a line of about 60 bytes for each module loaded; a few thousand fit.
+const size_t kMaxModulesLength = 1 << 20;
 
 std::string linkTargetName(const std::string& link) {
     char target[4096];
@@ -46,7 +50,7 @@ std::vector<UsbPrinterInterface> listUsbPrinterInterfaces() {
 
 bool usblpLoaded() {
     if (::access((SysfsRoot() + "sys/module/usblp").c_str(), F_OK) == 0) return true;
-    std::ifstream modules(SysfsRoot() + "proc/modules");
+    std::istringstream modules(ReadSysfsFile(SysfsRoot() + "proc/modules", kMaxModulesLength));
     std::string line;
     while (std::getline(modules, line)) {
         if (line.compare(0, 6, "usblp ") == 0) return true;
@@ -59,4 +63,9 @@ std::pair<std::string, std::string> usbIdsOfNode(const std::string& node) {
     // The class entry's device is the interface; its parent directory is the USB device.
     const std::string device = SysfsRoot() + "sys/class/usbmisc/" + name + "/device/..";
     return {ReadSysfsAttribute(device + "/idVendor"), ReadSysfsAttribute(device + "/idProduct")};
+}
+
+bool isUsbId(const std::string& text) {
+    return text.size() == 4 && std::all_of(text.begin(), text.end(),
+                                           [](unsigned char c) { return std::isxdigit(c) != 0; });
 }

@@ -16,51 +16,23 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "CommandFields.h"
+#include "CorvantaRun.h"
 #include "FakeSysfs.h"
 #include "PrivateCups.h"
 #include "PseudoTerminal.h"
+#include "ShellCommand.h"
 
 extern char** environ;
 
 namespace {
-
-struct DoctorRun {
-    int status = -1;
-    std::string output;
-};
-
-std::string quoted(const std::string& word) {
-    return "'" + word + "'";
-}
-
-// Runs the tool, as the user `uid` when one is given (only root can change user).
-DoctorRun runCorvanta(const std::vector<std::string>& arguments, int uid = -1) {
-    std::string line;
-    if (uid >= 0)
-        line = "setpriv --reuid=" + std::to_string(uid) + " --regid=" + std::to_string(uid) +
-               " --clear-groups ";
-    line += quoted(CORVANTA_PROGRAM);
-    for (const std::string& argument : arguments) line += " " + quoted(argument);
-    DoctorRun run;
-    FILE* pipe = ::popen((line + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return run;
-    char chunk[4096];
-    size_t count = 0;
-    while ((count = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) run.output.append(chunk, count);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-DoctorRun runDoctor(std::vector<std::string> arguments, int uid = -1) {
-    arguments.insert(arguments.begin(), "--doctor");
-    return runCorvanta(arguments, uid);
-}
 
 // A program started for the test and stopped at its end.
 class ChildProgram {
@@ -123,6 +95,11 @@ int freePort() {
 
 const int kNobody = 65534;
 
+// Outside a real root (a user namespace maps only its own user) there is no other user.
+bool canBecomeNobody() {
+    return std::system("setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null") == 0;
+}
+
 class DoctorTree : public FakeSysfs {
   protected:
     void SetUp() override {
@@ -154,9 +131,7 @@ struct DeniedCase {
 };
 
 TEST_F(DoctorTree, ANodeTheUserMayNotOpenNamesTheGroupAndTheCommand) {
-    // Outside a real root (a user namespace maps only its own user) there is no other user.
-    if (std::system("setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null") != 0)
-        GTEST_SKIP() << "cannot become an unprivileged user here";
+    if (!canBecomeNobody()) GTEST_SKIP() << "cannot become an unprivileged user here";
     AddUsbPrinter("lp0", "1-1", "04b8", "0202");
     const DeniedCase cases[] = {
         {"group may write",
@@ -172,7 +147,7 @@ TEST_F(DoctorTree, ANodeTheUserMayNotOpenNamesTheGroupAndTheCommand) {
     for (const DeniedCase& denied : cases) {
         SCOPED_TRACE(denied.name);
         AddNode("/dev/usb/lp0", "lp", denied.mode);
-        const DoctorRun run = runDoctor({"--port", "usb:/dev/usb/lp0"}, kNobody);
+        const CorvantaRun run = RunDoctor({"--port", "usb:/dev/usb/lp0"}, kNobody);
         EXPECT_EQ(run.status, 1) << run.output;
         for (const std::string& text : denied.expected)
             EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
@@ -184,7 +159,7 @@ TEST_F(DoctorTree, AUsbPrinterWithoutANodeNamesUsblp) {
     WriteFile("/sys/bus/usb/devices/1-1/idProduct", "0e15");
     WriteFile("/sys/bus/usb/devices/1-1/product", "TM-T20");
     WriteFile("/sys/bus/usb/devices/1-1:1.0/bInterfaceClass", "07");
-    const DoctorRun unloaded = runDoctor({});
+    const CorvantaRun unloaded = RunDoctor({});
     EXPECT_EQ(unloaded.status, 1);
     EXPECT_NE(unloaded.output.find("USB printer 04b8:0e15 (TM-T20) at 1-1:1.0 has no device node: "
                                    "the usblp driver is not loaded."),
@@ -193,10 +168,10 @@ TEST_F(DoctorTree, AUsbPrinterWithoutANodeNamesUsblp) {
     EXPECT_NE(unloaded.output.find("fix: sudo modprobe usblp"), std::string::npos);
 
     MakeDirectory("/sys/module/usblp");
-    const DoctorRun unbound = runDoctor({});
+    const CorvantaRun unbound = RunDoctor({});
     EXPECT_NE(unbound.output.find("usblp is loaded but not bound to it."), std::string::npos)
         << unbound.output;
-    EXPECT_NE(unbound.output.find("echo -n 1-1:1.0 | sudo tee /sys/bus/usb/drivers/usblp/bind"),
+    EXPECT_NE(unbound.output.find("printf %s 1-1:1.0 | sudo tee /sys/bus/usb/drivers/usblp/bind"),
               std::string::npos);
 }
 
@@ -226,9 +201,9 @@ TEST_F(DoctorTree, APseudoTerminalHeldByAnotherProcessNamesIt) {
         ASSERT_GT(holder.pid(), 0);
         const std::string named = holding.named + std::to_string(holder.pid()) + holding.after;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        DoctorRun run;
+        CorvantaRun run;
         do {  // until the child has opened the terminal and become the program
-            run = runDoctor({"--port", "com:" + terminal.SlavePath()});
+            run = RunDoctor({"--port", "com:" + terminal.SlavePath()});
         } while (run.output.find(named) == std::string::npos &&
                  std::chrono::steady_clock::now() < deadline);
         EXPECT_NE(run.output.find(named), std::string::npos) << run.output;
@@ -242,7 +217,7 @@ TEST_F(DoctorTree, AnHttpServerWhereThePrinterShouldBeIsNotARawPort) {
     const ChildProgram server(
         {"python3", "-m", "http.server", "--bind", "127.0.0.1", std::to_string(port)});
     ASSERT_TRUE(waitUntilListening("127.0.0.1", port));
-    const DoctorRun run = runDoctor({"--port", "tcp:127.0.0.1:" + std::to_string(port)});
+    const CorvantaRun run = RunDoctor({"--port", "tcp:127.0.0.1:" + std::to_string(port)});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("Port " + std::to_string(port) + " connects."), std::string::npos)
         << run.output;
@@ -257,7 +232,7 @@ TEST_F(DoctorTree, ARefusedPortBesideAnIppServerPointsToRawPrinting) {
     const ChildProgram server({"python3", "-m", "http.server", "--bind", "127.0.0.7", "631"});
     ASSERT_TRUE(waitUntilListening("127.0.0.7", 631));
     const std::string refused = std::to_string(freePort());
-    const DoctorRun run = runDoctor({"--port", "tcp:127.0.0.7:" + refused});
+    const CorvantaRun run = RunDoctor({"--port", "tcp:127.0.0.7:" + refused});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(
         run.output.find("The port does not connect: Connection refused: 127.0.0.7:" + refused),
@@ -310,7 +285,7 @@ TEST_F(VirtualPrinterPort, APrinterIsJudgedByItsStatus) {
     for (const StatusCase& status : cases) {
         SCOPED_TRACE(status.name);
         startPrinter(status.conditions);
-        const DoctorRun run = runDoctor({"--port", portText()});
+        const CorvantaRun run = RunDoctor({"--port", portText()});
         EXPECT_EQ(run.status, status.exitStatus) << run.output;
         for (const std::string& text : status.expected)
             EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
@@ -319,7 +294,7 @@ TEST_F(VirtualPrinterPort, APrinterIsJudgedByItsStatus) {
 
 TEST_F(VirtualPrinterPort, TheJsonFormParses) {
     startPrinter({});
-    const DoctorRun run = runDoctor({"--port", portText(), "--format", "json"});
+    const CorvantaRun run = RunDoctor({"--port", portText(), "--format", "json"});
     EXPECT_EQ(run.status, 0);
     cJSON* report = cJSON_Parse(run.output.c_str());
     ASSERT_NE(report, nullptr) << run.output;
@@ -376,7 +351,7 @@ TEST_F(DoctorQueues, QueuesShowTheirDeviceAndWhetherTheyPassRawBytes) {
     const int added = Run({"lpadmin", "-p", "d", "-E", "-v", "capture:/nowhere", "-P", path});
     ::unlink(path);
     ASSERT_EQ(added, 0) << Log();
-    const DoctorRun run = runDoctor({"--port", "prn:q"});
+    const CorvantaRun run = RunDoctor({"--port", "prn:q"});
     EXPECT_NE(run.output.find("[ok] The print server has the queue q."), std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("[ok] Queue q on capture:"), std::string::npos) << run.output;
@@ -388,7 +363,7 @@ TEST_F(DoctorQueues, QueuesShowTheirDeviceAndWhetherTheyPassRawBytes) {
     EXPECT_NE(run.output.find("fix: sudo lpadmin -p d-raw -E -v capture:/nowhere -m raw"),
               std::string::npos);
 
-    const DoctorRun missing = runDoctor({"--port", "prn:absent"});
+    const CorvantaRun missing = RunDoctor({"--port", "prn:absent"});
     EXPECT_NE(missing.output.find("[problem] The print server has no queue absent."),
               std::string::npos)
         << missing.output;
@@ -406,9 +381,306 @@ TEST(Doctor, AWrongCommandLineIsAUsageError) {
         {{"--doctor", "--port", "serial:/dev/ttyS0"}, "names no port kind"},
     };
     for (const UsageCase& usage : cases) {
-        const DoctorRun run = runCorvanta(usage.arguments);
+        const CorvantaRun run = RunCorvanta(usage.arguments);
         EXPECT_EQ(run.status, 2) << run.output;
         EXPECT_NE(run.output.find(usage.message), std::string::npos) << run.output;
+    }
+}
+
+// What a POSIX shell printed for `script`, run in a directory of its own, and whether anything
+// made a file there.
+struct ShellRun {
+    std::string output;
+    bool madeFiles = true;
+};
+
+ShellRun runShell(const std::string& script) {
+    ShellRun run;
+    char directory[] = "/tmp/doctor-shell-XXXXXX";
+    if (::mkdtemp(directory) == nullptr) return run;
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addchdir_np(&actions, directory);
+    const char* argv[] = {"sh", "-c", script.c_str(), nullptr};
+    pid_t pid = -1;
+    const int spawned =
+        ::posix_spawnp(&pid, "sh", &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    char chunk[4096];
+    ssize_t count = 0;
+    while ((count = ::read(out[0], chunk, sizeof chunk)) > 0)
+        run.output.append(chunk, static_cast<size_t>(count));
+    ::close(out[0]);
+    if (spawned == 0) ::waitpid(pid, nullptr, 0);
+    run.madeFiles = !std::filesystem::is_empty(directory);
+    std::filesystem::remove_all(directory);
+    return run;
+}
+
+// Whether a text reaches a terminal as it is: no control byte but line ends, no C1 character,
+// nothing that is not UTF-8.
+bool showsAsItIs(const std::string& text) {
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        if (CommandFields::VisibleText(line) != line) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// Names a hostile machine can give: each one a command if pasted unquoted, or bytes a terminal
+// acts on.
+const std::vector<std::string> kHostileNames = {
+    "$(id>X)",
+    "`id>X`",
+    "x;id>X",
+    "x\nid>X",
+    "two words",
+    "it's \"quoted\"",
+    "-rf",
+    "\x1b]0;title\x07",
+    "\x1b[2J\x07lp",
+    "lp\xff\xfe",
+    "\xc2\x9b"
+    "31m",
+    "x\r\t|&<>*?~#!{}[]\\%",
+};
+
+TEST(ShellWord, AHostileNameComesBackFromTheShellUnchangedAndRunsNothing) {
+    for (const std::string& name : kHostileNames) {
+        SCOPED_TRACE(CommandFields::VisibleText(name));
+        const std::optional<std::string> word = shellWord(name);
+        ASSERT_TRUE(word.has_value());
+        EXPECT_TRUE(showsAsItIs(*word)) << CommandFields::VisibleText(*word);
+        EXPECT_EQ(word->find('\n'), std::string::npos);
+        const ShellRun run = runShell("printf %s " + *word);
+        EXPECT_EQ(run.output, name) << *word;
+        EXPECT_FALSE(run.madeFiles) << *word;
+    }
+}
+
+struct WordCase {
+    std::string text;
+    std::optional<std::string> word;
+};
+
+TEST(ShellWord, PlainWordsStayAsTheyAreAndOthersAreSingleQuoted) {
+    const WordCase cases[] = {
+        {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {"1-1:1.0", "1-1:1.0"},
+        {"capture:/nowhere", "capture:/nowhere"},
+        {"", "''"},
+        {"$(id>X)", "'$(id>X)'"},
+        {"two words", "'two words'"},
+        {"it's", "'it'\\''s'"},
+        {"Caf\xc3\xa9 \xe2\x84\x96", "'Caf\xc3\xa9 \xe2\x84\x96'"},
+        {"lp\x07", "'lp'\"$(printf '\\007')\""},
+        {"\x1b"
+         "a\n",
+         std::nullopt},  // printf's output loses the line break at its end
+        {std::string("a\0b", 3), std::nullopt},
+    };
+    for (const WordCase& quoting : cases) {
+        SCOPED_TRACE(CommandFields::VisibleText(quoting.text));
+        EXPECT_EQ(shellWord(quoting.text), quoting.word);
+    }
+    EXPECT_EQ(ShellCommand("kill ").word("-9 1").own("  # a comment").text(),
+              "kill '-9 1'  # a comment");
+    EXPECT_EQ(ShellCommand("kill ").word("1\n").own(" && echo").text(), "");
+}
+
+// A tree whose USB printer interface, of the name given, is not bound although usblp is loaded.
+class UnboundInterface : public DoctorTree {
+  protected:
+    void addUnboundInterface(const std::string& name) const {
+        std::filesystem::remove_all(root_ + "/sys/bus/usb/devices");
+        const std::string device = "/sys/bus/usb/devices/" + name.substr(0, name.find(':'));
+        WriteFile(device + "/idVendor", "04b8");
+        WriteFile(device + "/idProduct", "0e15");
+        WriteFile(device + "/product", "TM\x1b[2J\x07\xff");
+        WriteFile("/sys/bus/usb/devices/" + name + "/bInterfaceClass", "07");
+        MakeDirectory("/sys/module/usblp");
+    }
+};
+
+// The command of the fix that binds the interface, up to its pipe.
+std::string bindCommand(const std::string& output) {
+    const std::string pipe = " | sudo tee /sys/bus/usb/drivers/usblp/bind";
+    const size_t end = output.find(pipe);
+    if (end == std::string::npos) return {};
+    const size_t start = output.rfind("fix: ", end);
+    return start == std::string::npos ? std::string() : output.substr(start + 5, end - start - 5);
+}
+
+TEST_F(UnboundInterface, AnInterfaceNameInAFixComesBackFromTheShellUnchanged) {
+    for (const std::string& suffix : kHostileNames) {
+        const std::string name = "1-1:1.0" + suffix;
+        if (name.find('/') != std::string::npos) continue;
+        SCOPED_TRACE(CommandFields::VisibleText(name));
+        addUnboundInterface(name);
+        const CorvantaRun run = RunDoctor({});
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_TRUE(showsAsItIs(run.output)) << CommandFields::VisibleText(run.output);
+        EXPECT_NE(run.output.find("(TM\\x1B[2J\\x07\\xFF)"), std::string::npos) << run.output;
+        const std::string command = bindCommand(run.output);
+        ASSERT_EQ(command.compare(0, 10, "printf %s "), 0) << run.output;
+        const ShellRun shell = runShell(command);
+        EXPECT_EQ(shell.output, name) << command;
+        EXPECT_FALSE(shell.madeFiles) << command;
+    }
+}
+
+TEST_F(UnboundInterface, TheJsonFormIsUtf8WhateverTheMachineNames) {
+    addUnboundInterface("1-1:1.0\x1b]0;title\x07\xff");
+    const CorvantaRun run = RunDoctor({"--format", "json"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(CommandFields::IsUtf8(run.output)) << CommandFields::VisibleText(run.output);
+    cJSON* report = cJSON_Parse(run.output.c_str());
+    ASSERT_NE(report, nullptr) << run.output;
+    std::string fixes;
+    const cJSON* finding = nullptr;
+    cJSON_ArrayForEach(finding, cJSON_GetObjectItem(report, "findings")) {
+        const char* fix = cJSON_GetStringValue(cJSON_GetObjectItem(finding, "fix"));
+        if (fix != nullptr) fixes += std::string("fix: ") + fix + "\n";
+    }
+    cJSON_Delete(report);
+    const ShellRun shell = runShell(bindCommand(fixes));
+    EXPECT_EQ(shell.output, "1-1:1.0\x1b]0;title\x07\xff") << fixes;
+}
+
+// A printer node nobody may open, whose ids and name sysfs and /dev give.
+struct RuleCase {
+    const char* name;
+    std::string node;
+    std::string vendorId;
+    std::string fix;
+};
+
+TEST_F(DoctorTree, OnlyRealUsbIdsGoIntoAUdevRule) {
+    if (!canBecomeNobody()) GTEST_SKIP() << "cannot become an unprivileged user here";
+    const RuleCase cases[] = {
+        {"a vendor id that ends the rule's quotes", "/dev/usb/lp0", "04b8\"' ; id>X; echo '",
+         "fix: sudo chgrp lp -- /dev/usb/lp0 && sudo chmod 0660 -- /dev/usb/lp0  # until the next "
+         "boot"},
+        {"a vendor id too long", "/dev/usb/lp0", "04b8a", "fix: sudo chgrp lp -- /dev/usb/lp0 &&"},
+        {"a node with a command in its name", "/dev/usb/lp0$(id>X)", "",
+         "fix: sudo chgrp lp -- '/dev/usb/lp0$(id>X)' && sudo chmod 0660 -- '/dev/usb/lp0$(id>X)'"},
+        {"a node with spaces", "/dev/usb/lp0 /etc/shadow", "",
+         "fix: sudo chgrp lp -- '/dev/usb/lp0 /etc/shadow' && sudo chmod 0660 -- '/dev/usb/lp0 "
+         "/etc/shadow'"},
+    };
+    for (const RuleCase& rule : cases) {
+        SCOPED_TRACE(rule.name);
+        std::filesystem::remove_all(root_ + "/sys");
+        std::filesystem::remove_all(root_ + "/dev");
+        if (!rule.vendorId.empty()) AddUsbPrinter("lp0", "1-1", rule.vendorId, "0202");
+        AddNode(rule.node, "lp", 0600);
+        const CorvantaRun run = RunDoctor({"--port", "usb:" + rule.node}, kNobody);
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find(rule.fix), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("rules.d"), std::string::npos) << run.output;
+    }
+}
+
+// A process of a constructed /proc that holds the node; its name and command line as given.
+class HeldNode : public DoctorTree {
+  protected:
+    void SetUp() override {
+        DoctorTree::SetUp();
+        WriteFile("/dev/ttyUSB0", "");
+        MakeDirectory("/proc/4242/fd");
+        std::filesystem::create_symlink(root_ + "/dev/ttyUSB0", root_ + "/proc/4242/fd/3");
+    }
+    void setProcessFile(const std::string& name, const std::string& bytes) const {
+        std::filesystem::remove(root_ + "/proc/4242/" + name);
+        std::ofstream(root_ + "/proc/4242/" + name) << bytes;
+    }
+    void linkProcessFile(const std::string& name, const std::string& target) const {
+        std::filesystem::remove(root_ + "/proc/4242/" + name);
+        std::filesystem::create_symlink(target, root_ + "/proc/4242/" + name);
+    }
+    void makeFifo(const std::string& name) const {
+        std::filesystem::remove(root_ + "/proc/4242/" + name);
+        ASSERT_EQ(::mkfifo((root_ + "/proc/4242/" + name).c_str(), 0600), 0);
+    }
+};
+
+TEST_F(HeldNode, AHoldersNameAndCommandLineAreShownEscapedAndBounded) {
+    setProcessFile("comm", "evil\x1b]0;title\x07\n");
+    std::string arguments = std::string("sh\0-c\0", 6);
+    arguments += std::string(1 << 20, 'a');
+    setProcessFile("cmdline", arguments);
+    const CorvantaRun run = RunDoctor({"--port", "com:/dev/ttyUSB0"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(showsAsItIs(run.output)) << CommandFields::VisibleText(run.output);
+    const size_t held =
+        run.output.find("is held by process 4242 (evil\\x1B]0;title\\x07: sh -c aaa");
+    ASSERT_NE(held, std::string::npos) << run.output.substr(0, 2000);
+    const size_t lineEnd = run.output.find('\n', held);
+    EXPECT_LT(lineEnd - held, 5000u);
+    EXPECT_EQ(run.output.substr(lineEnd - std::string("a…).").size(), std::string("a…).").size()),
+              "a…).");
+}
+
+TEST_F(HeldNode, AFifoOrADeviceWhereATextShouldBeIsNotRead) {
+    makeFifo("comm");
+    linkProcessFile("cmdline", "/dev/zero");
+    std::filesystem::create_directories(root_ + "/sys/bus/usb/devices/1-1:1.0");
+    ASSERT_EQ(::mkfifo((root_ + "/sys/bus/usb/devices/1-1:1.0/bInterfaceClass").c_str(), 0600), 0);
+    std::filesystem::create_directories(root_ + "/proc");
+    ASSERT_EQ(::mkfifo((root_ + "/proc/modules").c_str(), 0600), 0);
+    const CorvantaRun held = RunDoctor({"--port", "com:/dev/ttyUSB0"});
+    EXPECT_FALSE(held.timedOut()) << held.output;
+    EXPECT_EQ(held.status, 1) << held.output;
+    EXPECT_NE(held.output.find("/dev/ttyUSB0 is held by process 4242 ()."), std::string::npos)
+        << held.output;
+    // /proc/modules is read when a USB printer node is missing.
+    const CorvantaRun missing = RunDoctor({"--port", "usb:/dev/usb/lp0"});
+    EXPECT_FALSE(missing.timedOut()) << missing.output;
+    EXPECT_NE(missing.output.find("fix: sudo modprobe usblp"), std::string::npos) << missing.output;
+    std::filesystem::remove(root_ + "/proc/modules");
+    std::filesystem::create_symlink("/dev/zero", root_ + "/proc/modules");
+    const CorvantaRun endless = RunDoctor({"--port", "usb:/dev/usb/lp0"});
+    EXPECT_FALSE(endless.timedOut()) << endless.output;
+    EXPECT_NE(endless.output.find("fix: sudo modprobe usblp"), std::string::npos) << endless.output;
+}
+
+struct OddPortCase {
+    std::string port;
+    int status;
+    std::string finding;
+};
+
+TEST_F(DoctorTree, PortsThatNameNoDeviceGetAFindingNotAnAbort) {
+    // A USB id sysfs writes too long for a number, and a process number too long for a pid.
+    WriteFile("/sys/bus/usb/devices/1-1/idVendor", "ffffffffffffffffffffffff");
+    WriteFile("/sys/bus/usb/devices/1-1/idProduct", "0202");
+    WriteFile("/sys/bus/usb/devices/1-1:1.0/bInterfaceClass", "07");
+    MakeDirectory("/sys/bus/usb/devices/1-1:1.0/usbmisc/lp0");
+    MakeDirectory("/sys/module/usblp");
+    WriteFile("/dev/usb/lp0", "");
+    MakeDirectory("/proc/99999999999999999999/fd");
+    std::filesystem::create_symlink(root_ + "/dev/usb/lp0",
+                                    root_ + "/proc/99999999999999999999/fd/3");
+    const OddPortCase cases[] = {
+        {"usb:/", 1, "[problem] The port names no device (\"/\")"},
+        {"usb:///", 1, "[problem] The port names no device (\"///\")"},
+        {"lpt:/", 1, "[problem] The port names no device (\"/\")"},
+        {"com:/", 1, "[problem] The port names no device (\"/\")"},
+        {"usb:VID:0xffff,PID:0x0202", 1,
+         "[problem] No USB printer with the ids VID:0xffff,PID:0x0202"},
+        {"usb:/dev/usb/lp0", 0, "[ok] This user can open /dev/usb/lp0"},
+    };
+    for (const OddPortCase& odd : cases) {
+        SCOPED_TRACE(odd.port);
+        const CorvantaRun run = RunDoctor({"--port", odd.port});
+        EXPECT_EQ(run.status, odd.status) << run.output;
+        EXPECT_NE(run.output.find(odd.finding), std::string::npos) << run.output;
     }
 }
 

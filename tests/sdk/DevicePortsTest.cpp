@@ -4,6 +4,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -45,6 +48,31 @@ TEST_F(PortLists, SerialPortsInNaturalOrderWithoutEmptySlots) {
     EXPECT_EQ(required, needed);
     EXPECT_EQ(Port_EnumCom(nullptr, 0, &required), 0);
     EXPECT_EQ(required, needed);
+}
+
+// A FIFO where sysfs has an attribute: the list neither opens it for long nor waits for a writer.
+// Should the list block all the same, the test ends it by writing the FIFO and fails.
+TEST_F(PortLists, AFifoInPlaceOfAnAttributeDoesNotBlockTheList) {
+    AddTty("ttyS0", true);
+    AddTty("ttyS1", true);
+    const std::string fifo = root_ + "/sys/class/tty/ttyS1/type";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::promise<int> listed;
+    std::future<int> count = listed.get_future();
+    std::thread lister([&listed] {
+        char16_t buffer[64];
+        unsigned int required = 0;
+        listed.set_value(Port_EnumCom(buffer, sizeof buffer, &required));
+    });
+    const bool ended = count.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    if (!ended) {
+        std::ofstream writer(fifo);
+        writer << "4\n";
+    }
+    lister.join();
+    EXPECT_TRUE(ended) << "the list waited for the FIFO";
+    EXPECT_EQ(count.get(), 2);
 }
 
 TEST_F(PortLists, EmptyTreesGiveEmptyLists) {

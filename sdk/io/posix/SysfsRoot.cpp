@@ -1,11 +1,14 @@
 #include "SysfsRoot.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 
 namespace {
 
@@ -21,6 +24,20 @@ bool NaturalLess(const std::string& a, const std::string& b) {
     return split(a) < split(b);
 }
 
+// Sysfs and proc attributes are regular files. Anything else in their place (a FIFO, a link to
+// a device) is not opened at all: opening can block, or act on the device. -1 when not opened.
+int OpenRegularFile(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    // The name may have been given to something else between the two looks.
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 }  // namespace
 
 std::string SysfsRoot() {
@@ -30,14 +47,29 @@ std::string SysfsRoot() {
     return path;
 }
 
+std::string ReadSysfsFile(const std::string& path, size_t limit, bool* cut) {
+    if (cut != nullptr) *cut = false;
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) return {};
+    // One byte past the limit tells whether there was more.
+    std::string text(limit + 1, '\0');
+    size_t length = 0;
+    while (length < text.size()) {
+        const ssize_t count = ::read(fd, &text[length], text.size() - length);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        length += static_cast<size_t>(count);
+    }
+    ::close(fd);
+    if (length > limit && cut != nullptr) *cut = true;
+    text.resize(std::min(length, limit));
+    return text;
+}
+
 std::string ReadSysfsAttribute(const std::string& path) {
-    // Attributes are short; a bounded read keeps a file that never ends (a link to a character
-    // device, say) from being read for ever.
+    // Attributes are short: a page at most.
     constexpr size_t kMaxAttributeLength = 4096;
-    std::ifstream file(path);
-    std::string value(kMaxAttributeLength, '\0');
-    file.read(&value[0], static_cast<std::streamsize>(value.size()));
-    value.resize(static_cast<size_t>(file.gcount()));
+    const std::string value = ReadSysfsFile(path, kMaxAttributeLength);
     return value.substr(0, value.find('\n'));
 }
 

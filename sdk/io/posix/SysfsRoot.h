@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,13 @@
 // /sys. Device paths handed out stay the real "/dev/..." names.
 std::string SysfsRoot();
 
-// Reads a small sysfs attribute, without its trailing newline; empty when it cannot be read.
+// Reads at most `limit` bytes of a regular file, as sysfs and proc attributes are, setting `*cut`
+// when the file held more. Never blocks: anything but a regular file (a FIFO, a device) gives an
+// empty text, as a file that cannot be read does.
+std::string ReadSysfsFile(const std::string& path, size_t limit, bool* cut = nullptr);
+
+// Reads a small sysfs attribute (a page at most), without its trailing newline; empty when it
+// cannot be read or is not a regular file.
 std::string ReadSysfsAttribute(const std::string& path);
 
 // The entries of a directory whose names start with `prefix`, in natural order
