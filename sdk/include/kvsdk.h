@@ -167,7 +167,15 @@ KVSDK_API int Port_DiscardUnsent(KVPrinterHandle* handle);
  * Nothing received is lost to a read callback set late: the first one set on a handle is first
  * given, on the calling thread before Port_SetReadCallback returns, the bytes that arrived since
  * the open and were not taken by Port_Read or Port_Skip (a printer's greeting, a reply already
- * streaming), then every later byte in order on the reader thread.
+ * streaming), then every later byte in order on the reader thread, whether or not anything
+ * calls Port_Read.
+ * Port_Read and Port_Skip take from the last 16383 received bytes the handle keeps. While a read
+ * callback is set, bytes the callback already had give way to new ones once 16383 wait unread:
+ * Port_Read on such a handle then gets the most recent bytes, and the older ones it did not take
+ * in time are gone for it (never for the callback). Bytes that came while no callback was set
+ * never give way, and on a handle without a read callback no received byte is ever dropped: with
+ * 16383 bytes unread, the handle takes nothing more from the connection until Port_Read or
+ * Port_Skip makes room.
  * The closed callback is never missed: when the port has already closed (a printer that hangs
  * up right after accepting the connection may be gone before the open returns) and no closed
  * callback was told, setting one calls it at once, on the calling thread, before
