@@ -333,7 +333,14 @@ KVSDK_API int Pos_PrintTextInUTF8(KVPrinterHandle* handle, const char16_t* text)
  * of the whole exchange. Results: a value >= 0, or a KVResultCode (KV_ERROR_PORT also when the
  * port closes during the wait), or the port's own write error passed through. An answer that
  * cannot be the query's (a status byte always has bits 1 and 4 set and bits 0 and 7 clear; the
- * buffer query's answer bits 4 and 7 clear) gives KV_ERROR_READ, never success. */
+ * buffer query's answer bits 4 and 7 clear) gives KV_ERROR_READ, never success.
+ * Only answers to requests a query sent are taken: bytes received before its request are
+ * dropped, and so are answers still owed to an earlier query on the handle that gave up (a
+ * printer answers in order, so they come first; the handle counts up to 8 of them). After such a
+ * query the next status query may wait up to 0.2 s longer for its answer, and the next buffer or
+ * print-result query may drop its first answer if an owed one never comes. A lone byte can only
+ * be checked by its fixed bits: the buffer query's answer has two, so one stray byte in four
+ * (noise on the line) passes for it. */
 
 /* The four real-time status bytes, the first received in the low byte: printer status, off-line
  * cause, error cause, paper sensors; never negative. KV_ERROR_READ for bytes that are not status
@@ -343,7 +350,9 @@ KVSDK_API int Pos_QueryPrinterStatus(KVPrinterHandle* handle, unsigned int timeo
  * second without an answer. */
 KVSDK_API int Pos_QueryPrinterBufferEmpty(KVPrinterHandle* handle, unsigned int timeoutMs);
 /* 0 when the job sent before printed. Each call numbers its request with the handle's next
- * sequence number (1, 2, ... 9, 0, 1 ...); a silent printer is asked for its real-time status. */
+ * sequence number (1, 2, ... 9, 0, 1 ...). A printer silent for a second, and one still silent
+ * 0.25 s before the deadline, is asked for its real-time status (10 04 01); a status byte is
+ * believed only as the answer to that request, and KV_ERROR_PRINTER_OFFLINE is its off-line bit. */
 KVSDK_API int Pos_QueryPrintResult(KVPrinterHandle* handle, unsigned int timeoutMs);
 /* 0 when the printer proves to be one of ours, KV_ERROR_UNKNOWN_PRINTER when it does not. The
  * exchange:
