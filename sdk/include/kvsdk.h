@@ -48,7 +48,11 @@ extern "C" {
 /* The opaque object behind every open port. */
 typedef struct KVPrinterHandle KVPrinterHandle;
 
-/* ---- Opening ---------------------------------------------------------------------------- */
+/* ---- Opening ----------------------------------------------------------------------------
+ * At most 100 ports may be open at once in a process, memory ports included. Past that every
+ * Port_Open* returns NULL (the port it reached is closed again at once: a TCP printer sees a
+ * connection that ends) and Port_GetLastErrorText() says "Too many open ports: at most 100 can be
+ * open at once"; each Port_Close frees a place. */
 
 /* A port that collects written bytes in memory, up to `capacity` bytes (all-or-nothing writes,
  * never readable). Used to compose documents before sending them elsewhere. The capacity is at
@@ -57,7 +61,11 @@ KVSDK_API KVPrinterHandle* Port_OpenMemory(unsigned int capacity);
 
 /* A network printer over TCP: `address` is dotted IPv4 or a host name. The name lookup and the
  * connect together give up after `timeoutMs` (0: when the system does); a name the resolver has
- * not answered by then fails with "The name NAME did not resolve in time". TCP keep-alive probes the connection after a
+ * not answered by then fails with "The name NAME did not resolve in time". A lookup left behind
+ * that way runs on until the resolver gives up (on a thread of its own): an open of the same name
+ * meanwhile waits for that lookup instead of starting another, and while 16 lookups nobody waits
+ * for still run, an open by another name fails at once with "The name NAME was not looked up: 16
+ * earlier lookups still wait for the name server". TCP keep-alive probes the connection after a
  * minute of silence. The From form connects from the given local address (NULL or "": any). */
 KVSDK_API KVPrinterHandle* Port_OpenTcp(const char* address, unsigned short port,
                                         unsigned int timeoutMs);
