@@ -417,5 +417,5 @@ int KVPosPrinter::QueryPrintResult(unsigned int timeoutMs, unsigned int sequence
 }
 
 int KVPosPrinter::CheckPrinter(unsigned int timeoutMs) {
-    return ::CheckPrinter(GetIO(), timeoutMs);
+    return ::CheckPrinter(GetIO(), timeoutMs, owedAnswers_);
 }

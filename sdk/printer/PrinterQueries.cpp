@@ -202,24 +202,25 @@ int QueryPrinterBufferEmpty(KVIO* port, unsigned int timeoutMs, OwedAnswers& owe
     // This query's requests not answered yet: each is answered, in order, once the printer has
     // worked through what came before it.
     unsigned int unanswered = 0;
-    const auto giveUp = [&](int result) {
+    const auto endWith = [&](int result) {
         owed.Owe(late + unanswered);
         return result;
     };
     for (;;) {
-        if (!port->IsOpened()) return giveUp(KV_ERROR_PORT);
-        if (deadline.Passed()) return giveUp(KV_ERROR_TIMEOUT);
+        if (!port->IsOpened()) return endWith(KV_ERROR_PORT);
+        if (deadline.Passed()) return endWith(KV_ERROR_TIMEOUT);
         const int sent = WriteRequest(port, kPaperSensorStatus, deadline);
-        if (sent != 0) return giveUp(sent);
+        if (sent != 0) return endWith(sent);
         ++unanswered;
         const Clock::time_point askAgain = deadline.Within(kByteWait);
         unsigned char answer = 0;
         int got = 0;
+        // Answers owed to earlier queries come first: they are dropped.
         while ((got = port->ReadBefore(&answer, 1, askAgain)) == 1 && late > 0) --late;
-        if (got < 0) return giveUp(KV_ERROR_READ);
+        if (got < 0) return endWith(KV_ERROR_READ);
         if (got == 1) {
             --unanswered;
-            return giveUp(IsPaperSensorStatus(answer) ? 0 : KV_ERROR_READ);
+            return endWith(IsPaperSensorStatus(answer) ? 0 : KV_ERROR_READ);
         }
     }
 }
@@ -232,13 +233,13 @@ int QueryPrintResult(KVIO* port, unsigned int timeoutMs, unsigned int sequence,
     // This query's real-time status requests not answered yet: a status byte means something
     // only as the answer to one of them.
     unsigned int asked = 0;
-    const auto giveUp = [&](int result) {
+    const auto endWith = [&](int result) {
         owed.Owe(late + asked);
         return result;
     };
     KVCommandBuffer request = kPrintResult;
     const int sent = WriteRequest(port, request.AppendLE32(sequence), deadline);
-    if (sent != 0) return giveUp(sent);
+    if (sent != 0) return endWith(sent);
     for (;;) {
         unsigned char byte = 0;
         // A silent printer is asked for its real-time status, whose answer tells off-line.
@@ -247,7 +248,7 @@ int QueryPrintResult(KVIO* port, unsigned int timeoutMs, unsigned int sequence,
             if (result == 0) ++asked;
             return result;
         });
-        if (waited != 0) return giveUp(waited);
+        if (waited != 0) return endWith(waited);
         int result = kKeepWaiting;
         if (byte == kPrintResultMark) {
             result = ReadPrintResultReply(port, deadline, sequence);
@@ -257,7 +258,7 @@ int QueryPrintResult(KVIO* port, unsigned int timeoutMs, unsigned int sequence,
             --asked;
             result = CheckRealTimeStatus(byte);
         }
-        if (result != kKeepWaiting) return giveUp(result);
+        if (result != kKeepWaiting) return endWith(result);
     }
 }
 
@@ -272,18 +273,27 @@ void IdentityAnswer(const unsigned char digits[4], unsigned char answer[6]) {
     answer[5] = static_cast<unsigned char>(sum & 0xFF);
 }
 
-int CheckPrinter(KVIO* port, unsigned int timeoutMs) {
+int CheckPrinter(KVIO* port, unsigned int timeoutMs, OwedAnswers& owed) {
     if (port == nullptr || !port->IsOpened()) return KV_ERROR_PORT;
     const ExchangeDeadline deadline(timeoutMs);
-    port->SkipAvailable();
+    unsigned int late = AnswersStillOwed(port, owed);
     unsigned char digits[4];
     for (unsigned char& digit : digits) digit = RandomDigit();
     KVCommandBuffer request = kIdentityRequest;
     const int sent = WriteRequest(port, request.Append(digits, 4), deadline);
     if (sent != 0) return sent;
     unsigned char reply[8];
-    const int waited = WaitForByte(port, deadline, reply, [] { return 0; });
-    if (waited != 0) return waited;
+    int waited = 0;
+    // Answers owed to earlier queries come first; the reply starts with its mark.
+    for (;;) {
+        waited = WaitForByte(port, deadline, reply, [] { return 0; });
+        if (waited != 0 || reply[0] == kIdentityMarks[0] || late == 0) break;
+        --late;
+    }
+    if (waited != 0) {
+        owed.Owe(late);
+        return waited;
+    }
     unsigned char expected[6];
     IdentityAnswer(digits, expected);
     const bool valid = ReadAnswer(port, reply + 1, 7, deadline) == 7 &&

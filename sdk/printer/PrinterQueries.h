@@ -24,7 +24,7 @@ int QueryPrinterBufferEmpty(KVIO* port, unsigned int timeoutMs, OwedAnswers& owe
 int QueryPrintResult(KVIO* port, unsigned int timeoutMs, unsigned int sequence,
                      OwedAnswers& owed);
 // 0 when the printer answers the identity exchange correctly.
-int CheckPrinter(KVIO* port, unsigned int timeoutMs);
+int CheckPrinter(KVIO* port, unsigned int timeoutMs, OwedAnswers& owed);
 
 // The six answer bytes a printer gives for the four identity digits ('0'-'9').
 void IdentityAnswer(const unsigned char digits[4], unsigned char answer[6]);

@@ -305,6 +305,22 @@ TEST_F(Queries, StatusBytesNeedEveryFixedBit) {
     }
 }
 
+// The identity check after a query that gave up: the late answer before its reply is set aside.
+TEST_F(Queries, IdentityCheckSetsAsideALateStatusAnswer) {
+    auto result = Start([&] { return Pos_QueryPrintResult(handle, 1000); });
+    printer.Receive(11);
+    EXPECT_EQ(Hex(printer.Receive(3)), "10 04 01");
+    EXPECT_EQ(result.get(), KV_ERROR_TIMEOUT);
+
+    result = Start([&] { return Pos_CheckPrinter(handle, 3000); });
+    const std::string request = printer.Receive(20);
+    ASSERT_EQ(request.size(), 20u);
+    unsigned char answer[6];
+    IdentityAnswer(reinterpret_cast<const unsigned char*>(request.data()) + 16, answer);
+    printer.Send(Bytes({0x16}) + "ID" + std::string(reinterpret_cast<char*>(answer), 6));
+    EXPECT_EQ(result.get(), 0);
+}
+
 // Every answer has its fixed bits, so the status word is never negative, never a failure code.
 TEST_F(Queries, AnyTrueStatusWordIsPositive) {
     auto status = Start([&] { return Pos_QueryPrinterStatus(handle, 2000); });
