@@ -225,8 +225,7 @@ int QueryPrinterBufferEmpty(KVIO* port, unsigned int timeoutMs, OwedAnswers& owe
     }
 }
 
-int QueryPrintResult(KVIO* port, unsigned int timeoutMs, unsigned int sequence,
-                     OwedAnswers& owed) {
+int QueryPrintResult(KVIO* port, unsigned int timeoutMs, unsigned int sequence, OwedAnswers& owed) {
     if (port == nullptr || !port->IsOpened()) return KV_ERROR_PORT;
     const ExchangeDeadline deadline(timeoutMs);
     unsigned int late = AnswersStillOwed(port, owed);

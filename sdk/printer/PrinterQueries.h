@@ -21,8 +21,7 @@ int QueryPrinterBufferEmpty(KVIO* port, unsigned int timeoutMs, OwedAnswers& owe
 // 0 when the printer reports the job before the request, numbered `sequence` (0-9), printed.
 // A silent printer is asked for its real-time status; a status byte is believed only as the
 // answer to such a request.
-int QueryPrintResult(KVIO* port, unsigned int timeoutMs, unsigned int sequence,
-                     OwedAnswers& owed);
+int QueryPrintResult(KVIO* port, unsigned int timeoutMs, unsigned int sequence, OwedAnswers& owed);
 // 0 when the printer answers the identity exchange correctly.
 int CheckPrinter(KVIO* port, unsigned int timeoutMs, OwedAnswers& owed);
 

@@ -26,7 +26,8 @@ TEST(NameLookup, AnUnansweredLookupFailsAtTheTimeOutSayingWhy) {
         KVPrinterHandle* handle = Port_OpenTcp(name.c_str(), 9100, timeoutMs);
         const auto taken = Clock::now() - start;
         EXPECT_EQ(handle, nullptr);
-        EXPECT_EQ(std::string(Port_GetLastErrorText()), "The name " + name + " did not resolve in time");
+        EXPECT_EQ(std::string(Port_GetLastErrorText()),
+                  "The name " + name + " did not resolve in time");
         // The lookup really asked, and the open waited for the time it was given.
         EXPECT_TRUE(nameServer.QueryArrived());
         EXPECT_GE(taken, std::chrono::milliseconds(timeoutMs));

@@ -181,7 +181,8 @@ TEST(TcpPort, ACallbackOnlyHandleGetsEveryByteOfALongStream) {
     PortEvents log;
     ASSERT_EQ(Port_SetReadCallback(handle, PortEvents::OnRead, &log), 1);
     std::string sent(1 << 20, '\0');
-    for (size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<char>((i * 31 + i / 4096) & 0xFF);
+    for (size_t i = 0; i < sent.size(); ++i)
+        sent[i] = static_cast<char>((i * 31 + i / 4096) & 0xFF);
     std::thread sending([&] { printer.Send(sent); });
 
     const bool all = Eventually([&] { return log.Size() >= sent.size(); }, 60000);

@@ -43,8 +43,7 @@ std::string HostNameLookup::Resolve(const std::string& name, Clock::time_point d
     if (entry == nullptr) {
         if (table.abandoned >= kMostAbandoned) {
             table.running.erase(name);
-            *reason = "The name " + name + " was not looked up: " +
-                      std::to_string(kMostAbandoned) +
+            *reason = "The name " + name + " was not looked up: " + std::to_string(kMostAbandoned) +
                       " earlier lookups still wait for the name server";
             return std::string();
         }
