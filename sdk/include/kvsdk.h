@@ -48,7 +48,11 @@ extern "C" {
 /* The opaque object behind every open port. */
 typedef struct KVPrinterHandle KVPrinterHandle;
 
-/* ---- Opening ---------------------------------------------------------------------------- */
+/* ---- Opening ----------------------------------------------------------------------------
+ * At most 100 ports may be open at once in a process, memory ports included. Past that every
+ * Port_Open* returns NULL (the port it reached is closed again at once: a TCP printer sees a
+ * connection that ends) and Port_GetLastErrorText() says "Too many open ports: at most 100 can be
+ * open at once"; each Port_Close frees a place. */
 
 /* A port that collects written bytes in memory, up to `capacity` bytes (all-or-nothing writes,
  * never readable). Used to compose documents before sending them elsewhere. The capacity is at
@@ -57,7 +61,11 @@ KVSDK_API KVPrinterHandle* Port_OpenMemory(unsigned int capacity);
 
 /* A network printer over TCP: `address` is dotted IPv4 or a host name. The name lookup and the
  * connect together give up after `timeoutMs` (0: when the system does); a name the resolver has
- * not answered by then fails with "The name NAME did not resolve in time". TCP keep-alive probes the connection after a
+ * not answered by then fails with "The name NAME did not resolve in time". A lookup left behind
+ * that way runs on until the resolver gives up (on a thread of its own): an open of the same name
+ * meanwhile waits for that lookup instead of starting another, and while 16 lookups nobody waits
+ * for still run, an open by another name fails at once with "The name NAME was not looked up: 16
+ * earlier lookups still wait for the name server". TCP keep-alive probes the connection after a
  * minute of silence. The From form connects from the given local address (NULL or "": any). */
 KVSDK_API KVPrinterHandle* Port_OpenTcp(const char* address, unsigned short port,
                                         unsigned int timeoutMs);
@@ -167,7 +175,15 @@ KVSDK_API int Port_DiscardUnsent(KVPrinterHandle* handle);
  * Nothing received is lost to a read callback set late: the first one set on a handle is first
  * given, on the calling thread before Port_SetReadCallback returns, the bytes that arrived since
  * the open and were not taken by Port_Read or Port_Skip (a printer's greeting, a reply already
- * streaming), then every later byte in order on the reader thread.
+ * streaming), then every later byte in order on the reader thread, whether or not anything
+ * calls Port_Read.
+ * Port_Read and Port_Skip take from the last 16383 received bytes the handle keeps. While a read
+ * callback is set, bytes the callback already had give way to new ones once 16383 wait unread:
+ * Port_Read on such a handle then gets the most recent bytes, and the older ones it did not take
+ * in time are gone for it (never for the callback). Bytes that came while no callback was set
+ * never give way, and on a handle without a read callback no received byte is ever dropped: with
+ * 16383 bytes unread, the handle takes nothing more from the connection until Port_Read or
+ * Port_Skip makes room.
  * The closed callback is never missed: when the port has already closed (a printer that hangs
  * up right after accepting the connection may be gone before the open returns) and no closed
  * callback was told, setting one calls it at once, on the calling thread, before
@@ -325,7 +341,14 @@ KVSDK_API int Pos_PrintTextInUTF8(KVPrinterHandle* handle, const char16_t* text)
  * of the whole exchange. Results: a value >= 0, or a KVResultCode (KV_ERROR_PORT also when the
  * port closes during the wait), or the port's own write error passed through. An answer that
  * cannot be the query's (a status byte always has bits 1 and 4 set and bits 0 and 7 clear; the
- * buffer query's answer bits 4 and 7 clear) gives KV_ERROR_READ, never success. */
+ * buffer query's answer bits 4 and 7 clear) gives KV_ERROR_READ, never success.
+ * Only answers to requests a query sent are taken: bytes received before its request are
+ * dropped, and so are answers still owed to an earlier query on the handle that gave up (a
+ * printer answers in order, so they come first; the handle counts up to 8 of them). After such a
+ * query the next status query may wait up to 0.2 s longer for its answer, and the next buffer or
+ * print-result query may drop its first answer if an owed one never comes. A lone byte can only
+ * be checked by its fixed bits: the buffer query's answer has two, so one stray byte in four
+ * (noise on the line) passes for it. */
 
 /* The four real-time status bytes, the first received in the low byte: printer status, off-line
  * cause, error cause, paper sensors; never negative. KV_ERROR_READ for bytes that are not status
@@ -335,7 +358,9 @@ KVSDK_API int Pos_QueryPrinterStatus(KVPrinterHandle* handle, unsigned int timeo
  * second without an answer. */
 KVSDK_API int Pos_QueryPrinterBufferEmpty(KVPrinterHandle* handle, unsigned int timeoutMs);
 /* 0 when the job sent before printed. Each call numbers its request with the handle's next
- * sequence number (1, 2, ... 9, 0, 1 ...); a silent printer is asked for its real-time status. */
+ * sequence number (1, 2, ... 9, 0, 1 ...). A printer silent for a second, and one still silent
+ * 0.25 s before the deadline, is asked for its real-time status (10 04 01); a status byte is
+ * believed only as the answer to that request, and KV_ERROR_PRINTER_OFFLINE is its off-line bit. */
 KVSDK_API int Pos_QueryPrintResult(KVPrinterHandle* handle, unsigned int timeoutMs);
 /* 0 when the printer proves to be one of ours, KV_ERROR_UNKNOWN_PRINTER when it does not. The
  * exchange:

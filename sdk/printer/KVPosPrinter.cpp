@@ -405,17 +405,17 @@ bool KVPosPrinter::EnterPageMode(int horizontalUnit, int verticalUnit, int x, in
 }
 
 int KVPosPrinter::QueryPrinterStatus(unsigned int timeoutMs) {
-    return ::QueryPrinterStatus(GetIO(), timeoutMs);
+    return ::QueryPrinterStatus(GetIO(), timeoutMs, owedAnswers_);
 }
 
 int KVPosPrinter::QueryPrinterBufferEmpty(unsigned int timeoutMs) {
-    return ::QueryPrinterBufferEmpty(GetIO(), timeoutMs);
+    return ::QueryPrinterBufferEmpty(GetIO(), timeoutMs, owedAnswers_);
 }
 
 int KVPosPrinter::QueryPrintResult(unsigned int timeoutMs, unsigned int sequence) {
-    return ::QueryPrintResult(GetIO(), timeoutMs, sequence);
+    return ::QueryPrintResult(GetIO(), timeoutMs, sequence, owedAnswers_);
 }
 
 int KVPosPrinter::CheckPrinter(unsigned int timeoutMs) {
-    return ::CheckPrinter(GetIO(), timeoutMs);
+    return ::CheckPrinter(GetIO(), timeoutMs, owedAnswers_);
 }

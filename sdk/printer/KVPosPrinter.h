@@ -6,6 +6,7 @@
 #include "KVImageInput.h"
 #include "KVPrintSettings.h"
 #include "KVPrinter.h"
+#include "OwedAnswers.h"
 
 // The receipt printer's commands. Each operation builds one command and writes it under the
 // write rule of KVPrinter, returning whether the printer's port took all of it. Parameters are
@@ -142,4 +143,6 @@ class KVPosPrinter : public KVPrinter {
 
     mutable std::mutex settingsMutex_;
     KVPrintSettings settings_;
+    // Answers owed to the requests of queries that gave up, set aside by the next query.
+    OwedAnswers owedAnswers_;
 };

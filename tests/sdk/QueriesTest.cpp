@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -99,28 +100,121 @@ TEST_F(Queries, PrintResultNumbersEachRequest) {
 }
 
 TEST_F(Queries, PrintResultReplies) {
+    // The printer's replies, for the sequence number the request carries; `probe` makes the
+    // printer wait for the real-time status request a query sends a silent printer first.
     const struct {
         const char* name;
-        std::string replies;
+        std::function<std::string(int)> replies;
+        bool probe;
         int result;
         const char* printed;
+        const char* notPrinted;
     } cases[] = {
-        {"printed", Echo(0x22, 1), 0, "Ticket Result: 37 22 01 00 00 00 00\r\n"},
-        {"failed", Echo(0x33, 2), -103, "Ticket Result: 37 33 02 00 00 00 00\r\n"},
-        {"other job first", Echo(0x22, 5) + Echo(0x22, 3), 0, "dwSendIndex:3 dwRecvIndex:5\r\n"},
-        {"off-line", Bytes({0x1A}), -102, "Printer RT Status: 1A\r\n"},
-        {"status then result", Bytes({0x12}) + Echo(0x22, 5), 0, "Printer RT Status: 12\r\n"},
-        {"dropped byte", Bytes({0x18}) + Echo(0x22, 6), 0, "Ticket Result: 37 22 06"},
+        {"printed", [](int n) { return Echo(0x22, n); }, false, 0, "Ticket Result: 37 22 0", ""},
+        {"failed", [](int n) { return Echo(0x33, n); }, false, -103, "Ticket Result: 37 33 0", ""},
+        {"other job first", [](int n) { return Echo(0x22, n + 2) + Echo(0x22, n); }, false, 0,
+         "dwRecvIndex:", ""},
+        {"off-line, asked", [](int) { return Bytes({0x1A}); }, true, -102,
+         "Printer RT Status: 1A\r\n", ""},
+        {"status asked, then result", [](int n) { return Bytes({0x12}) + Echo(0x22, n); }, true, 0,
+         "Printer RT Status: 12\r\n", ""},
+        // A status byte is an answer only to a status request: unasked, it says nothing.
+        {"off-line byte nobody asked for", [](int n) { return Bytes({0x1A}) + Echo(0x22, n); },
+         false, 0, "Ticket Result: 37 22 0", "Printer RT Status"},
+        {"dropped byte", [](int n) { return Bytes({0x18}) + Echo(0x22, n); }, false, 0,
+         "Ticket Result: 37 22 0", "Printer RT Status: 18"},
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStdout();
         auto result = Start([&] { return Pos_QueryPrintResult(handle, 2000); });
-        printer.Receive(11);
-        printer.Send(c.replies);
+        const std::string request = printer.Receive(11);
+        ASSERT_EQ(request.size(), 11u) << c.name;
+        if (c.probe) EXPECT_EQ(Hex(printer.Receive(3)), "10 04 01") << c.name;
+        printer.Send(c.replies(request[7]));
         EXPECT_EQ(result.get(), c.result) << c.name;
         const std::string printed = testing::internal::GetCapturedStdout();
         EXPECT_NE(printed.find(c.printed), std::string::npos) << c.name << ": " << printed;
-        EXPECT_EQ(printed.find("Printer RT Status: 18"), std::string::npos) << c.name;
+        if (*c.notPrinted != 0) {
+            EXPECT_EQ(printed.find(c.notPrinted), std::string::npos) << c.name << ": " << printed;
+        }
+    }
+}
+
+// Bytes a printer sends that no status request asked for never make a print result "off line",
+// however much they look like status bytes.
+TEST_F(Queries, NoiseBeforeAReplyIsNeverTakenForStatus) {
+    std::mt19937 random(40);
+    std::uniform_int_distribution<int> length(1, 8);
+    std::uniform_int_distribution<int> value(0, 255);
+    int wrong = 0;
+    testing::internal::CaptureStdout();
+    for (int round = 0; round < 200; ++round) {
+        std::string noise;
+        for (int i = length(random); i > 0; --i) {
+            const int byte = value(random);
+            if (byte != 0x37) noise += static_cast<char>(byte);  // not a reply's mark
+        }
+        auto result = Start([&] { return Pos_QueryPrintResult(handle, 5000); });
+        const std::string request = printer.Receive(11);
+        ASSERT_EQ(request.size(), 11u);
+        printer.Send(noise + Echo(0x22, request[7]));
+        if (result.get() != 0) ++wrong;
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(wrong, 0) << "of 200 rounds";
+}
+
+// A query that gave up leaves the answers its requests are still owed; they come, late or never,
+// and the next query on the handle must not take them for its own answer.
+TEST_F(Queries, AnswersOwedToAQueryThatGaveUpAreSetAside) {
+    const auto printResultGivesUp = [&] {
+        auto result = Start([&] { return Pos_QueryPrintResult(handle, 1000); });
+        printer.Receive(11);
+        // Asked for its status before the deadline; the answer comes too late or never.
+        EXPECT_EQ(Hex(printer.Receive(3)), "10 04 01");
+        EXPECT_EQ(result.get(), KV_ERROR_TIMEOUT);
+    };
+    const auto statusGivesUp = [&] {
+        auto status = Start([&] { return Pos_QueryPrinterStatus(handle, 1000); });
+        printer.Receive(12);
+        EXPECT_EQ(status.get(), KV_ERROR_PORT);
+    };
+    const auto status = [&] { return Pos_QueryPrinterStatus(handle, 3000); };
+    const auto bufferEmpty = [&] { return Pos_QueryPrinterBufferEmpty(handle, 5000); };
+    enum When { kBeforeTheRequest, kBeforeTheAnswer, kNever };
+    const struct {
+        const char* name;
+        std::function<void()> giveUp;
+        std::string late;
+        When when;
+        std::function<int()> next;
+        size_t requestLength;
+        std::string answer;
+        int expected;
+    } cases[] = {
+        {"probe answered before the status answer", printResultGivesUp, Bytes({0x16}),
+         kBeforeTheAnswer, status, 12, Bytes({0x16, 0x12, 0x12, 0x12}), 0x12121216},
+        {"probe answered before the next request", printResultGivesUp, Bytes({0x16}),
+         kBeforeTheRequest, status, 12, Bytes({0x16, 0x12, 0x12, 0x12}), 0x12121216},
+        {"probe never answered", printResultGivesUp, "", kNever, status, 12,
+         Bytes({0x16, 0x12, 0x12, 0x12}), 0x12121216},
+        {"probe answered before the buffer answer", printResultGivesUp, Bytes({0x16}),
+         kBeforeTheAnswer, bufferEmpty, 3, Bytes({0x00}), 0},
+        {"status answered after the status query gave up", statusGivesUp,
+         Bytes({0x1E, 0x16, 0x12, 0x12}), kBeforeTheAnswer, status, 12,
+         Bytes({0x16, 0x12, 0x12, 0x12}), 0x12121216},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.giveUp();
+        if (c.when == kBeforeTheRequest) {
+            printer.Send(c.late);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        auto result = Start(c.next);
+        EXPECT_EQ(printer.Receive(c.requestLength).size(), c.requestLength);
+        printer.Send((c.when == kBeforeTheAnswer ? c.late : std::string()) + c.answer);
+        EXPECT_EQ(result.get(), c.expected);
     }
 }
 
@@ -209,6 +303,22 @@ TEST_F(Queries, StatusBytesNeedEveryFixedBit) {
         printer.Send(answer);
         EXPECT_EQ(status.get(), KV_ERROR_READ) << Hex(answer);
     }
+}
+
+// The identity check after a query that gave up: the late answer before its reply is set aside.
+TEST_F(Queries, IdentityCheckSetsAsideALateStatusAnswer) {
+    auto result = Start([&] { return Pos_QueryPrintResult(handle, 1000); });
+    printer.Receive(11);
+    EXPECT_EQ(Hex(printer.Receive(3)), "10 04 01");
+    EXPECT_EQ(result.get(), KV_ERROR_TIMEOUT);
+
+    result = Start([&] { return Pos_CheckPrinter(handle, 3000); });
+    const std::string request = printer.Receive(20);
+    ASSERT_EQ(request.size(), 20u);
+    unsigned char answer[6];
+    IdentityAnswer(reinterpret_cast<const unsigned char*>(request.data()) + 16, answer);
+    printer.Send(Bytes({0x16}) + "ID" + std::string(reinterpret_cast<char*>(answer), 6));
+    EXPECT_EQ(result.get(), 0);
 }
 
 // Every answer has its fixed bits, so the status word is never negative, never a failure code.

@@ -171,6 +171,29 @@ TEST(TcpPort, UndrainedWriteTimesOutWithZero) {
     Port_Close(handle);
 }
 
+// A program that only sets a read callback and never calls Port_Read is given the whole of a
+// long stream, in order.
+TEST(TcpPort, ACallbackOnlyHandleGetsEveryByteOfALongStream) {
+    LoopbackTcpPeer printer;
+    KVPrinterHandle* handle = Port_OpenTcp("127.0.0.1", printer.Port(), 5000);
+    ASSERT_NE(handle, nullptr) << Port_GetLastErrorText();
+    ASSERT_TRUE(printer.Accept());
+    PortEvents log;
+    ASSERT_EQ(Port_SetReadCallback(handle, PortEvents::OnRead, &log), 1);
+    std::string sent(1 << 20, '\0');
+    for (size_t i = 0; i < sent.size(); ++i)
+        sent[i] = static_cast<char>((i * 31 + i / 4096) & 0xFF);
+    std::thread sending([&] { printer.Send(sent); });
+
+    const bool all = Eventually([&] { return log.Size() >= sent.size(); }, 60000);
+    // Closing ends a send still blocked on a reader that stopped taking bytes.
+    Port_Close(handle);
+    sending.join();
+    EXPECT_TRUE(all) << log.Size() << " of " << sent.size() << " bytes delivered";
+    EXPECT_EQ(log.Size(), sent.size());
+    EXPECT_TRUE(log.Bytes() == sent) << "the delivered bytes differ from the sent ones";
+}
+
 TEST(TcpPort, RepeatedCyclesLeaveNoThreadsOrDescriptors) {
     LoopbackTcpPeer peer(64);
     // Cycle 0 warms up: a sanitizer's runtime starts a helper thread with the first thread.

@@ -37,26 +37,71 @@ TEST(ThreadIO, DeliversBytesToCallbackAndRingInOrder) {
     port.Close();
 }
 
+// Without a read callback the ring never drops a byte: a full ring holds the reader back until
+// a Read makes room.
 TEST(ThreadIO, FullRingStallsTheReaderWithoutLosingBytes) {
     SocketPairThreadIO port;
-    PortEvents log;
-    port.SetReadCallback(PortEvents::OnRead, &log);
     ASSERT_TRUE(port.OpenPair());
     const std::string sent = Pattern(20000);
     port.PeerSend(sent);
 
     ASSERT_TRUE(Eventually([&] { return port.Available() == KVThreadIO::kRingCapacity - 1; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    // The callback saw every byte handed over so far, and nothing after the stall.
-    const size_t seen = log.Size();
-    EXPECT_GE(seen, KVThreadIO::kRingCapacity - 1);
-    EXPECT_LT(seen, sent.size());
-    EXPECT_EQ(log.bytes, sent.substr(0, seen));
+    EXPECT_EQ(port.Available(), KVThreadIO::kRingCapacity - 1);
 
     std::string got(sent.size(), '\0');
     EXPECT_EQ(port.Read(reinterpret_cast<unsigned char*>(&got[0]), 20000, 5000), 20000);
     EXPECT_EQ(got, sent);
+    port.Close();
+}
+
+// With a read callback set, the callback gets every byte however long nobody reads: the oldest
+// bytes in the ring, which the callback already had, give way, and a Read gets the latest ones.
+TEST(ThreadIO, WithACallbackTheOldestBytesGiveWay) {
+    SocketPairThreadIO port;
+    PortEvents log;
+    port.SetReadCallback(PortEvents::OnRead, &log);
+    ASSERT_TRUE(port.OpenPair());
+    const std::string sent = Pattern(60000);
+    port.PeerSend(sent);
+
     ASSERT_TRUE(Eventually([&] { return log.Size() == sent.size(); }));
+    EXPECT_EQ(log.Bytes(), sent);
+    const unsigned int kept = KVThreadIO::kRingCapacity - 1;
+    ASSERT_EQ(port.Available(), kept);
+    std::string got(kept, '\0');
+    EXPECT_EQ(port.Read(reinterpret_cast<unsigned char*>(&got[0]), kept, 5000), int(kept));
+    EXPECT_EQ(got, sent.substr(sent.size() - kept));
+    port.Close();
+}
+
+// Bytes that came while the callback was turned off went to nobody but the ring: they never give
+// way, not even to a callback set later, so a Read still gets the whole stream.
+TEST(ThreadIO, BytesNoCallbackHadNeverGiveWay) {
+    SocketPairThreadIO port;
+    PortEvents first;
+    port.SetReadCallback(PortEvents::OnRead, &first);
+    ASSERT_TRUE(port.OpenPair());
+    port.SetReadCallback(nullptr, nullptr);
+    const std::string sent = Pattern(30000);
+    port.PeerSend(sent.substr(0, 20000));
+    ASSERT_TRUE(Eventually([&] { return port.Available() == KVThreadIO::kRingCapacity - 1; }));
+
+    PortEvents second;
+    port.SetReadCallback(PortEvents::OnRead, &second);
+    port.PeerSend(sent.substr(20000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(port.Available(), KVThreadIO::kRingCapacity - 1);
+
+    std::string got(sent.size(), '\0');
+    EXPECT_EQ(port.Read(reinterpret_cast<unsigned char*>(&got[0]), int(sent.size()), 5000),
+              int(sent.size()));
+    EXPECT_EQ(got, sent);
+    EXPECT_EQ(first.Size(), 0u);
+    // The second callback got what the reader took after it was set, in order, up to the end.
+    ASSERT_TRUE(Eventually([&] { return second.Size() >= 10000; }));
+    const std::string tail = second.Bytes();
+    EXPECT_EQ(tail, sent.substr(sent.size() - tail.size()));
     port.Close();
 }
 

@@ -20,11 +20,13 @@ class KVCallbackSlot {
         return {callback_, user_};
     }
 
-    // Calls the callback, if one is set, with the given arguments followed by the user pointer.
+    // Calls the callback, if one is set, with the given arguments followed by the user pointer;
+    // returns whether one was set.
     template <typename... Args>
-    void Notify(Args... args) const {
+    bool Notify(Args... args) const {
         const auto [callback, user] = Get();
         if (callback) callback(args..., user);
+        return callback != nullptr;
     }
 
   private:

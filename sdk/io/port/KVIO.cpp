@@ -224,8 +224,8 @@ bool KVIO::ValidTransfer(const unsigned char* buffer, int length) {
     return length >= 0 && (buffer != nullptr || length == 0);
 }
 
-void KVIO::NotifyRead(const unsigned char* bytes, int count) const {
-    readCallback_.Notify(bytes, count);
+bool KVIO::NotifyRead(const unsigned char* bytes, int count) const {
+    return readCallback_.Notify(bytes, count);
 }
 
 void KVIO::NotifyWritten(const unsigned char* bytes, int count) const {

@@ -109,7 +109,9 @@ class KVIO {
     // A transfer needs a buffer for a positive count and no negative count; Read and Write give
     // KV_ERROR_PORT otherwise, so no transport touches memory it was not given.
     static bool ValidTransfer(const unsigned char* buffer, int length);
-    void NotifyRead(const unsigned char* bytes, int count) const;
+    // Gives the bytes to the read callback; false when none is set.
+    bool NotifyRead(const unsigned char* bytes, int count) const;
+    bool HasReadCallback() const { return readCallback_.Get().first != nullptr; }
     void NotifyWritten(const unsigned char* bytes, int count) const;
 
   private:

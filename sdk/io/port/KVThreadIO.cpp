@@ -152,8 +152,8 @@ void KVThreadIO::ReaderLoop(KVThreadIO* port) {
         }
         const int result = port->RawRead(chunk, size, kReaderReadTimeoutMs, &port->stop_);
         if (result > 0) {
-            port->HandOver(chunk, result);
-            port->PutIntoRing(chunk, result);
+            const bool handedOver = port->HandOver(chunk, result);
+            port->PutIntoRing(chunk, result, handedOver);
         } else if (result == 0) {
             // Woken without input (the stop signal, or a transport that cannot wait).
             if (!port->stop_) port->Sleep(1);
@@ -166,17 +166,17 @@ void KVThreadIO::ReaderLoop(KVThreadIO* port) {
     ++port->readersEnded_;
 }
 
-void KVThreadIO::HandOver(const unsigned char* bytes, int count) {
+bool KVThreadIO::HandOver(const unsigned char* bytes, int count) {
     if (!readCallbackSet_) {
         const std::lock_guard<std::recursive_mutex> lock(earlyMutex_);
         if (!readCallbackSet_) {
             early_.insert(early_.end(), bytes, bytes + count);
             earlyEnd_ += static_cast<uint64_t>(count);
             DropConsumedEarlyBytes(false);
-            return;
+            return true;
         }
     }
-    NotifyRead(bytes, count);
+    return NotifyRead(bytes, count);
 }
 
 void KVThreadIO::DropConsumedEarlyBytes(bool all) {
@@ -190,6 +190,7 @@ void KVThreadIO::DropConsumedEarlyBytes(bool all) {
 void KVThreadIO::SetReadCallback(KVIOBytesCallback callback, void* user) {
     if (readCallbackSet_) {
         KVIO::SetReadCallback(callback, user);
+        WakeRingWaiters();
         return;
     }
     const std::lock_guard<std::recursive_mutex> lock(earlyMutex_);
@@ -201,6 +202,8 @@ void KVThreadIO::SetReadCallback(KVIOBytesCallback callback, void* user) {
     // The reader waits for the lock meanwhile, so its next chunk comes after these.
     if (!kept.empty()) callback(kept.data(), static_cast<int>(kept.size()), user);
     readCallbackSet_ = true;
+    // A reader waiting on a full ring may now let the oldest bytes give way.
+    WakeRingWaiters();
 }
 
 void KVThreadIO::StartCloseThread() {
@@ -220,12 +223,13 @@ void KVThreadIO::CloseThreadFunction(KVThreadIO* port) {
     ++port->closeThreadsFinished_;
 }
 
-void KVThreadIO::PutIntoRing(const unsigned char* bytes, int count) {
+void KVThreadIO::PutIntoRing(const unsigned char* bytes, int count, bool handedOver) {
     unsigned int done = 0;
     const unsigned int total = static_cast<unsigned int>(count);
     while (done < total) {
         if (!IsOpened()) return;
         std::unique_lock<std::mutex> lock(ringMutex_);
+        if (!handedOver) notHandedOverEnd_ = stored_ + (total - done);
         if (pending_ != nullptr && pending_->filled < pending_->wanted && Available() == 0) {
             // A Read is waiting on an empty ring: its buffer takes the bytes directly. Once it
             // is full, later bytes go to the ring behind them, whether or not the Read has
@@ -235,6 +239,7 @@ void KVThreadIO::PutIntoRing(const unsigned char* bytes, int count) {
             std::memcpy(pending.destination + pending.filled, bytes + done, moved);
             pending.filled += moved;
             done += moved;
+            stored_ += moved;
             consumed_ += moved;
             if (pending.filled == pending.wanted) {
                 lock.unlock();
@@ -242,6 +247,7 @@ void KVThreadIO::PutIntoRing(const unsigned char* bytes, int count) {
             }
             continue;
         }
+        if (FreeSpace() == 0 && RingMayGiveWay()) GiveWay(total - done);
         if (FreeSpace() == 0) {
             // Wait for a consumer to make space; give up only when the port is being closed,
             // since the closer waits for this thread to end. A Read may have come meanwhile
@@ -255,10 +261,11 @@ void KVThreadIO::PutIntoRing(const unsigned char* bytes, int count) {
             }
             lock.lock();
             spaceWanted_ = kWakeBatch;
-            ringChanged_.wait(lock,
-                              [this] { return FreeSpace() >= kWakeBatch || stop_ || !IsOpened(); });
+            ringChanged_.wait(lock, [this] {
+                return FreeSpace() >= kWakeBatch || RingMayGiveWay() || stop_ || !IsOpened();
+            });
             spaceWanted_ = 0;
-            if (FreeSpace() == 0) return;
+            if (stop_ || !IsOpened()) return;
             continue;
         }
         const uint32_t write = ringWrite_.load();
@@ -268,21 +275,37 @@ void KVThreadIO::PutIntoRing(const unsigned char* bytes, int count) {
         std::memcpy(&ring_[0], bytes + done + first, room - first);
         ringWrite_.store((write + room) % kRingCapacity);
         done += room;
+        stored_ += room;
     }
 }
 
+bool KVThreadIO::RingMayGiveWay() const {
+    return readCallbackSet_ && HasReadCallback() && stored_ - Available() >= notHandedOverEnd_;
+}
+
+void KVThreadIO::GiveWay(unsigned int count) {
+    const unsigned int dropped = std::min(count, Available());
+    ringRead_.store((ringRead_.load() + dropped) % kRingCapacity);
+}
+
 unsigned int KVThreadIO::TakeFromRing(unsigned char* buffer, unsigned int count) {
-    const uint32_t read = ringRead_.load();
-    const unsigned int taken = std::min(count, Available());
-    if (taken == 0) return 0;
-    const unsigned int first = std::min(taken, kRingCapacity - read);
-    if (buffer != nullptr) {
-        std::memcpy(buffer, &ring_[read], first);
-        std::memcpy(buffer + first, &ring_[0], taken - first);
+    unsigned int taken = 0;
+    bool wakeReader = false;
+    {
+        const std::lock_guard<std::mutex> lock(ringMutex_);
+        const uint32_t read = ringRead_.load();
+        taken = std::min(count, Available());
+        if (taken == 0) return 0;
+        const unsigned int first = std::min(taken, kRingCapacity - read);
+        if (buffer != nullptr) {
+            std::memcpy(buffer, &ring_[read], first);
+            std::memcpy(buffer + first, &ring_[0], taken - first);
+        }
+        ringRead_.store((read + taken) % kRingCapacity);
+        consumed_ += taken;
+        // The reader waits for half a ring of room before it goes on.
+        wakeReader = spaceWanted_.load() != 0 && FreeSpace() >= kWakeBatch;
     }
-    ringRead_.store((read + taken) % kRingCapacity);
-    consumed_ += taken;
-    // The reader waits for half a ring of room before it goes on.
-    if (spaceWanted_.load() != 0 && FreeSpace() >= kWakeBatch) WakeRingWaiters();
+    if (wakeReader) ringChanged_.notify_all();
     return taken;
 }

@@ -12,16 +12,24 @@
 
 // Base of the ports that receive on their own. Once a transport is open it starts a reader
 // thread that calls RawRead in a loop, hands every chunk to the read callback and stores it in
-// a 16384-byte ring (16383 usable); Read takes bytes from the ring. A full ring makes the reader
-// wait: no received byte is ever dropped. Until a read callback is first set, the chunks are also
-// kept aside (those no Read or Skip has taken yet), and the first callback set gets them before
-// anything later: a printer's greeting or a reply already streaming when the port opens is not
-// lost to a caller that sets its callback after the open returns.
+// a 16384-byte ring (16383 usable); Read takes bytes from the ring. Until a read callback is
+// first set, the chunks are also kept aside (those no Read or Skip has taken yet), and the first
+// callback set gets them before anything later: a printer's greeting or a reply already
+// streaming when the port opens is not lost to a caller that sets its callback after the open
+// returns.
+//
+// A full ring: while a read callback is set, the oldest bytes in the ring give way to new ones,
+// as long as the callback already had them, so the callback is given every byte and the reader
+// never waits for a Read that may never come. A Read on such a port then gets the latest 16383
+// bytes, with a gap where older ones gave way. Bytes that no callback was given (those that came
+// while the callback was turned off) never give way, and without a callback the reader waits for
+// a Read or Skip to make room: then no received byte is ever dropped.
 //
 // Nothing here polls: the reader's RawRead sleeps in the kernel until input arrives or the
 // stop signal is raised (transports wait on ReaderStop() beside their descriptor), a Read
 // sleeps on a condition variable until bytes arrive, the port closes or its budget ends, and a
-// reader facing a full ring sleeps until a Read or Skip makes room. Bytes move in bulk.
+// reader facing a full ring that may not give way sleeps until a Read or Skip makes room, or a
+// callback is set. Bytes move in bulk.
 //
 // When the reader sees the transport fail it cannot close the port itself (closing waits for
 // the reader), so it starts a short-lived close thread that runs the guarded Close, which fires
@@ -73,15 +81,23 @@ class KVThreadIO : public virtual KVIO {
 
   private:
     static void ReaderLoop(KVThreadIO* port);
-    // Gives a received chunk to the read callback, or keeps it while none was ever set.
-    void HandOver(const unsigned char* bytes, int count);
+    // Gives a received chunk to the read callback, or keeps it while none was ever set (the first
+    // callback will get it). False when the chunk goes to nobody: the callback is turned off.
+    bool HandOver(const unsigned char* bytes, int count);
     // Drops the kept bytes that a Read or Skip has taken; with `all` every one, otherwise only
     // once they are half of what is kept, so that a port read without a callback copies little.
     void DropConsumedEarlyBytes(bool all);
     static void CloseThreadFunction(KVThreadIO* port);
     void StartCloseThread();
-    // Stores received bytes in order, waiting for space; gives up when the port closes.
-    void PutIntoRing(const unsigned char* bytes, int count);
+    // Stores received bytes in order, making room by giving way or by waiting for a consumer
+    // (see the class comment); gives up when the port closes. `handedOver` tells whether a
+    // callback had the bytes.
+    void PutIntoRing(const unsigned char* bytes, int count, bool handedOver);
+    // Whether the oldest bytes in the ring may give way to new ones: a callback is set and had
+    // them. Called with ringMutex_ held.
+    bool RingMayGiveWay() const;
+    // Drops up to `count` of the oldest bytes in the ring. Called with ringMutex_ held.
+    void GiveWay(unsigned int count);
     // Moves up to `count` bytes out of the ring (into `buffer`, or nowhere when it is null);
     // returns how many.
     unsigned int TakeFromRing(unsigned char* buffer, unsigned int count);
@@ -107,13 +123,19 @@ class KVThreadIO : public virtual KVIO {
     };
     // A reader facing a full ring sleeps until half of it is free.
     static constexpr unsigned int kWakeBatch = kRingCapacity / 2;
-    // Guards pending_ and the reader's writes into the ring, so that bytes go to a waiting
-    // Read only while the ring is empty and order is kept. Consumers take from the ring
-    // without it (one producer, atomic indices).
+    // Guards pending_ and every move of the ring's indices: the reader's writes and giving way,
+    // the consumers' takes. Bytes go to a waiting Read only while the ring is empty, so order is
+    // kept.
     std::mutex ringMutex_;
     std::condition_variable ringChanged_;
     PendingRead* pending_ = nullptr;
     std::atomic<unsigned int> spaceWanted_{0};
+    // Received bytes numbered from the port's first: how many went into the ring or to a waiting
+    // Read, and the end of the last chunk no callback was given (those may not give way). The
+    // ring's oldest byte is number stored_ - Available(). Written by the reader, under
+    // ringMutex_.
+    uint64_t stored_ = 0;
+    uint64_t notHandedOverEnd_ = 0;
     StopSignal readerStop_;
 
     std::atomic<int32_t> readersStarted_{0};
