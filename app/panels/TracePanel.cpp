@@ -59,7 +59,10 @@ TracePanel::TracePanel(Ui::Widget& ui, PrinterSession& session, QWidget* window)
     setUpView();
     decoder_->moveToThread(&thread_);
     connect(&thread_, &QThread::finished, decoder_, &QObject::deleteLater);
-    connect(decoder_, &TraceDecoder::rowsDecoded, &model_, &TraceModel::appendRows);
+    connect(decoder_, &TraceDecoder::rowsDecoded, this, [this](TraceRows rows, qint64 dropped) {
+        model_.appendRows(rows, dropped);
+        decoder_->batchTaken();
+    });
     connect(&model_, &TraceModel::rowsInserted, this, &TracePanel::onRowsInserted);
     connect(&model_, &TraceModel::countsChanged, this, &TracePanel::onCountsChanged);
     connect(ui_.btnTraceClear, &QPushButton::clicked, &model_, &TraceModel::clear);
@@ -109,7 +112,15 @@ void TracePanel::connectSession(PrinterSession& session) {
     connect(&session, &PrinterSession::connectionStarted, decoder_,
             &TraceDecoder::onConnectionStarted);
     connect(&session, &PrinterSession::bytesSent, decoder_, &TraceDecoder::onBytesSent);
-    connect(&session, &PrinterSession::bytesReceived, decoder_, &TraceDecoder::onBytesReceived);
+    // The decoder holds its share of the received bytes until it has decoded them, so a flooding
+    // printer waits for the trace instead of the bytes piling up in the trace's queue.
+    connect(&session, &PrinterSession::bytesReceived, this, [this, &session](QByteArray bytes) {
+        ReceivedBytes::Hold hold = session.holdReceived(bytes.size());
+        TraceDecoder* decoder = decoder_;
+        QMetaObject::invokeMethod(
+            decoder_, [decoder, bytes, hold] { decoder->onBytesReceived(bytes); },
+            Qt::QueuedConnection);
+    });
 }
 
 void TracePanel::onRowsInserted() {

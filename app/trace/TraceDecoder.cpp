@@ -58,6 +58,11 @@ void TraceDecoder::add(const ExplainedItem& item, qint64 now) {
 }
 
 void TraceDecoder::onBatchTimer() {
+    if (batchOnItsWay_) {
+        batchTimer_.start();
+        return;
+    }
+    batchOnItsWay_ = true;
     TraceRows batch(pending_.begin(), pending_.end());
     pending_.clear();
     emit rowsDecoded(batch, std::exchange(dropped_, 0));
