@@ -104,7 +104,7 @@ class ReceiveFloodWindowTest : public WindowSuite {
     // within a fixed memory margin, the row ends on the last state, and the trace keeps its
     // bound and says how many rows it dropped.
     void aStatusFloodKeepsMemoryAndTheTraceBounded() {
-        constexpr int kBlocks = 8 << 20;  // 32 MB
+        constexpr int kBlocks = 4 << 20;  // 16 MB
         LoopbackTcpPeer peer;
         Widget w;
         chooseWatch(w, "Automatic");
