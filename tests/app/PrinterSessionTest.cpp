@@ -13,6 +13,7 @@
 #include "LoopbackTcpPeer.h"
 #include "PrintOutcome.h"
 #include "PrinterSession.h"
+#include "ReceivedBytes.h"
 #include "support/PacedPrinter.h"
 
 namespace {
@@ -270,6 +271,38 @@ class PrinterSessionTest : public QObject {
         std::thread sender([&] { printer.Send(std::string(kStream, 's')); });
         QTRY_COMPARE_WITH_TIMEOUT(streamed, qint64(kStream), 30000);
         sender.join();
+    }
+
+    // The reader's side of the received bytes waits while the window and the trace hold their
+    // capacity, goes on once a share is let go, and is let go by a close, which drops what
+    // comes after it.
+    void receivedBytesWaitForRoomUntilLetGoOrClosed() {
+        auto received = std::make_shared<ReceivedBytes>();
+        const QByteArray block(1000, 'b');
+        QVERIFY(received->add(block.constData(), block.size(), true));
+        QVERIFY(!received->add(block.constData(), block.size(), true));  // one notice a take
+        QCOMPARE(received->take().size(), 2000);
+        received->release(2000);
+
+        ReceivedBytes::Hold traceShare = received->hold(ReceivedBytes::kCapacity);
+        std::atomic<int> added{-1};
+        std::thread reader([&] { added = received->add("x", 1, true); });
+        QTest::qWait(200);
+        QCOMPARE(added.load(), -1);
+        traceShare.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(added.load(), 1, 10000);
+        reader.join();
+        QCOMPARE(received->take(), QByteArray("x"));
+
+        traceShare = received->hold(ReceivedBytes::kCapacity);
+        added = -1;
+        reader = std::thread([&] { added = received->add("y", 1, true); });
+        QTest::qWait(200);
+        QCOMPARE(added.load(), -1);
+        received->close();
+        QTRY_COMPARE_WITH_TIMEOUT(added.load(), 0, 10000);
+        reader.join();
+        QCOMPARE(received->take(), QByteArray());
     }
 
     void theSessionEndsWhileAnActionIsBlockedAndOthersWait() {
