@@ -68,9 +68,10 @@ TracePanel::TracePanel(Ui::Widget& ui, PrinterSession& session, QWidget* window)
     connect(ui_.btnTraceClear, &QPushButton::clicked, &model_, &TraceModel::clear);
     connect(ui_.btnTraceSave, &QPushButton::clicked, this, &TracePanel::onSaveClicked);
     connect(ui_.checkBoxTracePause, &QCheckBox::toggled, &model_, &TraceModel::setPaused);
+    if (model_.maxRows() > 0) connectSession(session);
+    // Started once every connection to the decoder stands, so that the thread sees them whole.
     thread_.setObjectName("trace");
     thread_.start();
-    if (model_.maxRows() > 0) connectSession(session);
     onCountsChanged();
 }
 
@@ -112,15 +113,12 @@ void TracePanel::connectSession(PrinterSession& session) {
     connect(&session, &PrinterSession::connectionStarted, decoder_,
             &TraceDecoder::onConnectionStarted);
     connect(&session, &PrinterSession::bytesSent, decoder_, &TraceDecoder::onBytesSent);
-    // The decoder holds its share of the received bytes until it has decoded them, so a flooding
-    // printer waits for the trace instead of the bytes piling up in the trace's queue.
-    connect(&session, &PrinterSession::bytesReceived, this, [this, &session](QByteArray bytes) {
-        ReceivedBytes::Hold hold = session.holdReceived(bytes.size());
-        TraceDecoder* decoder = decoder_;
-        QMetaObject::invokeMethod(
-            decoder_, [decoder, bytes, hold] { decoder->onBytesReceived(bytes); },
-            Qt::QueuedConnection);
-    });
+    // The decoder's share of the received bytes is held before they are queued to it.
+    connect(&session, &PrinterSession::bytesReceived, this,
+            [this, &session](const QByteArray& bytes) {
+                decoder_->expectReceived(session.holdReceived(bytes.size()));
+            });
+    connect(&session, &PrinterSession::bytesReceived, decoder_, &TraceDecoder::onBytesReceived);
 }
 
 void TracePanel::onRowsInserted() {

@@ -5,8 +5,10 @@
 #include <QTimer>
 #include <atomic>
 #include <deque>
+#include <mutex>
 
 #include "ExchangeExplainer.h"
+#include "ReceivedBytes.h"
 #include "trace/TraceRow.h"
 
 // Turns the bytes of both directions into trace rows, on a thread of its own (never the window's
@@ -32,6 +34,11 @@ class TraceDecoder : public QObject {
     void onBytesReceived(const QByteArray& bytes);
     // A new connection: offsets restart and nothing held from the last one is kept.
     void onConnectionStarted();
+    // The share of the received bytes the next onBytesReceived still to come decodes (see
+    // ReceivedBytes), given before its bytes are queued: let go once they are decoded, so that
+    // a printer waits for the trace rather than the bytes piling up in the trace's queue. Any
+    // thread.
+    void expectReceived(ReceivedBytes::Hold hold);
     // The window took the last batch: the next may go. Any thread.
     void batchTaken() { batchOnItsWay_ = false; }
 
@@ -52,4 +59,6 @@ class TraceDecoder : public QObject {
     QTimer batchTimer_;
     QTimer receivedPauseTimer_;
     std::atomic<bool> batchOnItsWay_{false};
+    std::mutex holdsMutex_;
+    std::deque<ReceivedBytes::Hold> holds_;
 };

@@ -22,6 +22,16 @@ namespace {
 // Far more than the window may hold back at once, far less than a flood that piles up costs.
 constexpr int64_t kMemoryMargin = 96 << 20;
 
+// Sanitizers keep freed memory aside and shadow what is touched, so the process's size says
+// nothing about what the window holds there; they also run several times slower.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kResidentSizeCounts = false;
+constexpr int kFloodBlocks = 1 << 20;  // 4 MB
+#else
+constexpr bool kResidentSizeCounts = true;
+constexpr int kFloodBlocks = 4 << 20;  // 16 MB
+#endif
+
 void chooseWatch(Widget& w, const QString& mode) {
     auto* combo = Child<QComboBox>(w, "comboBoxStatusWatch");
     combo->setCurrentIndex(combo->findText(mode));
@@ -50,20 +60,23 @@ std::string statusFlood(int count) {
     return blocks;
 }
 
-// Sends the bytes on a thread of its own, in pieces, as a printer streams them.
+// Sends the bytes on a thread of its own, in pieces, as a printer streams them, until all went
+// or it is stopped.
 class Streamer {
   public:
     Streamer(LoopbackTcpPeer& peer, std::string bytes)
         : bytes_(std::move(bytes)), thread_([this, &peer] {
               constexpr size_t kPiece = 64 << 10;
-              for (size_t at = 0; at < bytes_.size(); at += kPiece) {
+              for (size_t at = 0; at < bytes_.size() && !stopped_; at += kPiece) {
                   peer.Send(bytes_.substr(at, kPiece));
               }
           }) {}
     ~Streamer() { thread_.join(); }
+    void stop() { stopped_ = true; }
 
   private:
     const std::string bytes_;
+    std::atomic<bool> stopped_{false};
     std::thread thread_;
 };
 
@@ -104,7 +117,7 @@ class ReceiveFloodWindowTest : public WindowSuite {
     // within a fixed memory margin, the row ends on the last state, and the trace keeps its
     // bound and says how many rows it dropped.
     void aStatusFloodKeepsMemoryAndTheTraceBounded() {
-        constexpr int kBlocks = 4 << 20;  // 16 MB
+        constexpr int kBlocks = kFloodBlocks;
         LoopbackTcpPeer peer;
         Widget w;
         chooseWatch(w, "Automatic");
@@ -118,15 +131,15 @@ class ReceiveFloodWindowTest : public WindowSuite {
         int64_t peak = before;
         const qint64 total = qint64(kBlocks) * 4;
         const auto caughtUp = [&] {
-            peak = std::max(peak, ResidentBytes());
+            if (kResidentSizeCounts) peak = std::max(peak, ResidentBytes());
             return peak - before > kMemoryMargin ||
                    (w.receivedByteCount() == total && tracedReceivedEnd(w) == total);
         };
         {
             Streamer streamer(peer, std::move(flood));
             WaitUntil(caughtUp, 240000);
-            // A flood that piled up is not waited out: the printer is gone once the margin broke.
-            if (peak - before > kMemoryMargin) peer.HangUp(true);
+            // A flood that piled up is not waited out: the printer stops once the margin broke.
+            if (peak - before > kMemoryMargin) streamer.stop();
         }
         QVERIFY2(peak - before <= kMemoryMargin,
                  qPrintable(QString("grew by %1 MB").arg((peak - before) >> 20)));
