@@ -128,8 +128,8 @@ void ConsolePanel::onBytesReceived(const QByteArray& bytes) {
     receivedBytes_ += bytes.size();
     const int limit =
         ui_.comboBoxDisplayCache->currentIndex() == 0 ? kNoDisplayLimit : kDisplayCacheLimit;
-    showReceivedText(ui_.plainTextEditRecvCmd, receiveRenderer_.render(bytes, receiveNotation()),
-                     limit);
+    showReceivedText(ui_.plainTextEditRecvCmd,
+                     receiveRenderer_.renderShown(bytes, receiveNotation(), limit), limit);
     if (ui_.checkBoxSaveRecv->isChecked()) pendingRecvBytes_ += bytes;
 }
 
