@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDebug>
+#include <QThread>
 
 PortConnection::PortConnection(LossHandler onLoss) : onLoss_(std::move(onLoss)) {
     connect(&opening_, &PortOpening::finished, this, &PortConnection::onOpenFinished);
@@ -21,7 +22,8 @@ void PortConnection::onOpenFinished(const OpenedPort& result) {
         emit openFailed(result.failureReason);
         return;
     }
-    links_.push_back(std::make_unique<PortLink>(PortLink{this, ++generation_}));
+    links_.push_back(std::make_unique<PortLink>(
+        PortLink{this, ++generation_, std::make_shared<ReceivedBytes>()}));
     handle_.store(handle);
     emit connectionStarted();
     Port_SetWriteObserver(handle, onBytesWritten, links_.back().get());
@@ -32,7 +34,27 @@ void PortConnection::onOpenFinished(const OpenedPort& result) {
 
 void PortConnection::onBytesRead(const unsigned char* bytes, int count, void* user) {
     auto* link = static_cast<PortLink*>(user);
-    emit link->connection->bytesReceived(QByteArray(reinterpret_cast<const char*>(bytes), count));
+    PortConnection* connection = link->connection;
+    // The bytes kept since the open come on the window's thread, which alone makes room.
+    const bool mayWait = QThread::currentThread() != connection->thread();
+    if (link->received->add(reinterpret_cast<const char*>(bytes), count, mayWait)) {
+        QMetaObject::invokeMethod(connection, "onBytesWaiting", Qt::QueuedConnection,
+                                  Q_ARG(quint64, link->generation));
+    }
+}
+
+void PortConnection::onBytesWaiting(quint64 generation) {
+    if (generation != generation_ || handle_.load() == nullptr) return;
+    ReceivedBytes& received = *links_.back()->received;
+    const QByteArray bytes = received.take();
+    if (bytes.isEmpty()) return;
+    emit bytesReceived(bytes);
+    received.release(bytes.size());
+}
+
+ReceivedBytes::Hold PortConnection::holdReceived(qint64 count) {
+    if (links_.empty()) return nullptr;
+    return links_.back()->received->hold(count);
 }
 
 void PortConnection::onBytesWritten(const unsigned char* bytes, int count, void* user) {
@@ -62,6 +84,9 @@ void PortConnection::close(const QString& reason) {
 
 void PortConnection::closeQuietly() {
     if (KVPrinterHandle* handle = handle_.exchange(nullptr)) {
+        // A reader waiting for room would hold the close up: the window's thread that makes
+        // room is the one closing.
+        links_.back()->received->close();
         Port_SetClosedCallback(handle, nullptr, nullptr);
         Port_SetWriteObserver(handle, nullptr, nullptr);
         Port_Close(handle);

@@ -10,15 +10,20 @@
 
 #include "KVIOPortConfiguration.h"
 #include "PortOpening.h"
+#include "ReceivedBytes.h"
 #include "kvsdk.h"
 
 // The printer's port: opened on an opening thread of its own, closed by the operator, by the
 // session or from the printer's side, and the SDK's callbacks turned into signals. Every public
 // function and every signal belongs to the thread that made the connection (the window's).
 //
-// Locks: none of its own (the opening attempts guard theirs). The handle is an atomic so that the
-// action thread may read it at any time; the loss handler is set once at construction; everything
-// else is the window's thread's alone.
+// Received bytes reach the window's thread through the port's ReceivedBytes: one notice per
+// take, however many blocks the reader saw meanwhile, and the reader waits while too many are
+// held (see ReceivedBytes.h).
+//
+// Locks: none of its own (the opening attempts guard theirs, each port's ReceivedBytes its own).
+// The handle is an atomic so that the action thread may read it at any time; the loss handler is
+// set once at construction; everything else is the window's thread's alone.
 class PortConnection : public QObject {
     Q_OBJECT
 
@@ -42,6 +47,10 @@ class PortConnection : public QObject {
     void close(const QString& reason);
     // Closes the port without telling anyone (the session is ending).
     void closeQuietly();
+    // Holds `count` bytes of the open port's received ones for a part that handles them later,
+    // on a thread of its own: the port's reader waits for it too (see ReceivedBytes.h). Take it
+    // while bytesReceived is being handled. Null when no port was ever opened.
+    ReceivedBytes::Hold holdReceived(qint64 count);
 
   signals:
     void opened(QString listenedAddress);
@@ -50,6 +59,8 @@ class PortConnection : public QObject {
     void closed(QString reason);
     // The port closed from the printer's side; the session drops what waits and says why.
     void wentAway();
+    // Everything received since the last one, in order; their handling ends when it returns,
+    // unless a part holds them (holdReceived).
     void bytesReceived(QByteArray bytes);
     // Emitted on the thread that wrote, for each block that went out; receivers are queued.
     void bytesSent(QByteArray bytes);
@@ -61,6 +72,7 @@ class PortConnection : public QObject {
     struct PortLink {
         PortConnection* connection;
         quint64 generation;
+        std::shared_ptr<ReceivedBytes> received;
     };
 
     static void onBytesRead(const unsigned char* bytes, int count, void* user);
@@ -69,6 +81,7 @@ class PortConnection : public QObject {
     void onOpenFinished(const OpenedPort& result);
     // The SDK's threads reach the window's thread through this, queued.
     Q_INVOKABLE void onPortWentAway(quint64 generation);
+    Q_INVOKABLE void onBytesWaiting(quint64 generation);
 
     const LossHandler onLoss_;
     std::atomic<KVPrinterHandle*> handle_{nullptr};

@@ -15,7 +15,7 @@ PrinterSession::PrinterSession()
     connect(&connection_, &PortConnection::opened, this, &PrinterSession::portOpened);
     connect(&connection_, &PortConnection::openFailed, this, &PrinterSession::portOpenFailed);
     connect(&connection_, &PortConnection::closed, this, &PrinterSession::portClosed);
-    connect(&connection_, &PortConnection::bytesReceived, this, &PrinterSession::bytesReceived);
+    connect(&connection_, &PortConnection::bytesReceived, this, &PrinterSession::onBytesReceived);
     connect(&connection_, &PortConnection::bytesSent, this, &PrinterSession::bytesSent,
             Qt::DirectConnection);
     connect(&connection_, &PortConnection::connectionStarted, this,
@@ -86,15 +86,14 @@ void PrinterSession::runPortTestLoop(const KVIOPortConfiguration& port) {
     submit(portTestLoop(port));
 }
 
-void PrinterSession::skipReceived(unsigned int count) {
-    if (queue_.isBusy()) {
-        skipWhenIdle_ = true;
-    } else {
-        Port_Skip(connection_.handle(), count);
-    }
+void PrinterSession::onBytesReceived(const QByteArray& bytes) {
+    emit bytesReceived(bytes);
+    skipUnread();
 }
 
 void PrinterSession::skipUnread() {
+    // Every byte in the port's copy has reached, or is on its way to, bytesReceived: with no
+    // action reading answers, nobody else wants them.
     if (queue_.isBusy()) {
         skipWhenIdle_ = true;
     } else {

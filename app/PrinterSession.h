@@ -15,7 +15,9 @@
 // actions one at a time on a thread of their own, progress and cancel). The session holds the
 // rules that join them: actions run against the connection's port, a port that goes away takes
 // what waits with it, a cancelled action stuck on the port closes it, and received bytes are
-// skipped only while no action owns the port's answers. Every public function and every signal
+// consumed here, once: the session hands them to everyone who shows them, then takes the port's
+// own copy of them out, which only an action reading answers needs, so only while no action owns
+// the port's answers (once the queue is idle otherwise). Every public function and every signal
 // belongs to the thread that made the session (the window's); nothing here ever waits for a
 // printer on that thread, and the session itself holds no lock (each part guards its own).
 class PrinterSession : public QObject {
@@ -55,12 +57,9 @@ class PrinterSession : public QObject {
     // result line and closing it, as an action of its own (the session's own port is left alone).
     void runPortTestLoop(const KVIOPortConfiguration& port);
 
-    // The console has shown `count` received bytes and wants the port's copy of them gone; while
-    // an action owns the port's answers nothing is skipped then, and everything unread is
-    // skipped once the queue is idle.
-    void skipReceived(unsigned int count);
-    // The same for every received byte not yet read.
-    void skipUnread();
+    // Holds `count` bytes of those bytesReceived is handing out, for a part that handles them
+    // later on a thread of its own (see PortConnection::holdReceived).
+    ReceivedBytes::Hold holdReceived(qint64 count) { return connection_.holdReceived(count); }
 
     // What closing the port after a cancel says when the printer took no byte for
     // ActionQueue::kPrinterStallSeconds.
@@ -77,6 +76,8 @@ class PrinterSession : public QObject {
     // The operator is closing the port and no action owns it: last words to the printer go now,
     // directly and briefly. Not emitted for a port that went away.
     void portClosing();
+    // Everything received since the last one, in order, at most once per turn of the window's
+    // event loop however small the printer's blocks.
     void bytesReceived(QByteArray bytes);
     // What the trace hears of: each block written to the open port (from the thread that wrote,
     // so receivers are queued), and each newly opened port before its bytes.
@@ -96,6 +97,10 @@ class PrinterSession : public QObject {
     void onRunningActionStuck(KVPrinterHandle* handle);
     void onPortWentAway();
     void onQueueIdle();
+    void onBytesReceived(const QByteArray& bytes);
+    // Drops the port's copy of the bytes received so far, or marks it to go once the queue is
+    // idle.
+    void skipUnread();
 
     // The queue is destroyed first: its action thread ends while the connection still stands
     // (the connection's loss handler, which reaches the queue, is gone with its port by then).

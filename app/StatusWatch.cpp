@@ -39,6 +39,9 @@ StatusWatch::StatusWatch(PrinterSession& session) : session_(session) {
     firstBlockTimer_.setSingleShot(true);
     firstBlockTimer_.setInterval(kFirstBlockMs);
     connect(&firstBlockTimer_, &QTimer::timeout, this, &StatusWatch::onFirstBlockOverdue);
+    conditionInterval_.setSingleShot(true);
+    conditionInterval_.setInterval(kConditionIntervalMs);
+    connect(&conditionInterval_, &QTimer::timeout, this, &StatusWatch::onConditionInterval);
     connect(&session_, &PrinterSession::portOpened, this, &StatusWatch::onPortOpened);
     connect(&session_, &PrinterSession::portClosing, this, &StatusWatch::onPortClosing);
     connect(&session_, &PrinterSession::portClosed, this, &StatusWatch::onPortClosed);
@@ -52,6 +55,7 @@ void StatusWatch::setMode(Mode mode) {
     mode_ = mode;
     pollTimer_.stop();
     firstBlockTimer_.stop();
+    dropUnreported();
     if (portOpen_) startWatching();
 }
 
@@ -81,6 +85,7 @@ void StatusWatch::onPortClosed() {
     firstBlockTimer_.stop();
     pollAnswer_.reset();
     unmatched_.clear();
+    dropUnreported();
 }
 
 void StatusWatch::poll() {
@@ -108,7 +113,29 @@ void StatusWatch::onQueueChanged() {
         emit noAnswer();
         return;
     }
-    emit conditionSeen(conditionFromStatusQuery(status));
+    report(conditionFromStatusQuery(status));
+}
+
+void StatusWatch::report(const PrinterCondition& condition) {
+    if (conditionInterval_.isActive()) {
+        unreported_ = condition;
+        hasUnreported_ = true;
+        return;
+    }
+    emit conditionSeen(condition);
+    conditionInterval_.start();
+}
+
+void StatusWatch::onConditionInterval() {
+    if (!hasUnreported_) return;
+    hasUnreported_ = false;
+    emit conditionSeen(unreported_);
+    conditionInterval_.start();
+}
+
+void StatusWatch::dropUnreported() {
+    conditionInterval_.stop();
+    hasUnreported_ = false;
 }
 
 void StatusWatch::askForAutomaticStatus(uint8_t which) {
@@ -133,6 +160,7 @@ void StatusWatch::onFirstBlockOverdue() {
 void StatusWatch::onBytesReceived(const QByteArray& bytes) {
     if (mode_ != Mode::Automatic) return;
     unmatched_ += bytes;
+    const uint8_t* newest = nullptr;
     int at = 0;
     while (unmatched_.size() - at >= kBlockLength) {
         const auto* block = reinterpret_cast<const uint8_t*>(unmatched_.constData() + at);
@@ -140,11 +168,14 @@ void StatusWatch::onBytesReceived(const QByteArray& bytes) {
             ++at;
             continue;
         }
-        firstBlockTimer_.stop();
-        emit conditionSeen(ConditionFromAutomaticStatus(block));
-        // The port's copy of the block is of no use to anyone: a query skips what came before.
-        session_.skipReceived(kBlockLength);
+        newest = block;
         at += kBlockLength;
+    }
+    // Only the newest state matters to the row; the blocks before it are history (the trace
+    // keeps them).
+    if (newest != nullptr) {
+        firstBlockTimer_.stop();
+        report(ConditionFromAutomaticStatus(newest));
     }
     unmatched_.remove(0, at);
 }

@@ -16,7 +16,9 @@ class PrinterSession;
 // idle, so that no poll ever reads the port while another action owns it), or automatically
 // (the printer is asked once to send an automatic status block whenever its state changes, and
 // the blocks are picked out of the received bytes; switching away or the operator's close turns
-// that off again). Window's thread only.
+// that off again). However fast blocks come, the row hears of the newest state at most once per
+// kConditionIntervalMs: the first change at once, the last one of a burst when the interval
+// ends. Window's thread only.
 class StatusWatch : public QObject {
     Q_OBJECT
 
@@ -26,6 +28,8 @@ class StatusWatch : public QObject {
     // A printer that keeps automatic status sends its first block as soon as it is asked; none
     // this long after the request went out (nothing else queued) means none will come.
     static constexpr int kFirstBlockMs = 3000;
+    // The shortest time between two conditionSeen: a few frames.
+    static constexpr int kConditionIntervalMs = 50;
 
     explicit StatusWatch(PrinterSession& session);
 
@@ -48,12 +52,20 @@ class StatusWatch : public QObject {
     void poll();
     void askForAutomaticStatus(uint8_t which);
     void onFirstBlockOverdue();
+    // Hands the condition on now, or when the interval since the last one ends.
+    void report(const PrinterCondition& condition);
+    void onConditionInterval();
+    void dropUnreported();
 
     PrinterSession& session_;
     Mode mode_ = Mode::Off;
     bool portOpen_ = false;
     QTimer pollTimer_;
     QTimer firstBlockTimer_;
+    QTimer conditionInterval_;
+    // The newest condition not handed on yet, while the interval runs.
+    PrinterCondition unreported_;
+    bool hasUnreported_ = false;
     // The running poll's answer: the status query's result once the poll has run. Shared with
     // the poll's action, which may outlive the watch by the moment it takes to end.
     std::shared_ptr<std::atomic<int>> pollAnswer_;

@@ -1,10 +1,12 @@
 // How long the window's event loop goes without turning while the printer works: 10 MB streaming
 // in from the printer (shown in the Cmd tab), a 10 MB file sent from the File tab, and the largest
-// Unicode page (the CJK block) composed and sent. Each run reports its longest stall between two
-// turns of a 1 ms timer, and how long the work took; the first two run with the trace off
-// (trace:0) and on (trace:1), and with it on say when the trace's rows had caught up. Runs
-// offscreen; start it inside a private network namespace (bash scripts/in-private-network.sh
-// build/default/bench/window_stall_bench), since the window searches the network when it opens.
+// Unicode page (the CJK block) composed and sent, and a printer flooding the window with 10 MB of
+// automatic status blocks (four bytes each) while the status row watches them. Each run reports its
+// longest stall between two turns of a 1 ms timer, and how long the work took; the first two run
+// with the trace off (trace:0) and on (trace:1), and with it on say when the trace's rows had
+// caught up. Runs offscreen; start it inside a private network namespace (bash
+// scripts/in-private-network.sh build/default/bench/window_stall_bench), since the window searches
+// the network when it opens.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -26,6 +28,7 @@
 #include "BenchReceipts.h"
 #include "EmbeddedFont.h"
 #include "LoopbackTcpPeer.h"
+#include "ResidentMemory.h"
 #include "Widget.h"
 #include "panels/PortPanel.h"
 #include "panels/TracePanel.h"
@@ -53,6 +56,7 @@ struct Stall {
     double longestMs;
     double workMs;
     double traceMs = 0;  // until the trace's newest row ended where the work did
+    double grownMb = 0;  // the most the process grew by while the work ran
 };
 
 // Runs the event loop until `done` holds.
@@ -131,6 +135,7 @@ void measureStalls(benchmark::State& state, const std::function<Stall(OpenWindow
     double worst = 0;
     double work = 0;
     double trace = 0;
+    double grown = 0;
     for (auto _ : state) {
         OpenWindow open;
         const Stall stall = scenario(open);
@@ -138,12 +143,14 @@ void measureStalls(benchmark::State& state, const std::function<Stall(OpenWindow
         worst = std::max(worst, stall.longestMs);
         work += stall.workMs;
         trace += stall.traceMs;
+        grown = std::max(grown, stall.grownMb);
     }
     state.counters["longest_stall_ms"] = benchmark::Counter(sum / state.iterations());
     state.counters["worst_stall_ms"] = benchmark::Counter(worst);
     state.counters["work_ms"] = benchmark::Counter(work / state.iterations());
     if (state.range(0) != 0)
         state.counters["trace_ms"] = benchmark::Counter(trace / state.iterations());
+    if (grown > 0) state.counters["grown_mb"] = benchmark::Counter(grown);
 }
 
 // Clicks the catalogue item of the category.
@@ -196,6 +203,37 @@ static void BM_StallWhileTenMegabytesStreamIn(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_StallWhileTenMegabytesStreamIn)->Apply(withTraceOffAndOn);
+
+// 10 MB of automatic status blocks, the status row watching them in the Automatic mode: the
+// window must keep its turns and its memory while the printer sends as fast as loopback allows.
+static void BM_StallWhileStatusBlocksFlood(benchmark::State& state) {
+    std::string flood;
+    flood.reserve(kTenMegabytes);
+    while (flood.size() < kTenMegabytes) flood.append("\x14\x00\x00\x00", 4);
+    measureStalls(state, [&](OpenWindow& open) {
+        auto* watch = child<QComboBox>(open.window, "comboBoxStatusWatch");
+        watch->setCurrentIndex(watch->findText("Automatic"));
+        waitFor([&] { return !open.window.session().isBusy(); });
+        auto* tabs = child<QTabWidget>(open.window, "tabWidgetContent");
+        tabs->setCurrentWidget(child<QWidget>(open.window, "tabContentCmd"));
+        const int64_t before = ResidentBytes();
+        int64_t peak = before;
+        std::thread sender([&] {
+            constexpr size_t kPiece = 64 << 10;
+            for (size_t at = 0; at < flood.size(); at += kPiece) {
+                open.printer.Send(flood.substr(at, kPiece));
+            }
+        });
+        Stall stall = longestStall([&] {
+            peak = std::max(peak, ResidentBytes());
+            return open.window.receivedByteCount() >= kTenMegabytes;
+        });
+        sender.join();
+        stall.grownMb = (peak - before) / 1048576.0;
+        return withTraceCaughtUp(stall, open.window, TraceRow::Direction::Received, kTenMegabytes);
+    });
+}
+BENCHMARK(BM_StallWhileStatusBlocksFlood)->Apply(withTraceOffAndOn);
 
 static void BM_StallWhileATenMegabyteFileIsSent(benchmark::State& state) {
     measureFileSend(state, QByteArray(kTenMegabytes, 'y'));

@@ -1,6 +1,7 @@
 #include "ReceiveRenderer.h"
 
 #include <QTextCodec>
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +31,17 @@ std::unique_ptr<QTextDecoder> DecoderFor(const char* codecName) {
 }  // namespace
 
 ReceiveRenderer::ReceiveRenderer() : utf8_(DecoderFor("UTF-8")), gbk_(DecoderFor("GBK")) {}
+
+QString ReceiveRenderer::renderShown(const QByteArray& bytes, ReceiveNotation notation,
+                                     int shownLimit) {
+    if (notation != ReceiveNotation::Hex || shownLimit < 0) return render(bytes, notation);
+    constexpr int kCharsPerByte = 3;
+    constexpr int kBytesPerLine = 16;
+    const int shownBytes = shownLimit / kCharsPerByte + 1;
+    int from = std::max(0, bytes.size() - shownBytes);
+    from -= from % kBytesPerLine;
+    return HexLines(bytes.mid(from));
+}
 
 QString ReceiveRenderer::render(const QByteArray& bytes, ReceiveNotation notation) {
     switch (notation) {

@@ -19,6 +19,11 @@ class ReceiveRenderer {
     // after its last, blanks between. UTF-8 and the 8-bit (Latin-1) rendering stop at the first
     // zero byte of the delivery; GBK decodes all of it (nothing without a GBK codec).
     QString render(const QByteArray& bytes, ReceiveNotation notation);
+    // The same for an area that keeps only its newest `shownLimit` code units (negative: all):
+    // what it keeps of the text is the same, but Hex renders only the bytes whose text can
+    // show, from the start of their line, so a large batch costs no more than a screenful. The
+    // other renderings decode every byte: their decoders and the first zero need them all.
+    QString renderShown(const QByteArray& bytes, ReceiveNotation notation, int shownLimit);
 
   private:
     std::unique_ptr<QTextDecoder> utf8_;

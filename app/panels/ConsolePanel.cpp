@@ -31,7 +31,6 @@ ConsolePanel::ConsolePanel(Ui::Widget& ui, PrinterSession& session, QWidget* win
     connect(&session_, &PrinterSession::portClosed, this, &ConsolePanel::handOverPendingBytes);
     connect(saveFileWorkController_.saveObject(), &SaveFileWorkObject::saveFinished, this,
             &ConsolePanel::onSaveFinished);
-    connect(ui_.tabWidgetContent, &QTabWidget::currentChanged, this, &ConsolePanel::onTabChanged);
     connect(ui_.btnSendCmd, &QPushButton::clicked, this, &ConsolePanel::onSendCmdClicked);
     connect(ui_.btnSelectRecvSavePath, &QPushButton::clicked, this,
             &ConsolePanel::onSelectRecvSavePathClicked);
@@ -129,20 +128,9 @@ void ConsolePanel::onBytesReceived(const QByteArray& bytes) {
     receivedBytes_ += bytes.size();
     const int limit =
         ui_.comboBoxDisplayCache->currentIndex() == 0 ? kNoDisplayLimit : kDisplayCacheLimit;
-    showReceivedText(ui_.plainTextEditRecvCmd, receiveRenderer_.render(bytes, receiveNotation()),
-                     limit);
+    showReceivedText(ui_.plainTextEditRecvCmd,
+                     receiveRenderer_.renderShown(bytes, receiveNotation(), limit), limit);
     if (ui_.checkBoxSaveRecv->isChecked()) pendingRecvBytes_ += bytes;
-    // The console shows what arrives, so the port's own copy of these bytes is taken out, through
-    // the session: a query running meanwhile reads its answer from that copy.
-    if (ui_.tabWidgetContent->currentWidget() == ui_.tabContentCmd) {
-        session_.skipReceived(static_cast<unsigned int>(bytes.size()));
-    }
-}
-
-void ConsolePanel::onTabChanged() {
-    if (ui_.tabWidgetContent->currentWidget() == ui_.tabContentCmd) {
-        session_.skipUnread();
-    }
 }
 
 SendNotation ConsolePanel::sendNotation() const {

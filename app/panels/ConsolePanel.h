@@ -43,7 +43,6 @@ class ConsolePanel : public QObject {
     void handOverPendingBytes();
     void onSaveFinished(const QString& fileName, const QByteArray& data, qint64 saveId,
                         bool result);
-    void onTabChanged();
     void onSendCmdClicked();
     void onSelectRecvSavePathClicked();
     // The File tab's five slots: each a path with its choose and send buttons.

@@ -59,15 +59,19 @@ TracePanel::TracePanel(Ui::Widget& ui, PrinterSession& session, QWidget* window)
     setUpView();
     decoder_->moveToThread(&thread_);
     connect(&thread_, &QThread::finished, decoder_, &QObject::deleteLater);
-    connect(decoder_, &TraceDecoder::rowsDecoded, &model_, &TraceModel::appendRows);
+    connect(decoder_, &TraceDecoder::rowsDecoded, this, [this](TraceRows rows, qint64 dropped) {
+        model_.appendRows(rows, dropped);
+        decoder_->batchTaken();
+    });
     connect(&model_, &TraceModel::rowsInserted, this, &TracePanel::onRowsInserted);
     connect(&model_, &TraceModel::countsChanged, this, &TracePanel::onCountsChanged);
     connect(ui_.btnTraceClear, &QPushButton::clicked, &model_, &TraceModel::clear);
     connect(ui_.btnTraceSave, &QPushButton::clicked, this, &TracePanel::onSaveClicked);
     connect(ui_.checkBoxTracePause, &QCheckBox::toggled, &model_, &TraceModel::setPaused);
+    if (model_.maxRows() > 0) connectSession(session);
+    // Started once every connection to the decoder stands, so that the thread sees them whole.
     thread_.setObjectName("trace");
     thread_.start();
-    if (model_.maxRows() > 0) connectSession(session);
     onCountsChanged();
 }
 
@@ -109,6 +113,11 @@ void TracePanel::connectSession(PrinterSession& session) {
     connect(&session, &PrinterSession::connectionStarted, decoder_,
             &TraceDecoder::onConnectionStarted);
     connect(&session, &PrinterSession::bytesSent, decoder_, &TraceDecoder::onBytesSent);
+    // The decoder's share of the received bytes is held before they are queued to it.
+    connect(&session, &PrinterSession::bytesReceived, this,
+            [this, &session](const QByteArray& bytes) {
+                decoder_->expectReceived(session.holdReceived(bytes.size()));
+            });
     connect(&session, &PrinterSession::bytesReceived, decoder_, &TraceDecoder::onBytesReceived);
 }
 

@@ -33,6 +33,16 @@ void TraceDecoder::onBytesReceived(const QByteArray& bytes) {
     explainer_.Received(Data(bytes), static_cast<size_t>(bytes.size()),
                         [&](const ExplainedItem& item) { add(item, now); });
     receivedPauseTimer_.start();
+    ReceivedBytes::Hold decoded;  // let go after the lock below: letting go takes another
+    std::lock_guard<std::mutex> lock(holdsMutex_);
+    if (holds_.empty()) return;
+    decoded = std::move(holds_.front());
+    holds_.pop_front();
+}
+
+void TraceDecoder::expectReceived(ReceivedBytes::Hold hold) {
+    std::lock_guard<std::mutex> lock(holdsMutex_);
+    holds_.push_back(std::move(hold));
 }
 
 void TraceDecoder::onReceivedPause() {
@@ -58,6 +68,11 @@ void TraceDecoder::add(const ExplainedItem& item, qint64 now) {
 }
 
 void TraceDecoder::onBatchTimer() {
+    if (batchOnItsWay_) {
+        batchTimer_.start();
+        return;
+    }
+    batchOnItsWay_ = true;
     TraceRows batch(pending_.begin(), pending_.end());
     pending_.clear();
     emit rowsDecoded(batch, std::exchange(dropped_, 0));

@@ -3,16 +3,21 @@
 #include <QByteArray>
 #include <QObject>
 #include <QTimer>
+#include <atomic>
 #include <deque>
+#include <mutex>
 
 #include "ExchangeExplainer.h"
+#include "ReceivedBytes.h"
 #include "trace/TraceRow.h"
 
 // Turns the bytes of both directions into trace rows, on a thread of its own (never the window's
 // or the action thread): the session's bytes come in queued, one signal per block the port wrote
 // or read, and the rows go out in batches at most every kBatchMs, so the window takes a few
-// large inserts however fast the bytes come. Rows waiting for their batch are bounded like the
-// trace itself: past the bound the oldest go.
+// large inserts however fast the bytes come. One batch at a time is on its way: the next goes
+// only once the window has taken the last (batchTaken), so batches never pile up in front of a
+// busy window. Rows waiting for their batch are bounded like the trace itself: past the bound
+// the oldest go, and the next batch says how many.
 class TraceDecoder : public QObject {
     Q_OBJECT
 
@@ -29,6 +34,13 @@ class TraceDecoder : public QObject {
     void onBytesReceived(const QByteArray& bytes);
     // A new connection: offsets restart and nothing held from the last one is kept.
     void onConnectionStarted();
+    // The share of the received bytes the next onBytesReceived still to come decodes (see
+    // ReceivedBytes), given before its bytes are queued: let go once they are decoded, so that
+    // a printer waits for the trace rather than the bytes piling up in the trace's queue. Any
+    // thread.
+    void expectReceived(ReceivedBytes::Hold hold);
+    // The window took the last batch: the next may go. Any thread.
+    void batchTaken() { batchOnItsWay_ = false; }
 
   signals:
     // The newest rows since the last batch, and how many older ones the bound dropped before
@@ -46,4 +58,7 @@ class TraceDecoder : public QObject {
     qint64 dropped_ = 0;
     QTimer batchTimer_;
     QTimer receivedPauseTimer_;
+    std::atomic<bool> batchOnItsWay_{false};
+    std::mutex holdsMutex_;
+    std::deque<ReceivedBytes::Hold> holds_;
 };

@@ -4,14 +4,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "CommandFields.h"
+
 namespace {
 
-// A field of a text line: its line breaks and tabs written as escapes, so a row stays a line.
+// A field of a text line: its line breaks and tabs written as escapes, so a row stays a line, and
+// every other control character (a printer's answers may carry escape sequences) as \xNN, so
+// that nothing in the file acts on the terminal that shows it.
 QString oneLine(QString text) {
-    return text.replace('\\', "\\\\")
-        .replace('\n', "\\n")
-        .replace('\r', "\\r")
-        .replace('\t', "\\t");
+    text.replace('\\', "\\\\").replace('\n', "\\n").replace('\r', "\\r").replace('\t', "\\t");
+    return QString::fromStdString(CommandFields::VisibleLines(text.toStdString()));
 }
 
 }  // namespace

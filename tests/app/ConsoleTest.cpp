@@ -81,6 +81,37 @@ class ConsoleTest : public QObject {
         QCOMPARE(renderer.render(QByteArray(), ReceiveNotation::Hex), QString());
     }
 
+    // An area that keeps the newest code units keeps the same text whether a batch was rendered
+    // whole or only as far as it can show.
+    void renderingWhatCanShowKeepsTheSameText_data() {
+        QTest::addColumn<int>("notation");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("hex, a large batch") << int(ReceiveNotation::Hex) << 100000 << 4096;
+        QTest::newRow("hex, a batch that fits") << int(ReceiveNotation::Hex) << 100 << 4096;
+        QTest::newRow("hex, a limit off the line") << int(ReceiveNotation::Hex) << 5000 << 1000;
+        QTest::newRow("hex, no limit") << int(ReceiveNotation::Hex) << 5000 << kNoDisplayLimit;
+        QTest::newRow("text") << int(ReceiveNotation::Ascii) << 100000 << 4096;
+    }
+    void renderingWhatCanShowKeepsTheSameText() {
+        QFETCH(int, notation);
+        QFETCH(int, size);
+        QFETCH(int, limit);
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i) bytes[i] = char('!' + i % 90);
+        ReceiveRenderer whole;
+        ReceiveRenderer shown;
+        QPlainTextEdit wholeArea;
+        QPlainTextEdit shownArea;
+        for (int batch = 0; batch < 2; ++batch) {
+            const auto how = static_cast<ReceiveNotation>(notation);
+            showReceivedText(&wholeArea, whole.render(bytes, how), limit);
+            showReceivedText(&shownArea, shown.renderShown(bytes, how, limit), limit);
+        }
+        QCOMPARE(shownArea.toPlainText(), wholeArea.toPlainText());
+        QVERIFY(shown.renderShown(bytes, ReceiveNotation::Hex, 4096).size() <= 4096 + 3 * 32);
+    }
+
     void zeroByteEndsTheTextExceptInGbk() {
         ReceiveRenderer renderer;
         const QByteArray bytes("ok\0tail", 7);

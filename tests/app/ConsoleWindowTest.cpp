@@ -268,8 +268,8 @@ class ConsoleWindowTest : public WindowSuite {
         QCOMPARE(watcher->unansweredDialogs(), 0);
     }
 
-    // Deliveries still queued when a change to the Cmd tab discards the port's bytes find
-    // nothing to take out of the port; showing them must not wait for bytes that will not come.
+    // Bytes that came while another tab was in front and the window's loop stood still are all
+    // shown once the Cmd tab is back; showing them must not wait for bytes that will not come.
     void deliveriesAfterADiscardDoNotWait() {
         LoopbackTcpPeer printer;
         Widget w;
@@ -288,8 +288,8 @@ class ConsoleWindowTest : public WindowSuite {
         Click(w, "btnClosePort");
     }
 
-    // The printer streams at full speed while the operator switches tabs (each return to the Cmd
-    // tab discards what the port holds): the window takes the bytes in and closes cleanly. How
+    // The printer streams at full speed while the operator switches tabs: the window takes the
+    // bytes in and closes cleanly. How
     // long its event loop may stall meanwhile is measured by window_stall_bench.
     void bytesStreamingInWhileTabsSwitch() {
         LoopbackTcpPeer printer;

@@ -13,6 +13,7 @@
 #include "LoopbackTcpPeer.h"
 #include "PrintOutcome.h"
 #include "PrinterSession.h"
+#include "ReceivedBytes.h"
 #include "support/PacedPrinter.h"
 
 namespace {
@@ -225,9 +226,10 @@ class PrinterSessionTest : public QObject {
         QCOMPARE(ended.size(), 1);
     }
 
-    // The console asks the session to skip bytes it has shown: while an action owns the port's
-    // answers nothing is skipped (the action reads its answer whole), and what the actions left
-    // unread is skipped once the queue is idle.
+    // The session hands received bytes on and then skips the port's copy of them itself: while
+    // an action owns the port's answers nothing is skipped (the action reads its answer whole),
+    // what the actions left unread is skipped once the queue is idle, and bytes that come while
+    // it is idle are skipped as they are handed on, so a long stream never stops.
     void skippingWaitsUntilNoActionOwnsThePortsAnswers() {
         LoopbackTcpPeer printer;
         PrinterSession session;
@@ -244,8 +246,6 @@ class PrinterSessionTest : public QObject {
         printer.Send("ANSWER");
         QVERIFY(received.wait(10000));
         QTest::qWait(100);  // the port's reader puts the bytes it reported into its buffer
-        session.skipReceived(6);
-        session.skipUnread();
         skipAsked = true;
         QVERIFY(waitUntilIdle(session));
         QCOMPARE(answer, QByteArray("ANSWER"));
@@ -256,12 +256,53 @@ class PrinterSessionTest : public QObject {
         printer.Send("STALE");
         QVERIFY(received.wait(10000));
         QTest::qWait(100);
-        session.skipReceived(5);
         mayEnd = true;
         QVERIFY(waitUntilIdle(session));
         session.submit({"query", [&](ActionContext& context) { answer = readAnswer(context, 5); }});
         QVERIFY(waitUntilIdle(session));
         QCOMPARE(answer, QByteArray());
+
+        // Far more than the port's own buffer holds: it would fill and stop the reader unless
+        // the session emptied it as the bytes were handed on.
+        constexpr int kStream = 256 << 10;
+        qint64 streamed = 0;
+        connect(&session, &PrinterSession::bytesReceived, this,
+                [&](const QByteArray& bytes) { streamed += bytes.size(); });
+        std::thread sender([&] { printer.Send(std::string(kStream, 's')); });
+        QTRY_COMPARE_WITH_TIMEOUT(streamed, qint64(kStream), 30000);
+        sender.join();
+    }
+
+    // The reader's side of the received bytes waits while the window and the trace hold their
+    // capacity, goes on once a share is let go, and is let go by a close, which drops what
+    // comes after it.
+    void receivedBytesWaitForRoomUntilLetGoOrClosed() {
+        auto received = std::make_shared<ReceivedBytes>();
+        const QByteArray block(1000, 'b');
+        QVERIFY(received->add(block.constData(), block.size(), true));
+        QVERIFY(!received->add(block.constData(), block.size(), true));  // one notice a take
+        QCOMPARE(received->take().size(), 2000);
+        received->release(2000);
+
+        ReceivedBytes::Hold traceShare = received->hold(ReceivedBytes::kCapacity);
+        std::atomic<int> added{-1};
+        std::thread reader([&] { added = received->add("x", 1, true); });
+        QTest::qWait(200);
+        QCOMPARE(added.load(), -1);
+        traceShare.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(added.load(), 1, 10000);
+        reader.join();
+        QCOMPARE(received->take(), QByteArray("x"));
+
+        traceShare = received->hold(ReceivedBytes::kCapacity);
+        added = -1;
+        reader = std::thread([&] { added = received->add("y", 1, true); });
+        QTest::qWait(200);
+        QCOMPARE(added.load(), -1);
+        received->close();
+        QTRY_COMPARE_WITH_TIMEOUT(added.load(), 0, 10000);
+        reader.join();
+        QCOMPARE(received->take(), QByteArray());
     }
 
     void theSessionEndsWhileAnActionIsBlockedAndOthersWait() {

@@ -2,8 +2,10 @@
 // Pause counts instead of showing, and each row is one line of text or one JSON object.
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QtTest>
 
+#include "trace/TraceDecoder.h"
 #include "trace/TraceModel.h"
 #include "trace/TraceText.h"
 
@@ -27,6 +29,26 @@ quint64 OffsetAt(const TraceModel& model, int row) {
 class TraceModelTest : public QObject {
     Q_OBJECT
   private slots:
+    // A printer's identity text is the printer's to choose: escape sequences and other control
+    // bytes in it reach the saved text file as visible escapes, never as the bytes themselves.
+    void aHostileIdentityTextIsEscapedInTheTextFile() {
+        TraceDecoder decoder(10);
+        QSignalSpy decoded(&decoder, &TraceDecoder::rowsDecoded);
+        decoder.onBytesSent(QByteArray("\x1D\x49\x42", 3));  // GS I B: the maker's name
+        decoder.onBytesReceived(QByteArray("_Evil\x1B]0;owned\x07\x1B[2J\x7F\x01\x00", 22));
+        QVERIFY(decoded.wait(5000));
+        const TraceRows rows = decoded.first().first().value<TraceRows>();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[1].mnemonic, QString("identity B"));
+        const QByteArray line = traceTextLine(rows[1]);
+        const QByteArray withoutSeparators = QByteArray(line).replace('\t', ' ').chopped(1);
+        for (const char byte : withoutSeparators) {
+            QVERIFY2(static_cast<unsigned char>(byte) >= 0x20 && byte != 0x7F, line.constData());
+        }
+        QVERIFY2(line.contains("maker \"Evil\\x1B]0;owned\\x07\\x1B[2J\\x7F\\x01\""),
+                 line.constData());
+    }
+
     void theBoundKeepsTheNewestRows_data() {
         QTest::addColumn<QList<int>>("batches");
         QTest::addColumn<int>("kept");
