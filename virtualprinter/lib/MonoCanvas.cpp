@@ -132,6 +132,11 @@ bool MonoCanvas::WritePng(const std::string& path, int border, std::string* erro
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     PngOutput output{file.get()};
+    const int outWidth = std::max(1, width_ + 2 * border);
+    const int outHeight = std::max(1, height_ + 2 * border);
+    // Made before the jump point: a write error jumps back over everything made after it, whose
+    // destructors would never run.
+    std::vector<png_byte> row((outWidth + 7) / 8);
     if (info == nullptr || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         if (error) {
@@ -140,14 +145,11 @@ bool MonoCanvas::WritePng(const std::string& path, int border, std::string* erro
         }
         return false;
     }
-    const int outWidth = std::max(1, width_ + 2 * border);
-    const int outHeight = std::max(1, height_ + 2 * border);
     png_set_write_fn(png, &output, WritePngBytes, FlushPngBytes);
     png_set_IHDR(png, info, outWidth, outHeight, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     // PNG grey 1-bit: 1 is white, so a blank row is all ones.
-    std::vector<png_byte> row((outWidth + 7) / 8);
     for (int y = 0; y < outHeight; ++y) {
         std::fill(row.begin(), row.end(), 0xFF);
         const int sourceRow = y - border;
