@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
@@ -53,15 +54,21 @@ class ModalWatcher : public QObject {
     // The folder first, then the name in it. Once the dialog has read the folder it selects
     // its first choice again if a file of that name is there (the field's old file name), so
     // the name is chosen again on the next looks and accepted only when it has held for a few
-    // of them (or after a second, to fail rather than hang).
+    // of them (or after some seconds, to fail rather than hang). selectFile() leaves the name
+    // field alone while it has the focus, which it gets whenever the dialog's window is made
+    // active first, so the name is also typed into the field itself.
     void chooseFile(QDialog* dialog, const QString& path, int tries) {
         auto* files = qobject_cast<QFileDialog*>(dialog);
         if (files == nullptr) return dialog->reject();
         const QFileInfo chosen(path);
         if (tries == 0) files->setDirectory(chosen.absolutePath());
         files->selectFile(chosen.fileName());
+        auto* nameField = files->findChild<QLineEdit*>("fileNameEdit");
+        if (nameField != nullptr && nameField->text() != chosen.fileName()) {
+            nameField->setText(chosen.fileName());
+        }
         const bool holds = files->selectedFiles().value(0) == chosen.absoluteFilePath();
-        if ((!holds || tries < 5) && tries < 100) {
+        if ((!holds || tries < 5) && tries < 1000) {
             answers_.prepend(
                 [this, path, tries](QDialog* again) { chooseFile(again, path, tries + 1); });
             return;
