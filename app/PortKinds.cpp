@@ -98,9 +98,10 @@ std::vector<PortKind> MakePortKinds() {
          [](const QStringList& t, Config& port) { CopyText(port.usbPath, t[0]); },
          usbPrinterNames,
          [](const Config& port, char*) {
-             // The USB list holds device paths and id texts alike.
-             KVPrinterHandle* handle = Port_OpenUsb(port.usbPath);
-             return handle != nullptr ? handle : Port_OpenUsbVidPid(port.usbPath);
+             // The USB list holds device paths and id texts alike. Each is opened its own way
+             // only, so that the reason of a failure is that of the form the operator chose.
+             return isUsbIdText(port.usbPath) ? Port_OpenUsbVidPid(port.usbPath)
+                                              : Port_OpenUsb(port.usbPath);
          }},
         {"[USBVIDPID]",
          Config::kUsbVidPid,
@@ -209,6 +210,10 @@ const PortKind* portKindOfCommandLine(const QString& prefix) {
 
 const PortKind* portKindNamed(const QString& name) {
     return FindKind([&name](const PortKind& kind) { return name == kind.name; });
+}
+
+bool isUsbIdText(const QString& text) {
+    return text.startsWith(QLatin1String("VID:"));
 }
 
 QString portDescription(const PortKind& kind, const QStringList& texts) {

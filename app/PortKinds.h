@@ -56,5 +56,8 @@ const std::vector<PortKind>& portKinds();
 const PortKind* portKindOfType(int type);
 const PortKind* portKindOfCommandLine(const QString& prefix);
 const PortKind* portKindNamed(const QString& name);
+// The text names a USB printer by its ids ("VID:0x04B8,PID:0x0202") rather than by its device
+// path: no path starts with "VID:".
+bool isUsbIdText(const QString& text);
 // The port as the window names it: "tcp:127.0.0.1:9100", "com:/dev/ttyUSB0:9600", "usb:PATH".
 QString portDescription(const PortKind& kind, const QStringList& texts);

@@ -129,7 +129,8 @@ void PortPanel::fillSerialParameters() {
     ui_.cbxComFlowControl->addItems(
         {"No FlowControl", "Xon/Xoff FlowControl", "Hardware FlowControl"});
     // Three well-known receipt printers until the USB list is read.
-    ui_.cbxUsbVidPid->addItems({"0x04B8,0x0202", "0x0519,0x2013", "0x0FE6,0x811E"});
+    ui_.cbxUsbVidPid->addItems(
+        {"VID:0x04B8,PID:0x0202", "VID:0x0519,PID:0x2013", "VID:0x0FE6,PID:0x811E"});
 }
 
 void PortPanel::applyPortKinds() {
