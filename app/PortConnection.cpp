@@ -73,7 +73,7 @@ void PortConnection::onPortWentAway(quint64 generation) {
     // A port closed from this side has no closed callback left; this is the printer's doing,
     // unless the notice is about a port that is gone already.
     if (generation != generation_ || handle_.load() == nullptr) return;
-    qDebug() << "onPortClosed";
+    qDebug() << "The port went away: the printer or its line ended the connection";
     emit wentAway();
 }
 

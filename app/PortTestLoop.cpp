@@ -12,7 +12,7 @@ constexpr int kPortTestRounds = 520;
 PrintAction portTestLoop(const KVIOPortConfiguration& port) {
     return {"TestPort", [port](ActionContext& context) {
                 for (int index = 0; index < kPortTestRounds && !context.cancelled(); ++index) {
-                    qDebug().noquote() << QString::asprintf("TestPort %d\r\n", index);
+                    qDebug() << "Port test round" << index;
                     KVPrinterHandle* handle = openConfiguredPort(port).handle;
                     context.useHandle(handle);
                     const int status = Pos_QueryPrinterStatus(handle, 3000);

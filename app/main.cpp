@@ -7,6 +7,7 @@
 #include "BuildConfiguration.h"
 #include "CommandLinePort.h"
 #include "EmbeddedFont.h"
+#include "TerminalDiagnostics.h"
 #include "Widget.h"
 #include "doctor/DoctorCommand.h"
 #include "headless/HeadlessCommand.h"
@@ -43,6 +44,10 @@ std::optional<CommandLine> readCommandLine(int argc, char* argv[]) {
         "file:PATH or prn:QUEUE.",
         "port");
     const QCommandLineOption open("open", "Open the chosen port at once.");
+    const QCommandLineOption verbose(
+        "verbose",
+        "Write diagnostic lines (the tool's, Qt's and the printer library's) to standard error; "
+        "without it the tool writes nothing there unless something is wrong with the command.");
     const QCommandLineOption doctor(
         "doctor",
         "Find out what stands between this user and the printer (the --port one, if given) and "
@@ -52,6 +57,7 @@ std::optional<CommandLine> readCommandLine(int argc, char* argv[]) {
                                     "format", "text");
     parser.addOption(port);
     parser.addOption(open);
+    parser.addOption(verbose);
     parser.addOption(doctor);
     parser.addOption(format);
     parser.addOptions(headlessOptions());
@@ -61,6 +67,7 @@ std::optional<CommandLine> readCommandLine(int argc, char* argv[]) {
         return std::nullopt;
     }
     parser.process(reader);
+    chooseTerminalDiagnostics(parser.isSet(verbose));
     CommandLine line;
     line.open = parser.isSet(open);
     line.doctor = parser.isSet(doctor);
@@ -89,9 +96,7 @@ std::optional<CommandLine> readCommandLine(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // The library's diagnostic lines are for programs' logs, not the terminal the tool was
-    // started from; a user who wants them sets the variable.
-    if (qEnvironmentVariableIsEmpty("KVSDK_DIAGNOSTICS")) qputenv("KVSDK_DIAGNOSTICS", "off");
+    keepTerminalQuiet();
     const auto line = readCommandLine(argc, argv);
     if (!line) return 2;
     if (line->finished) return *line->finished;

@@ -77,7 +77,7 @@ PortPanel::PortPanel(Ui::Widget& ui, PrinterSession& session, QWidget* window)
     });
     connect(&bleDeviceDiscoverThread_, &BleDeviceDiscoverThread::bleDeviceDiscovered, this,
             [this](const QString& name, const QString& address) {
-                qDebug() << name << address;
+                qDebug() << "Bluetooth LE search found" << name << "at" << address;
                 addComboItemIfAbsent(ui_.cbxBt4Address, address);
             });
     connect(&bleDeviceDiscoverThread_, &QThread::finished, ui_.btnSearchBT4Printer,
@@ -88,7 +88,7 @@ PortPanel::PortPanel(Ui::Widget& ui, PrinterSession& session, QWidget* window)
     });
     connect(&btDeviceDiscoverThread_, &BtDeviceDiscoverThread::btDeviceDiscovered, this,
             [this](const QString& name, const QString& address) {
-                qDebug() << name << address;
+                qDebug() << "Bluetooth search found" << name << "at" << address;
                 addComboItemIfAbsent(ui_.cbxBt2Address, address);
             });
     connect(&btDeviceDiscoverThread_, &QThread::finished, ui_.btnSearchBT2Printer,
@@ -227,7 +227,8 @@ void PortPanel::startNetworkSearch() {
 
 void PortPanel::onNetPrinterDiscovered(const QString& localIp, const QString& mac,
                                        const QString& ip, const QString& name) {
-    qDebug() << localIp << mac << ip << name;
+    // Quoted: the names come from the network, and the quoting escapes their control bytes.
+    qDebug() << "Network search found" << name << "at" << ip << "MAC" << mac << "from" << localIp;
     foundPrinters_.insert(ip);
     addComboItemIfAbsent(ui_.cbxNetPrinterIP, ip);
     addComboItemIfAbsent(ui_.cbxNetPrinterIP, name);

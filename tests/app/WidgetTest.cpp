@@ -346,43 +346,61 @@ class WidgetTest : public QObject {
         QCOMPARE(settings.value("LastPort/TcpPort").toInt(), int(printer.Port()));
     }
 
-    // The library's diagnostic lines (here the one about the printer ending the connection)
-    // reach the tool's terminal only when the user asks for them with KVSDK_DIAGNOSTICS.
-    void libraryDiagnosticsReachTheTerminalOnlyWhenAskedFor_data() {
+    // The tool writes nothing to its terminal unless asked: Qt's start-up lines, its own note
+    // that the printer ended the connection and the library's one stay out; --verbose lets them
+    // all through, KVSDK_DIAGNOSTICS the library's alone. The printer ends its sending, and the
+    // library closing the connection in turn shows the end was seen; the window's note follows
+    // on its thread, so the rows that expect lines wait for them.
+    void theTerminalGetsDiagnosticsOnlyWhenAskedFor_data() {
+        QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("setting");
-        QTest::addColumn<bool>("shown");
-        QTest::newRow("not set") << QString() << false;
-        QTest::newRow("stderr") << "stderr" << true;
+        QTest::addColumn<QStringList>("shown");  // empty: nothing at all on standard error
+        const QString toolsLine =
+            "The port went away: the printer or its line ended the connection";
+        const QString librarysLine = "connection closed";
+        QTest::newRow("not asked") << QStringList() << QString() << QStringList();
+        QTest::newRow("--verbose")
+            << QStringList{"--verbose"} << QString() << QStringList{toolsLine, librarysLine};
+        QTest::newRow("KVSDK_DIAGNOSTICS=stderr")
+            << QStringList() << "stderr" << QStringList{librarysLine};
     }
-    void libraryDiagnosticsReachTheTerminalOnlyWhenAskedFor() {
+    void theTerminalGetsDiagnosticsOnlyWhenAskedFor() {
+        QFETCH(QStringList, arguments);
         QFETCH(QString, setting);
-        QFETCH(bool, shown);
+        QFETCH(QStringList, shown);
         LoopbackTcpPeer printer;
         QProcess tool;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.remove("KVSDK_DIAGNOSTICS");
+        environment.remove("XDG_RUNTIME_DIR");  // Qt warns then, a line to keep out too
         if (!setting.isEmpty()) environment.insert("KVSDK_DIAGNOSTICS", setting);
         tool.setProcessEnvironment(environment);
-        tool.start(CORVANTA_PROGRAM,
-                   {"--port", QString("tcp:127.0.0.1:%1").arg(printer.Port()), "--open"});
+        tool.start(
+            CORVANTA_PROGRAM,
+            arguments +
+                QStringList{"--port", QString("tcp:127.0.0.1:%1").arg(printer.Port()), "--open"});
         QVERIFY(tool.waitForStarted());
         QVERIFY(printer.Accept(30000));
-        printer.HangUp();
-        // The tool's own note that the port closed comes after the library's line.
-        QByteArray out;
-        QByteArray err;
-        QVERIFY(WaitUntil(
-            [&] {
-                out += tool.readAllStandardOutput();
-                err += tool.readAllStandardError();
-                return err.contains("onPortClosed");
-            },
-            30000));
+        printer.EndSending();
+        QVERIFY(printer.EndsWithin(30000));
+        QString out;
+        QString err;
+        const auto everyLineShown = [&] {
+            out += tool.readAllStandardOutput();
+            err += tool.readAllStandardError();
+            return std::all_of(shown.begin(), shown.end(),
+                               [&](const QString& line) { return err.contains(line); });
+        };
+        WaitUntil(everyLineShown, 30000);
         tool.kill();
         tool.waitForFinished();
-        QVERIFY2(!out.contains("connection closed"), out.constData());
-        QCOMPARE(err.contains("connection closed"), shown);
+        everyLineShown();
+        QCOMPARE(out, QString());
+        if (shown.isEmpty()) QCOMPARE(err, QString());
+        for (const QString& line : shown) QVERIFY2(err.contains(line), qPrintable(err));
+        if (!arguments.contains("--verbose"))
+            QVERIFY2(!err.contains("The port went away"), qPrintable(err));
     }
 };
 

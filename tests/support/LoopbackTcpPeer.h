@@ -85,6 +85,10 @@ class LoopbackTcpPeer {
         }
     }
 
+    // Ends this side's sending only: the client sees the end of the stream, and the connection
+    // stays to see the client close in turn (EndsWithin).
+    void EndSending() const { ::shutdown(connection_, SHUT_WR); }
+
     // Closes the connection; with `reset` the peer sees a reset instead of an orderly end.
     void HangUp(bool reset = false) {
         if (connection_ < 0) return;

@@ -1,0 +1,29 @@
+#include "TerminalDiagnostics.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> verboseDiagnostics{false};
+QtMessageHandler qtHandler = nullptr;
+
+// Called on whichever thread wrote the line.
+void passWhenAsked(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg && !verboseDiagnostics.load(std::memory_order_relaxed)) return;
+    qtHandler(type, context, message);
+}
+
+}  // namespace
+
+void keepTerminalQuiet() {
+    QtMessageHandler previous = qInstallMessageHandler(passWhenAsked);
+    if (previous != passWhenAsked) qtHandler = previous;
+}
+
+void chooseTerminalDiagnostics(bool verbose) {
+    if (qEnvironmentVariableIsEmpty("KVSDK_DIAGNOSTICS"))
+        qputenv("KVSDK_DIAGNOSTICS", QByteArray(verbose ? "stderr" : "off"));
+    verboseDiagnostics = verbose;
+}
