@@ -14,7 +14,8 @@
 namespace {
 
 // A report that cannot be written is a usage error, whether that shows before the run or at its
-// end: a script finds no report either way.
+// end: a script finds no report either way. It wins over a port that did not open, which the
+// report would have told.
 enum ExitStatus {
     kAllPassed = 0,
     kSomeFailed = 1,
@@ -116,17 +117,17 @@ int runTests(const QCommandLineParser& parser, const CommandLinePort& port) {
     QObject::connect(&run, &HeadlessRun::testEnded, [&](const TestResult& result) {
         printLine(reportOnStdout ? stderr : stdout, HeadlessRun::resultLine(result));
     });
-    QString openFailure;
-    if (!run.run(configuration, &openFailure)) {
-        printLine(stderr, QString("corvanta: %1 did not open: %2").arg(description, openFailure));
-        return kPortDidNotOpen;
-    }
+    const bool opened = run.run(configuration, description);
+    if (!opened) printLine(stderr, "corvanta: " + run.openFailure());
+    // A port that did not open still gets its report, every test in it not run and why: a CI
+    // server shows that, where an empty or an old file would break it or tell of another run.
     const auto& results = run.results();
     if (parser.isSet(kReport) && !report.write(junitReport(results), &reportProblem)) {
         return reportNotWritten(reportPath, reportProblem);
     }
+    if (!opened) return kPortDidNotOpen;
     const bool allPassed =
-        std::all_of(results.begin(), results.end(), [](const TestResult& r) { return r.passed; });
+        std::all_of(results.begin(), results.end(), [](const TestResult& r) { return r.passed(); });
     return allPassed ? kAllPassed : kSomeFailed;
 }
 
@@ -146,8 +147,9 @@ QList<QCommandLineOption> headlessOptions() {
          "\"Open File=ticket.bin\"); unanswered questions take the dialog's initial value.",
          "name=value"},
         {kReport,
-         "With --run, write a JUnit XML report to FILE (- for standard output); an old FILE is "
-         "replaced only by a complete report.",
+         "With --run, write a JUnit XML report to FILE (- for standard output), also when the "
+         "port does not open (every test an error then); an old FILE is replaced only by a "
+         "complete report.",
          "file"},
         {kCheckPrinted, "With --run, ask the printer after each printing test whether it printed."},
     };

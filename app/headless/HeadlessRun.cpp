@@ -2,6 +2,17 @@
 
 #include <QEventLoop>
 
+namespace {
+
+TestResult resultOf(TestOutcome outcome, const QString& text) {
+    TestResult result;
+    result.outcome = outcome;
+    result.text = text;
+    return result;
+}
+
+}  // namespace
+
 HeadlessRun::HeadlessRun(std::vector<PreparedTest> tests, bool checkPrinted)
     : tests_(std::move(tests)) {
     session_.setCheckPrinted(checkPrinted);
@@ -9,10 +20,7 @@ HeadlessRun::HeadlessRun(std::vector<PreparedTest> tests, bool checkPrinted)
         opened_ = true;
         submitNext();
     });
-    connect(&session_, &PrinterSession::portOpenFailed, this, [this](const QString& reason) {
-        openFailure_ = reason;
-        emit finished();
-    });
+    connect(&session_, &PrinterSession::portOpenFailed, this, &HeadlessRun::onOpenFailed);
     connect(&session_, &PrinterSession::actionEnded, this,
             [this](const QString&, const ActionNotices& notices, ActionEnd end) {
                 onActionEnded(notices, end);
@@ -22,13 +30,13 @@ HeadlessRun::HeadlessRun(std::vector<PreparedTest> tests, bool checkPrinted)
     });
 }
 
-bool HeadlessRun::run(const KVIOPortConfiguration& port, QString* openFailure) {
+bool HeadlessRun::run(const KVIOPortConfiguration& port, const QString& portName) {
+    portName_ = portName;
     QEventLoop loop;
     connect(this, &HeadlessRun::finished, &loop, &QEventLoop::quit);
     session_.open(port);
     loop.exec();
     session_.close();
-    *openFailure = openFailure_;
     return opened_;
 }
 
@@ -38,6 +46,8 @@ void HeadlessRun::submitNext() {
         return;
     }
     const PreparedTest& next = tests_[results_.size()];
+    testStarted_ = QDateTime::currentDateTime();
+    testClock_.start();
     if (next.test.printing) {
         session_.submitPrint({next.test.name, next.steps});
     } else {
@@ -46,28 +56,44 @@ void HeadlessRun::submitNext() {
 }
 
 void HeadlessRun::onActionEnded(const ActionNotices& notices, ActionEnd end) {
-    // A test the port took with it fails with the port's reason, which follows.
+    // A test the port took with it ends with the port's reason, which follows.
     if (end == ActionEnd::Dropped || results_.size() == tests_.size()) return;
-    record(judgeTest(notices, end));
+    emit testEnded(record(judgeTest(notices, end), true));
     submitNext();
 }
 
 void HeadlessRun::failTheRest(const QString& reason) {
     // The first is the test the port took with it; the others never started.
-    if (results_.size() < tests_.size()) record({{}, {}, {}, false, reason});
-    while (results_.size() < tests_.size()) record({{}, {}, {}, false, "Not run: " + reason});
+    if (results_.size() < tests_.size()) {
+        emit testEnded(record(resultOf(TestOutcome::PortLost, reason), true));
+    }
+    while (results_.size() < tests_.size()) {
+        emit testEnded(record(resultOf(TestOutcome::PortLost, "Not run: " + reason), false));
+    }
     emit finished();
 }
 
-void HeadlessRun::record(TestResult result) {
+void HeadlessRun::onOpenFailed(const QString& reason) {
+    openFailure_ = QString("%1 did not open: %2").arg(portName_, reason);
+    while (results_.size() < tests_.size()) {
+        record(resultOf(TestOutcome::PortDidNotOpen, "Not run: " + openFailure_), false);
+    }
+    emit finished();
+}
+
+const TestResult& HeadlessRun::record(TestResult result, bool started) {
     const SelectedTest& test = tests_[results_.size()].test;
     result.category = test.category;
     result.item = test.item;
     result.name = test.name;
+    // A test that never started took no time; it is put down when the run knew it would not.
+    result.started = started ? testStarted_ : QDateTime::currentDateTime();
+    result.milliseconds = started ? testClock_.elapsed() : 0;
     results_.push_back(result);
-    emit testEnded(result);
+    return results_.back();
 }
 
 QString HeadlessRun::resultLine(const TestResult& result) {
-    return QString("%1 %2: %3").arg(result.passed ? "PASS" : "FAIL", result.name, result.text);
+    return shownText(
+        QString("%1 %2: %3").arg(result.passed() ? "PASS" : "FAIL", result.name, result.text));
 }

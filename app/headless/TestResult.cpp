@@ -2,8 +2,10 @@
 
 #include <QStringList>
 
+#include "CommandFields.h"
 #include "PrintedCheck.h"
 #include "catalogue/QueryTexts.h"
+#include "console/FileSending.h"
 
 namespace {
 
@@ -28,17 +30,49 @@ bool noticePassed(const ActionNotice& notice) {
     return false;
 }
 
+// The file sends warn with cannotReadFile()'s words: what comes before the path is the same for
+// every file.
+bool isFileUnreadable(const ActionNotice& notice) {
+    static const QString marker = "\x01";
+    static const QString start = cannotReadFile(marker, {}).section(marker, 0, 0);
+    return notice.kind == ActionNotice::Warning && notice.text.startsWith(start);
+}
+
 }  // namespace
+
+bool TestResult::couldNotRun() const {
+    switch (outcome) {
+        case TestOutcome::PortDidNotOpen:
+        case TestOutcome::PortLost:
+        case TestOutcome::FileUnreadable:
+            return true;
+        case TestOutcome::Passed:
+        case TestOutcome::Failed:
+            break;
+    }
+    return false;
+}
+
+QString shownText(const QString& text) {
+    QString shown = QString::fromStdString(CommandFields::VisibleText(text.toStdString()));
+    return shown.replace(QChar(0xFFFE), "\\xEF\\xBF\\xBE")
+        .replace(QChar(0xFFFF), "\\xEF\\xBF\\xBF");
+}
 
 TestResult judgeTest(const ActionNotices& notices, ActionEnd end) {
     TestResult result;
-    result.passed = end == ActionEnd::Finished;
+    bool passed = end == ActionEnd::Finished;
+    bool fileUnreadable = false;
     QStringList texts;
     for (const ActionNotice& notice : notices) {
-        result.passed = result.passed && noticePassed(notice);
+        passed = passed && noticePassed(notice);
+        fileUnreadable = fileUnreadable || isFileUnreadable(notice);
         texts << oneLine(notice.text);
     }
     if (end == ActionEnd::Cancelled) texts << "Cancelled";
+    result.outcome = fileUnreadable ? TestOutcome::FileUnreadable
+                     : passed       ? TestOutcome::Passed
+                                    : TestOutcome::Failed;
     result.text = texts.isEmpty() ? QString("Done") : texts.join("; ");
     return result;
 }

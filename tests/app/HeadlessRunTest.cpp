@@ -7,11 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -107,10 +110,17 @@ struct Report {
     bool valid = false;
     int totalTests = -1;
     int totalFailures = -1;
+    int totalErrors = -1;
     QStringList suites;
     QStringList cases;                       // "Suite/Case"
     QMap<QString, QString> failureMessages;  // by "Suite/Case"
+    QMap<QString, QString> errorMessages;    // by "Suite/Case"
+    QMap<QString, QString> errorTypes;       // by "Suite/Case"
     QMap<QString, QString> outputs;          // by "Suite/Case"
+    QStringList timestamps;                  // the suites', in order
+    QStringList hostnames;                   // the suites', in order
+    // Each suite's time less the sum of its cases' times, in seconds.
+    QList<double> suiteTimeLessCases;
 };
 
 Report readReport(const QByteArray& xml) {
@@ -125,20 +135,64 @@ Report readReport(const QByteArray& xml) {
         if (name == QLatin1String("testsuites")) {
             report.totalTests = attributes.value("tests").toInt();
             report.totalFailures = attributes.value("failures").toInt();
+            report.totalErrors = attributes.value("errors").toInt();
         } else if (name == QLatin1String("testsuite")) {
             suite = attributes.value("name").toString();
             report.suites << suite;
+            report.timestamps << attributes.value("timestamp").toString();
+            report.hostnames << attributes.value("hostname").toString();
+            report.suiteTimeLessCases << attributes.value("time").toDouble();
         } else if (name == QLatin1String("testcase")) {
             testCase = suite + '/' + attributes.value("name").toString();
             report.cases << testCase;
+            report.suiteTimeLessCases.last() -= attributes.value("time").toDouble();
         } else if (name == QLatin1String("failure")) {
             report.failureMessages[testCase] = attributes.value("message").toString();
+        } else if (name == QLatin1String("error")) {
+            report.errorMessages[testCase] = attributes.value("message").toString();
+            report.errorTypes[testCase] = attributes.value("type").toString();
         } else if (name == QLatin1String("system-out")) {
             report.outputs[testCase] = reader.readElementText();
         }
     }
     report.valid = !reader.hasError();
     return report;
+}
+
+// Reads the report at `path` as CI servers' readers do: xmllint checks it against the JUnit
+// schema they use, and Python's xml.etree parses it. Each case as Python reads it ("error
+// Suite/Case: message", "failure …", "passed …"), or nothing with `complaint` saying what a reader
+// refused.
+QStringList casesReadersSee(const QString& path, QString* complaint) {
+    QProcess lint;
+    lint.setProcessChannelMode(QProcess::MergedChannels);
+    lint.start("xmllint", {"--noout", "--schema", JUNIT_SCHEMA, path});
+    if (!lint.waitForFinished(kPatienceMs) || lint.exitCode() != 0) {
+        *complaint = "xmllint: " + QString::fromUtf8(lint.readAll()) + lint.errorString();
+        return {};
+    }
+    static const char* const script = R"(
+import sys, xml.etree.ElementTree as tree
+for suite in tree.parse(sys.argv[1]).getroot().iter("testsuite"):
+    for case in suite.iter("testcase"):
+        problem = case.find("error")
+        if problem is None:
+            problem = case.find("failure")
+        kind = "passed" if problem is None else problem.tag
+        message = "" if problem is None else problem.get("message")
+        print(kind, suite.get("name") + "/" + case.get("name") + ":", message)
+)";
+    QProcess python;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PYTHONIOENCODING", "utf-8");
+    python.setProcessEnvironment(environment);
+    python.start("python3", {"-c", script, path});
+    if (!python.waitForFinished(kPatienceMs) || python.exitCode() != 0) {
+        *complaint =
+            "python3: " + python.errorString() + QString::fromUtf8(python.readAllStandardError());
+        return {};
+    }
+    return QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
 }
 
 bool writeFile(const QString& path, const QByteArray& content) {
@@ -224,6 +278,29 @@ ToolRun runToolOnAFullDisk(const QString& folder, const QStringList& arguments) 
     return toolRun(tool);
 }
 
+// What readers rely on in every suite: the host it ran on, a timestamp within the run (to the
+// second, local time as Ant writes it) and a time that is the sum of its cases' times.
+void verifySuitesTellWhereAndWhen(const Report& report, const QDateTime& before,
+                                  const QDateTime& after) {
+    QCOMPARE(report.hostnames.size(), report.suites.size());
+    for (const QString& hostname : report.hostnames) {
+        QCOMPARE(hostname, QSysInfo::machineHostName());
+    }
+    for (const QString& text : report.timestamps) {
+        const QDateTime timestamp = QDateTime::fromString(text, "yyyy-MM-ddTHH:mm:ss");
+        QVERIFY2(timestamp.isValid(), qPrintable(text));
+        QVERIFY2(timestamp >= before.addSecs(-1) && timestamp <= after.addSecs(1),
+                 qPrintable(text));
+    }
+    for (double difference : report.suiteTimeLessCases) QVERIFY(qAbs(difference) < 1e-6);
+}
+
+// The report at `path` as readers see it, with what they refused as the test's message.
+#define READ_BY_READERS(cases, path)                             \
+    QString complaint;                                           \
+    const QStringList cases = casesReadersSee(path, &complaint); \
+    QVERIFY2(complaint.isEmpty(), qPrintable(complaint))
+
 const QString kUnicodePage = "UnicodeTest/Basic Latin U+0000-U+007F";
 
 }  // namespace
@@ -247,8 +324,10 @@ class HeadlessRunTest : public QObject {
                                    "file:" + file,
                                    "hex:1B40"};
         const QString report = folder.filePath("report.xml");
+        const QDateTime before = QDateTime::currentDateTime();
         const ToolRun run =
             runTool({"--port", printer.port(), "--run", names.join(','), "--report", report});
+        const QDateTime after = QDateTime::currentDateTime();
         QVERIFY2(run.exitCode == 0, qPrintable(run.lines.join('\n') + run.errors));
         QCOMPARE(run.lines.size(), names.size());
         for (int i = 0; i < names.size(); ++i) {
@@ -259,10 +338,15 @@ class HeadlessRunTest : public QObject {
         QVERIFY(xml.valid);
         QCOMPARE(xml.totalTests, 6);
         QCOMPARE(xml.totalFailures, 0);
+        QCOMPARE(xml.totalErrors, 0);
         QCOMPARE(xml.suites,
                  QStringList({"Query", "Basic", "PrintTicket", "UnicodeTest", "file", "hex"}));
         QCOMPARE(xml.cases.size(), 6);
-        QVERIFY(xml.failureMessages.isEmpty());
+        QVERIFY(xml.failureMessages.isEmpty() && xml.errorMessages.isEmpty());
+        verifySuitesTellWhereAndWhen(xml, before, after);
+        READ_BY_READERS(cases, report);
+        QCOMPARE(cases.size(), 6);
+        for (const QString& line : cases) QVERIFY2(line.startsWith("passed "), qPrintable(line));
         QVERIFY(xml.outputs.value("Query/QueryPrinterStatus").startsWith("Query Success"));
         QVERIFY(QTest::qWaitFor(
             [&] { return printer.printedText().contains("Headless ticket 4711"); }, kPatienceMs));
@@ -291,6 +375,13 @@ class HeadlessRunTest : public QObject {
         QVERIFY(xml.valid);
         QCOMPARE(xml.totalTests, 2);
         QCOMPARE(xml.totalFailures, fontCheckFails ? 2 : 1);
+        QCOMPARE(xml.totalErrors, 0);
+        QTemporaryDir folder;
+        const QString saved = folder.filePath("report.xml");
+        QVERIFY(writeFile(saved, run.lines.join('\n').toUtf8()));
+        READ_BY_READERS(cases, saved);
+        QCOMPARE(cases.size(), 2);
+        QVERIFY2(cases[0].startsWith("failure Query/QueryPrinterStatus: "), qPrintable(cases[0]));
         QVERIFY2(xml.failureMessages.value("Query/QueryPrinterStatus").contains("No paper"),
                  qPrintable(xml.failureMessages.value("Query/QueryPrinterStatus")));
         QCOMPARE(xml.failureMessages.contains("Basic/FontCheck"), fontCheckFails);
@@ -408,12 +499,23 @@ class HeadlessRunTest : public QObject {
         QTemporaryDir folder;
         const QString fifo = folder.filePath("ticket.bin");
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        const ToolRun run = runTool({"--port", "file:/dev/null", "--run", "file:" + fifo});
+        const QString report = folder.filePath("report.xml");
+        const ToolRun run =
+            runTool({"--port", "file:/dev/null", "--run", "file:" + fifo, "--report", report});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.lines.size(), 1);
-        QVERIFY2(run.lines[0].startsWith("FAIL file:" + fifo + ": Cannot read the file \"" + fifo +
-                                         "\": it is not a regular file"),
+        const QString reason = "Cannot read the file \"" + fifo + "\": it is not a regular file";
+        QVERIFY2(run.lines[0].startsWith("FAIL file:" + fifo + ": " + reason),
                  qPrintable(run.lines[0]));
+        // It could not run: an error to CI, not a failure.
+        const Report xml = readReport(fileContent(report));
+        QCOMPARE(xml.totalErrors, 1);
+        QCOMPARE(xml.totalFailures, 0);
+        QVERIFY(xml.errorMessages.value("file/" + fifo).startsWith(reason));
+        QCOMPARE(xml.errorTypes.value("file/" + fifo), QString("FileUnreadable"));
+        READ_BY_READERS(cases, report);
+        QCOMPARE(cases.size(), 1);
+        QVERIFY2(cases[0].startsWith("error file/" + fifo + ": " + reason), qPrintable(cases[0]));
     }
 
     // A report that cannot be written ends with status 2 and the reason, not with a quiet
@@ -460,15 +562,16 @@ class HeadlessRunTest : public QObject {
         QVERIFY2(run.errors.contains("after: old | filler report.xml \n"), qPrintable(run.errors));
     }
 
-    // The old report is replaced only by a complete new one: a run whose port does not open
-    // leaves it as it was, a run that ends replaces it; no temporary file stays either way.
-    void anOldReportIsReplacedOnlyByANewOne_data() {
+    // The old report is replaced by the new one whether the port opened or not (a report of
+    // tests that could not run says why, where an old one would tell of another run); no
+    // temporary file stays either way.
+    void anOldReportIsReplacedByTheNewOne_data() {
         QTest::addColumn<QString>("port");
         QTest::addColumn<int>("exitCode");
         QTest::newRow("port did not open") << "tcp:127.0.0.1:1" << 3;
         QTest::newRow("run ended") << "file:/dev/null" << 0;
     }
-    void anOldReportIsReplacedOnlyByANewOne() {
+    void anOldReportIsReplacedByTheNewOne() {
         QFETCH(QString, port);
         QFETCH(int, exitCode);
         QTemporaryDir folder;
@@ -476,39 +579,58 @@ class HeadlessRunTest : public QObject {
         QVERIFY(writeFile(report, "old"));
         const ToolRun run = runTool({"--port", port, "--run", "hex:1B40", "--report", report});
         QCOMPARE(run.exitCode, exitCode);
-        if (exitCode == 0) {
-            const Report xml = readReport(fileContent(report));
-            QVERIFY(xml.valid);
-            QCOMPARE(xml.cases, QStringList{"hex/1B40"});
-        } else {
-            QCOMPARE(fileContent(report), QByteArray("old"));
-        }
+        const Report xml = readReport(fileContent(report));
+        QVERIFY(xml.valid);
+        QCOMPARE(xml.cases, QStringList{"hex/1B40"});
+        QCOMPARE(xml.errorMessages.size(), exitCode == 3 ? 1 : 0);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{"report.xml"});
     }
 
-    // A port that does not open ends with status 3 and the port's reason.
-    void aPortThatDoesNotOpenExitsWithThree_data() {
+    // A port that does not open ends with status 3 and the port's reason, and the report has
+    // every test asked for as an error with that reason, in a form CI readers take.
+    void aPortThatDoesNotOpenReportsEveryTestAsAnError_data() {
         QTest::addColumn<QString>("port");
         QTest::newRow("nobody listens") << "tcp:127.0.0.1:1";
         QTest::newRow("no such folder") << "file:/nonexistent/folder/out.prn";
     }
-    void aPortThatDoesNotOpenExitsWithThree() {
+    void aPortThatDoesNotOpenReportsEveryTestAsAnError() {
         QFETCH(QString, port);
-        const ToolRun run = runTool({"--port", port, "--run", "Basic/FontCheck"});
+        QTemporaryDir folder;
+        const QString report = folder.filePath("report.xml");
+        const QStringList names = {"Basic/FontCheck", "Query/QueryPrinterStatus", "hex:1B40"};
+        const QDateTime before = QDateTime::currentDateTime();
+        const ToolRun run = runTool({"--port", port, "--run", names.join(','), "--report", report});
+        const QDateTime after = QDateTime::currentDateTime();
         QCOMPARE(run.exitCode, 3);
-        static const QRegularExpression reason("did not open: \\S");
-        QVERIFY2(reason.match(run.errors).hasMatch(), qPrintable(run.errors));
+        static const QRegularExpression said("^corvanta: (\\S+ did not open: \\S[^\n]*)\n$");
+        const auto match = said.match(run.errors);
+        QVERIFY2(match.hasMatch() && match.captured(1).startsWith(port), qPrintable(run.errors));
         QVERIFY(run.lines.isEmpty());
+        const QString reason = "Not run: " + match.captured(1);
+        READ_BY_READERS(cases, report);
+        QCOMPARE(cases, QStringList({"error Basic/FontCheck: " + reason,
+                                     "error Query/QueryPrinterStatus: " + reason,
+                                     "error hex/1B40: " + reason}));
+        const Report xml = readReport(fileContent(report));
+        QCOMPARE(xml.totalTests, 3);
+        QCOMPARE(xml.totalErrors, 3);
+        QCOMPARE(xml.totalFailures, 0);
+        QCOMPARE(QSet<QString>(xml.errorTypes.begin(), xml.errorTypes.end()),
+                 QSet<QString>{"PortDidNotOpen"});
+        verifySuitesTellWhereAndWhen(xml, before, after);
     }
 
     // A printer that goes away in the middle: the test it took and those after it fail, each
     // with a line, and the run still ends.
     void aPrinterThatGoesAwayFailsTheRest() {
         LoopbackTcpPeer printer;
+        QTemporaryDir folder;
+        const QString report = folder.filePath("report.xml");
         QProcess tool;
         startTool(tool, {"--port", QString("tcp:127.0.0.1:%1").arg(printer.Port()), "--run",
-                         "Query/CheckPrinter,Basic/FontCheck,Query/QueryPrinterStatus"});
+                         "Query/CheckPrinter,Basic/FontCheck,Query/QueryPrinterStatus", "--report",
+                         report});
         QVERIFY(printer.Accept(kPatienceMs));
         printer.HangUp();
         const ToolRun run = toolRun(tool);
@@ -518,6 +640,31 @@ class HeadlessRunTest : public QObject {
         // The port's reason reaches the tests it stopped (the first may end with a read error).
         QVERIFY2(run.lines[2].contains("The port closed"), qPrintable(run.lines[2]));
         QVERIFY2(run.errors.isEmpty(), qPrintable(run.errors));
+        // Those the port took with it could not run: errors to CI, not failures.
+        const Report xml = readReport(fileContent(report));
+        QCOMPARE(xml.totalErrors + xml.totalFailures, 3);
+        for (const QString& lost : QStringList{"Basic/FontCheck", "Query/QueryPrinterStatus"}) {
+            QCOMPARE(xml.errorTypes.value(lost), QString("PortLost"));
+            QVERIFY2(xml.errorMessages.value(lost).contains("The port closed"), qPrintable(lost));
+        }
+        READ_BY_READERS(cases, report);
+        QCOMPARE(cases.size(), 3);
+    }
+
+    // A name from outside reaches the terminal and the report with its control bytes and the
+    // characters XML cannot carry escaped, not as they are and not left out.
+    void aNameWithControlBytesIsShownEscaped() {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QString::fromUtf8("no\x01such\x1B[2J\xEF\xBF\xBF"));
+        const QString shown = folder.filePath("no\\x01such\\x1B[2J\\xEF\\xBF\\xBF");
+        const QString report = folder.filePath("report.xml");
+        const ToolRun run =
+            runTool({"--port", "file:/dev/null", "--run", "file:" + file, "--report", report});
+        QCOMPARE(run.exitCode, 1);
+        const QString reason = "Cannot read the file \"" + shown + "\": No such file or directory";
+        QCOMPARE(run.lines, QStringList{"FAIL file:" + shown + ": " + reason});
+        READ_BY_READERS(cases, report);
+        QCOMPARE(cases, QStringList{"error file/" + shown + ": " + reason});
     }
 
     // --list-tests names every catalogue test in the catalogue's order.
