@@ -8,7 +8,7 @@ packages=(
   qtbase5-dev qtbase5-dev-tools libqt5svg5
   libzint-dev libqrencode-dev libjbig-dev libcjson-dev libcups2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  cups-daemon cups-client iproute2 util-linux python3
+  cups-daemon cups-client iproute2 util-linux python3 libxml2-utils
   fonts-droid-fallback fonts-wqy-zenhei libfreetype-dev libpng-dev zbar-tools zxing-cpp-tools
   desktop-file-utils appstream groff-base dpkg-dev file lintian fakeroot
 )
