@@ -24,6 +24,7 @@ struct CommandLine {
     std::optional<int> finished;
     bool doctor = false;
     QString format;
+    QString doctorTimeout;  // empty: the doctor's own
 };
 
 std::optional<CommandLine> readCommandLine(int argc, char* argv[]) {
@@ -55,11 +56,15 @@ std::optional<CommandLine> readCommandLine(int argc, char* argv[]) {
         "Example: corvanta --doctor --port usb:/dev/usb/lp0");
     const QCommandLineOption format("format", "The doctor's report as text (the default) or json.",
                                     "format", "text");
+    const QCommandLineOption timeout(
+        "timeout", "The doctor's checks of a network port take at most this many seconds (3).",
+        "seconds");
     parser.addOption(port);
     parser.addOption(open);
     parser.addOption(verbose);
     parser.addOption(doctor);
     parser.addOption(format);
+    parser.addOption(timeout);
     parser.addOptions(headlessOptions());
     // A mistyped option is a usage error (2), which scripts tell apart from a failed test (1).
     if (!parser.parse(QCoreApplication::arguments())) {
@@ -72,6 +77,7 @@ std::optional<CommandLine> readCommandLine(int argc, char* argv[]) {
     line.open = parser.isSet(open);
     line.doctor = parser.isSet(doctor);
     line.format = parser.value(format);
+    line.doctorTimeout = parser.value(timeout);
     if (parser.isSet(port)) {
         QString error;
         line.port = parseCommandLinePort(parser.value(port), &error);
@@ -82,6 +88,10 @@ std::optional<CommandLine> readCommandLine(int argc, char* argv[]) {
     }
     if (parser.isSet(format) && !line.doctor) {
         std::fprintf(stderr, "corvanta: --format needs --doctor\n");
+        return std::nullopt;
+    }
+    if (parser.isSet(timeout) && !line.doctor) {
+        std::fprintf(stderr, "corvanta: --timeout needs --doctor\n");
         return std::nullopt;
     }
     line.finished = runHeadlessIfAsked(parser, line.port);
@@ -100,7 +110,7 @@ int main(int argc, char* argv[]) {
     const auto line = readCommandLine(argc, argv);
     if (!line) return 2;
     if (line->finished) return *line->finished;
-    if (line->doctor) return runDoctor(line->port, line->format);
+    if (line->doctor) return runDoctor(line->port, line->format, line->doctorTimeout);
     QApplication application(argc, argv);
     QApplication::setWindowIcon(QIcon::fromTheme("corvanta", QIcon(":/icons/corvanta.png")));
     registerEmbeddedFont();

@@ -62,11 +62,12 @@ void checkUsbIds(const std::string& idText, DoctorReport& report) {
     checkDevice(node, report);
 }
 
-void checkPort(const CommandLinePort& port, DoctorReport& report) {
+void checkPort(const CommandLinePort& port, std::chrono::milliseconds networkTimeout,
+               DoctorReport& report) {
     const std::string target = port.target.toStdString();
     switch (port.kind->type) {
         case KVIOPortConfiguration::kTcp:
-            checkTcpPrinter(target, port.number, report);
+            checkTcpPrinter(target, port.number, networkTimeout, report);
             break;
         case KVIOPortConfiguration::kPrn:
             checkQueue(target, report);
@@ -89,9 +90,10 @@ void checkPort(const CommandLinePort& port, DoctorReport& report) {
 
 }  // namespace
 
-DoctorReport diagnose(const std::optional<CommandLinePort>& port) {
+DoctorReport diagnose(const std::optional<CommandLinePort>& port,
+                      std::chrono::milliseconds networkTimeout) {
     DoctorReport report(port ? describe(*port) : std::string());
     reportMachineInventory(report);
-    if (port) checkPort(*port, report);
+    if (port) checkPort(*port, networkTimeout, report);
     return report;
 }

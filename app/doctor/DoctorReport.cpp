@@ -1,6 +1,7 @@
 #include "DoctorReport.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 DoctorReport::DoctorReport(std::string port) : port_(std::move(port)) {}
@@ -15,7 +16,15 @@ void DoctorReport::passed(const std::string& section, const std::string& text) {
 
 void DoctorReport::problem(const std::string& section, const std::string& text,
                            const std::string& fix) {
-    findings_.push_back({section, DoctorFinding::Verdict::Problem, text, fix});
+    problem(section, text, std::vector<std::string>{fix});
+}
+
+void DoctorReport::problem(const std::string& section, const std::string& text,
+                           const std::vector<std::string>& fixes) {
+    DoctorFinding finding{section, DoctorFinding::Verdict::Problem, text, {}};
+    std::copy_if(fixes.begin(), fixes.end(), std::back_inserter(finding.fixes),
+                 [](const std::string& fix) { return !fix.empty(); });
+    findings_.push_back(std::move(finding));
 }
 
 int DoctorReport::problemCount() const {

@@ -36,9 +36,17 @@ std::string doctorReportText(const DoctorReport& report) {
         }
         text +=
             "  [" + std::string(verdictName(finding.verdict)) + "] " + shown(finding.text) + "\n";
-        if (!finding.fix.empty()) text += "      fix: " + shown(finding.fix) + "\n";
+        for (const std::string& fix : finding.fixes) text += "      fix: " + shown(fix) + "\n";
     }
     return text + "\n" + summary(report) + "\n";
+}
+
+std::vector<std::string> doctorFixCommands(const DoctorReport& report) {
+    std::vector<std::string> commands;
+    for (const DoctorFinding& finding : report.findings()) {
+        for (const std::string& fix : finding.fixes) commands.push_back(shown(fix));
+    }
+    return commands;
 }
 
 std::string doctorReportJson(const DoctorReport& report) {
@@ -51,7 +59,11 @@ std::string doctorReportJson(const DoctorReport& report) {
         cJSON_AddStringToObject(item, "section", finding.section.c_str());
         cJSON_AddStringToObject(item, "verdict", verdictName(finding.verdict));
         cJSON_AddStringToObject(item, "text", shown(finding.text).c_str());
-        if (!finding.fix.empty()) cJSON_AddStringToObject(item, "fix", shown(finding.fix).c_str());
+        if (!finding.fixes.empty()) {
+            cJSON* fixes = cJSON_AddArrayToObject(item, "fixes");
+            for (const std::string& fix : finding.fixes)
+                cJSON_AddItemToArray(fixes, cJSON_CreateString(shown(fix).c_str()));
+        }
         cJSON_AddItemToArray(findings, item);
     }
     char* printed = cJSON_Print(root.get());

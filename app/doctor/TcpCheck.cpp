@@ -1,27 +1,26 @@
 #include "TcpCheck.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <vector>
 
 #include "DoctorReport.h"
 #include "HostNameLookup.h"
 #include "ShellCommand.h"
+#include "TcpProbes.h"
 #include "catalogue/QueryTexts.h"
 #include "kvsdk.h"
 
 namespace {
 
 const char kSection[] = "Port";
-const unsigned kConnectTimeoutMs = 3000;
-const int kAnswerTimeoutMs = 2000;
+// The raw port: most network printers take the bytes to print on it.
+const int kRawPort = 9100;
 // DLE EOT 1: the printer status request; a raw printer answers one byte and prints nothing.
 const unsigned char kStatusRequest[] = {0x10, 0x04, 0x01};
 // The first status byte's off-line bit: paper out, cover open or an error stops printing.
@@ -30,47 +29,47 @@ const int kOffline = 0x08;
 // The name server has this long to answer before the check says the name did not resolve.
 const auto kLookupTimeout = std::chrono::seconds(3);
 
-sockaddr_in socketAddress(const std::string& address, int port) {
-    sockaddr_in peer{};
-    peer.sin_family = AF_INET;
-    peer.sin_port = htons(static_cast<uint16_t>(port));
-    ::inet_pton(AF_INET, address.c_str(), &peer.sin_addr);
-    return peer;
+// The port being checked, and the one deadline all its checks share.
+struct TcpTarget {
+    std::string host;     // as the reader named it
+    std::string address;  // what it resolved to
+    int port;
+    std::string timeout;  // the time the checks have, as the report says it ("3 seconds")
+    ProbeClock::time_point deadline;
+};
+
+std::string durationText(std::chrono::milliseconds duration) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(duration.count()) / 1000);
+    return std::string(seconds) + (duration == std::chrono::seconds(1) ? " second" : " seconds");
 }
 
-// A socket connected to the address within the time-out, or -1.
-int connectTo(const std::string& address, int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return -1;
-    const sockaddr_in peer = socketAddress(address, port);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0 &&
-        errno != EINPROGRESS) {
-        ::close(fd);
-        return -1;
-    }
-    pollfd writable{fd, POLLOUT, 0};
-    int error = 0;
-    socklen_t length = sizeof error;
-    if (::poll(&writable, 1, static_cast<int>(kConnectTimeoutMs)) != 1 ||
-        ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+// A time-out for an SDK call: what is left of the deadline, at least 1 ms (0 means no limit).
+unsigned sdkTimeout(ProbeClock::time_point deadline) {
+    return static_cast<unsigned>(std::max(millisecondsLeft(deadline), 1));
 }
 
-bool portAnswers(const std::string& address, int port) {
-    const int fd = connectTo(address, port);
-    if (fd >= 0) ::close(fd);
-    return fd >= 0;
+// The fixes for a port that refuses or stays silent: try the raw port, and see that this machine
+// has a way to the address at all.
+std::vector<std::string> rawPortFixes(const TcpTarget& target) {
+    std::vector<std::string> fixes;
+    if (target.port != kRawPort)
+        fixes.push_back(ShellCommand("corvanta --doctor --port ")
+                            .word("tcp:" + target.host + ":" + std::to_string(kRawPort))
+                            .own("  # the raw port most printers use")
+                            .text());
+    fixes.push_back(ShellCommand("ip route get ")
+                        .word(target.address)
+                        .own("  # the way from this machine to the printer")
+                        .text());
+    return fixes;
 }
 
-std::string readAnswer(int fd) {
-    char bytes[64];
-    pollfd readable{fd, POLLIN, 0};
-    if (::poll(&readable, 1, kAnswerTimeoutMs) != 1) return {};
-    const ssize_t count = ::recv(fd, bytes, sizeof bytes, 0);
-    return count > 0 ? std::string(bytes, static_cast<size_t>(count)) : std::string();
+void adviseOnTheAddress(DoctorReport& report) {
+    report.info(kSection,
+                "The printer's address: its self-test page shows it (most receipt printers print "
+                "one when switched on with the feed button held), and the router's lease table "
+                "lists it (the addresses the router gave out, with the devices' names).");
 }
 
 // Whether an answer is HTTP's: a status line, or (to a request line without a version, taken
@@ -84,15 +83,18 @@ bool looksLikeHttp(std::string answer) {
 
 // Whether the server on the port is an HTTP one. An HTTP server waits for the end of its
 // request line; ending the sending side after a status request makes it answer with an error
-// page, where a printer would have answered one byte.
-bool speaksHttp(const std::string& address, int port) {
-    const int fd = connectTo(address, port);
+// page, where a printer would have answered one byte. Half the time left waits for an answer to
+// the request alone, the rest for one after the end.
+bool speaksHttp(const TcpTarget& target) {
+    const int fd = connectBefore(target.address, target.port, target.deadline);
     if (fd < 0) return false;
     ::send(fd, kStatusRequest, sizeof kStatusRequest, MSG_NOSIGNAL);
-    std::string answer = readAnswer(fd);
+    const auto halfway =
+        ProbeClock::now() + std::chrono::milliseconds(millisecondsLeft(target.deadline) / 2);
+    std::string answer = answerBefore(fd, halfway);
     if (answer.empty()) {
         ::shutdown(fd, SHUT_WR);
-        answer = readAnswer(fd);
+        answer = answerBefore(fd, target.deadline);
     }
     ::close(fd);
     return looksLikeHttp(answer);
@@ -109,42 +111,76 @@ struct JobPort {
 const JobPort kJobPorts[] = {{515, "LPD", "lpd://", "/QUEUE"},
                              {631, "IPP", "ipp://", ":631/printers/QUEUE"}};
 
-void explainRefused(const std::string& host, const std::string& address, int port,
-                    const std::string& reason, DoctorReport& report) {
-    report.problem(kSection, "The port does not connect: " + reason);
+// The job ports answer where the raw one does not when the printer takes jobs through a print
+// service; tried together, in what is left of the time.
+void reportJobPorts(const TcpTarget& target, DoctorReport& report) {
+    std::vector<const JobPort*> others;
+    std::vector<int> ports;
     for (const JobPort& jobs : kJobPorts) {
-        if (jobs.port == port || !portAnswers(address, jobs.port)) continue;
+        if (jobs.port == target.port) continue;
+        others.push_back(&jobs);
+        ports.push_back(jobs.port);
+    }
+    if (millisecondsLeft(target.deadline) == 0) {
+        report.info(kSection, "The LPD and IPP ports were not tried: the time was spent.");
+        return;
+    }
+    const std::vector<bool> accepting = portsAccepting(target.address, ports, target.deadline);
+    for (size_t i = 0; i < others.size(); ++i) {
+        if (!accepting[i]) continue;
+        const JobPort& jobs = *others[i];
         report.problem(kSection,
-                       host + " answers on port " + std::to_string(jobs.port) + ", the " +
+                       target.host + " answers on port " + std::to_string(jobs.port) + ", the " +
                            jobs.service +
                            " port: it takes print jobs, not raw bytes. Raw printing needs port "
                            "9100, or a CUPS queue for the printer.",
                        ShellCommand("sudo lpadmin -p receipt -E -v ")
-                           .word(jobs.uriBefore + host + jobs.uriAfter)
+                           .word(jobs.uriBefore + target.host + jobs.uriAfter)
                            .own(" -m raw  # QUEUE: the printer's queue on ")
-                           .word(host)
+                           .word(target.host)
                            .text());
     }
 }
 
-void queryStatus(const std::string& host, const std::string& address, int port,
-                 KVPrinterHandle* printer, DoctorReport& report) {
-    const int status = Pos_QueryPrinterStatus(printer, kAnswerTimeoutMs);
+void explainNotConnected(const TcpTarget& target, const std::string& reason, DoctorReport& report) {
+    std::string text = "The port does not connect: " + reason;
+    if (millisecondsLeft(target.deadline) == 0)
+        text += " (nothing accepted the connection within the time-out of " + target.timeout +
+                ": no device has this address, it is switched off, or a firewall drops the "
+                "connection)";
+    report.problem(kSection, text, rawPortFixes(target));
+    adviseOnTheAddress(report);
+    reportJobPorts(target, report);
+}
+
+// The status query has two thirds of the time left; the rest is for telling an HTTP server, if
+// the query gets no answer.
+void queryStatus(const TcpTarget& target, KVPrinterHandle* printer, DoctorReport& report) {
+    const auto queryEnd =
+        ProbeClock::now() + std::chrono::milliseconds(millisecondsLeft(target.deadline) * 2 / 3);
+    const int status = Pos_QueryPrinterStatus(printer, sdkTimeout(queryEnd));
     const std::string text = printerStatusText(status).simplified().toStdString();
+    const std::string port = std::to_string(target.port);
     if (status >= 0 && (status & kOffline) != 0) {
         report.problem(kSection, "The printer answers a status request, but is off-line: " + text);
     } else if (status >= 0) {
         report.passed(kSection, "The printer answers a status request: " + text);
-    } else if (speaksHttp(address, port)) {
-        report.problem(
-            kSection,
-            "Port " + std::to_string(port) +
-                " answers in HTTP: a web or IPP server listens there, not a raw "
-                "printer port. Raw printing needs port 9100, or a CUPS queue.",
-            ShellCommand("corvanta --doctor --port ").word("tcp:" + host + ":9100").text());
+    } else if (speaksHttp(target)) {
+        report.problem(kSection,
+                       "Port " + port +
+                           " answers in HTTP: a web or IPP server listens there, not a raw "
+                           "printer port. Raw printing needs port 9100, or a CUPS queue.",
+                       ShellCommand("corvanta --doctor --port ")
+                           .word("tcp:" + target.host + ":" + std::to_string(kRawPort))
+                           .text());
     } else {
         report.problem(kSection,
-                       "Nothing answered a status request on port " + std::to_string(port) + ".");
+                       "Nothing answered a status request on port " + port +
+                           " within the time-out of " + target.timeout +
+                           ": a printer answers one at once. Another program may hold the "
+                           "printer's only connection, or what listens here is not a printer.",
+                       rawPortFixes(target));
+        adviseOnTheAddress(report);
     }
 }
 
@@ -173,17 +209,21 @@ std::string lookUp(const std::string& host, DoctorReport& report) {
 
 }  // namespace
 
-void checkTcpPrinter(const std::string& host, int port, DoctorReport& report) {
+void checkTcpPrinter(const std::string& host, int port, std::chrono::milliseconds timeout,
+                     DoctorReport& report) {
     const std::string address = lookUp(host, report);
     if (address.empty()) return;
+    const TcpTarget target{host, address, port, durationText(timeout), ProbeClock::now() + timeout};
+    report.info(kSection, "The checks of port " + std::to_string(port) + " have " + target.timeout +
+                              " in all.");
     // The address just found, so that the checks below need no second lookup.
-    KVPrinterHandle* printer =
-        Port_OpenTcp(address.c_str(), static_cast<unsigned short>(port), kConnectTimeoutMs);
+    KVPrinterHandle* printer = Port_OpenTcp(address.c_str(), static_cast<unsigned short>(port),
+                                            sdkTimeout(target.deadline));
     if (printer == nullptr) {
-        explainRefused(host, address, port, Port_GetLastErrorText(), report);
+        explainNotConnected(target, Port_GetLastErrorText(), report);
         return;
     }
     report.passed(kSection, "Port " + std::to_string(port) + " connects.");
-    queryStatus(host, address, port, printer, report);
+    queryStatus(target, printer, report);
     Port_Close(printer);
 }

@@ -58,13 +58,6 @@ bool usblpLoaded() {
     return false;
 }
 
-std::pair<std::string, std::string> usbIdsOfNode(const std::string& node) {
-    const std::string name = node.substr(node.rfind('/') + 1);
-    // The class entry's device is the interface; its parent directory is the USB device.
-    const std::string device = SysfsRoot() + "sys/class/usbmisc/" + name + "/device/..";
-    return {ReadSysfsAttribute(device + "/idVendor"), ReadSysfsAttribute(device + "/idProduct")};
-}
-
 bool isUsbId(const std::string& text) {
     return text.size() == 4 && std::all_of(text.begin(), text.end(),
                                            [](unsigned char c) { return std::isxdigit(c) != 0; });

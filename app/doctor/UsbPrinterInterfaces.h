@@ -18,8 +18,5 @@ std::vector<UsbPrinterInterface> listUsbPrinterInterfaces();
 // Whether the usblp module is in the kernel: /sys/module/usblp or a line of /proc/modules (its
 // first megabyte).
 bool usblpLoaded();
-// The USB ids ("04b8", "0202") of the device a usblp node ("/dev/usb/lp0") belongs to; empty
-// texts when sysfs does not tell.
-std::pair<std::string, std::string> usbIdsOfNode(const std::string& node);
 // Whether a text read as a USB id is one: exactly four hexadecimal digits.
 bool isUsbId(const std::string& text);

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -26,6 +27,7 @@
 #include "CommandFields.h"
 #include "CorvantaRun.h"
 #include "FakeSysfs.h"
+#include "LoopbackTcpPeer.h"
 #include "PrivateCups.h"
 #include "PseudoTerminal.h"
 #include "ShellCommand.h"
@@ -122,35 +124,124 @@ class DoctorTree : public FakeSysfs {
         ASSERT_EQ(::chown((root_ + path).c_str(), 0, entry->gr_gid), 0);
         ASSERT_EQ(::chmod((root_ + path).c_str(), mode), 0);
     }
+
+    // A USB serial adapter: /sys/class/tty/<name>/device links to its port, below the interface
+    // of the USB device that carries the ids.
+    void AddUsbSerial(const std::string& name, const std::string& usbDevice,
+                      const std::string& vendorId, const std::string& productId) const {
+        const std::string device = "/sys/devices/pci0000:00/usb1/" + usbDevice;
+        WriteFile(device + "/idVendor", vendorId);
+        WriteFile(device + "/idProduct", productId);
+        const std::string port = device + "/" + usbDevice + ":1.0/" + name;
+        MakeDirectory(port + "/tty/" + name);
+        MakeDirectory("/sys/class/tty/" + name);
+        std::filesystem::create_directory_symlink(root_ + port,
+                                                  root_ + "/sys/class/tty/" + name + "/device");
+    }
 };
 
 struct DeniedCase {
     const char* name;
+    std::string port;  // as --port names it
+    std::string node;  // the node made, with the group and mode given
+    const char* group;
     mode_t mode;
     std::vector<std::string> expected;
+    std::vector<std::string> absent;
+    std::string link;  // a lasting name made for the node, which the port names instead
 };
 
-TEST_F(DoctorTree, ANodeTheUserMayNotOpenNamesTheGroupAndTheCommand) {
+TEST_F(DoctorTree, ANodeTheUserMayNotOpenNamesTheGroupThatOwnsItAndHowToJoinIt) {
     if (!canBecomeNobody()) GTEST_SKIP() << "cannot become an unprivileged user here";
     AddUsbPrinter("lp0", "1-1", "04b8", "0202");
+    AddUsbSerial("ttyUSB0", "1-2", "0403", "6001");
+    const std::string joinLp = "fix: sudo usermod -aG lp \"$USER\"  # then log out and in again";
+    const std::string joinDialout =
+        "fix: sudo usermod -aG dialout \"$USER\"  # then log out and in again";
     const DeniedCase cases[] = {
-        {"group may write",
+        {"a USB printer its group may use",
+         "usb:/dev/usb/lp0",
+         "/dev/usb/lp0",
+         "lp",
          0660,
-         {"The group lp may use /dev/usb/lp0; user nobody is not in it.",
-          "fix: sudo usermod -aG lp $USER"}},
-        {"nobody but the owner",
+         {"The group lp may use /dev/usb/lp0; user nobody is not in it.", joinLp},
+         {}},
+        {"a USB printer only its owner may use",
+         "usb:/dev/usb/lp0",
+         "/dev/usb/lp0",
+         "lp",
          0600,
          {"group lp has no read and write permission",
           "ATTRS{idVendor}==\"04b8\", ATTRS{idProduct}==\"0202\", GROUP=\"lp\", MODE=\"0660\"",
-          "sudo tee /etc/udev/rules.d/60-printer-04b8-0202.rules"}},
+          "sudo tee /etc/udev/rules.d/60-printer-04b8-0202.rules", joinLp},
+         {}},
+        {"a USB printer of the group root",
+         "usb:/dev/usb/lp0",
+         "/dev/usb/lp0",
+         "root",
+         0660,
+         {"it belongs to the group root",
+          "ATTRS{idVendor}==\"04b8\", ATTRS{idProduct}==\"0202\", GROUP=\"lp\", MODE=\"0660\"",
+          joinLp},
+         {"-aG root"}},
+        {"a serial adapter its group may use",
+         "com:/dev/ttyUSB0",
+         "/dev/ttyUSB0",
+         "dialout",
+         0660,
+         {"The group dialout may use /dev/ttyUSB0; user nobody is not in it.", joinDialout},
+         {" lp "}},
+        {"a serial adapter only its owner may use",
+         "com:/dev/ttyUSB0",
+         "/dev/ttyUSB0",
+         "dialout",
+         0600,
+         {"group dialout has no read and write permission",
+          "SUBSYSTEM==\"tty\", ATTRS{idVendor}==\"0403\", ATTRS{idProduct}==\"6001\", "
+          "GROUP=\"dialout\", MODE=\"0660\"",
+          joinDialout},
+         {" lp ", "\"lp\""}},
+        {"a serial adapter of the group root by its lasting name",
+         "com:/dev/serial/by-id/usb-FTDI_FT232R-if00-port0",
+         "/dev/ttyUSB0",
+         "root",
+         0600,
+         {"may read and write /dev/serial/by-id/usb-FTDI_FT232R-if00-port0",
+          "SUBSYSTEM==\"tty\", ATTRS{idVendor}==\"0403\", ATTRS{idProduct}==\"6001\", "
+          "GROUP=\"dialout\", MODE=\"0660\"",
+          joinDialout},
+         {" lp ", "\"lp\"", "-aG root"},
+         "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0"},
+        {"a built-in serial port of the group root",
+         "com:/dev/ttyS0",
+         "/dev/ttyS0",
+         "root",
+         0660,
+         {"fix: sudo chgrp dialout -- /dev/ttyS0 && sudo chmod 0660 -- /dev/ttyS0", joinDialout},
+         {"-aG root", " lp "}},
+        {"a parallel port its group may use",
+         "lpt:/dev/lp0",
+         "/dev/lp0",
+         "lp",
+         0660,
+         {"The group lp may use /dev/lp0; user nobody is not in it.", joinLp},
+         {"dialout"}},
     };
     for (const DeniedCase& denied : cases) {
         SCOPED_TRACE(denied.name);
-        AddNode("/dev/usb/lp0", "lp", denied.mode);
-        const CorvantaRun run = RunDoctor({"--port", "usb:/dev/usb/lp0"}, kNobody);
+        std::filesystem::remove_all(root_ + "/dev");
+        AddNode(denied.node, denied.group, denied.mode);
+        if (!denied.link.empty()) {
+            MakeDirectory(std::filesystem::path(denied.link).parent_path().string());
+            std::filesystem::create_symlink(root_ + denied.node, root_ + denied.link);
+        }
+        const CorvantaRun run = RunDoctor({"--port", denied.port}, kNobody);
         EXPECT_EQ(run.status, 1) << run.output;
         for (const std::string& text : denied.expected)
             EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+        const std::string port = run.output.substr(run.output.find("\nPort\n"));
+        for (const std::string& text : denied.absent)
+            EXPECT_EQ(port.find(text), std::string::npos) << text << "\n" << run.output;
     }
 }
 
@@ -173,6 +264,42 @@ TEST_F(DoctorTree, AUsbPrinterWithoutANodeNamesUsblp) {
         << unbound.output;
     EXPECT_NE(unbound.output.find("printf %s 1-1:1.0 | sudo tee /sys/bus/usb/drivers/usblp/bind"),
               std::string::npos);
+}
+
+// The USB interfaces sysfs shows (name and class), and what the report says of a printer node
+// that does not exist.
+struct MissingNodeCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> interfaces;
+    std::vector<std::string> expected;
+    std::vector<std::string> absent;
+};
+
+TEST_F(DoctorTree, UsblpIsSuggestedOnlyWithAUsbPrinterAttached) {
+    const MissingNodeCase cases[] = {
+        {"nothing attached",
+         {},
+         {"No such file or directory", "No USB printer is attached"},
+         {"modprobe"}},
+        {"a keyboard alone", {{"1-1:1.0", "03"}}, {"No USB printer is attached"}, {"modprobe"}},
+        {"a printer", {{"1-1:1.0", "03"}, {"1-2:1.0", "07"}}, {"fix: sudo modprobe usblp"}, {}},
+    };
+    for (const MissingNodeCase& missing : cases) {
+        SCOPED_TRACE(missing.name);
+        std::filesystem::remove_all(root_ + "/sys");
+        for (const auto& [interface, interfaceClass] : missing.interfaces) {
+            const std::string device = interface.substr(0, interface.find(':'));
+            WriteFile("/sys/bus/usb/devices/" + device + "/idVendor", "04b8");
+            WriteFile("/sys/bus/usb/devices/" + device + "/idProduct", "0e15");
+            WriteFile("/sys/bus/usb/devices/" + interface + "/bInterfaceClass", interfaceClass);
+        }
+        const CorvantaRun run = RunDoctor({"--port", "usb:/dev/usb/lp9"});
+        EXPECT_EQ(run.status, 1) << run.output;
+        for (const std::string& text : missing.expected)
+            EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+        for (const std::string& text : missing.absent)
+            EXPECT_EQ(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+    }
 }
 
 // A program that holds a terminal: `sleep`, or the same program installed as a print service's
@@ -245,6 +372,94 @@ TEST_F(DoctorTree, ARefusedPortBesideAnIppServerPointsToRawPrinting) {
     EXPECT_NE(run.output.find(
                   "fix: sudo lpadmin -p receipt -E -v ipp://127.0.0.7:631/printers/QUEUE -m raw"),
               std::string::npos);
+}
+
+// A listening port that never accepts: its queue of finished handshakes is full (the test's own
+// connections fill it) and nothing takes them, so the kernel drops every further one.
+class FullListener {
+  public:
+    FullListener() : listener_(/*backlog=*/0) {
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            sockaddr_in peer = LoopbackAddress(listener_.Port());
+            ::connect(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer);
+            clients_.push_back(fd);
+            pollfd connected{fd, POLLOUT, 0};
+            if (::poll(&connected, 1, 1000) == 0) {  // this one waits: the queue is full
+                full_ = true;
+                return;
+            }
+        }
+    }
+    ~FullListener() {
+        for (const int fd : clients_) ::close(fd);
+    }
+    bool Full() const { return full_; }
+    int Port() const { return listener_.Port(); }
+
+  private:
+    LoopbackTcpPeer listener_;
+    std::vector<int> clients_;
+    bool full_ = false;
+};
+
+TEST_F(DoctorTree, ARefusedPortGetsFixesAndItsTimeOut) {
+    const std::string refused = std::to_string(freePort());
+    const CorvantaRun run = RunDoctor({"--port", "tcp:127.0.0.1:" + refused});
+    EXPECT_EQ(run.status, 1) << run.output;
+    const std::vector<std::string> expected = {
+        "[info] The checks of port " + refused + " have 3 seconds in all.",
+        "[problem] The port does not connect: Connection refused: 127.0.0.1:" + refused,
+        "fix: corvanta --doctor --port tcp:127.0.0.1:9100  # the raw port most printers use",
+        "fix: ip route get 127.0.0.1  # the way from this machine to the printer",
+        "its self-test page",
+        "the router's lease table",
+    };
+    for (const std::string& text : expected)
+        EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+}
+
+struct SilentCase {
+    const char* name;
+    std::vector<std::string> arguments;  // besides --port
+    std::string timeout;                 // as the report states it
+};
+
+// A port that accepts and never answers, and one that never accepts, each end the checks within
+// the time-out the report states, with the same fixes as a refused port.
+TEST_F(DoctorTree, ASilentPortEndsWithinItsStatedTimeOut) {
+    const SilentCase cases[] = {
+        {"the default time-out", {}, "3 seconds"},
+        {"a time-out given", {"--timeout", "1.5"}, "1.5 seconds"},
+    };
+    for (const SilentCase& silent : cases) {
+        SCOPED_TRACE(silent.name);
+        LoopbackTcpPeer mute;
+        FullListener full;
+        ASSERT_TRUE(full.Full());
+        const std::pair<int, std::string> ports[] = {
+            {mute.Port(), "Nothing answered a status request on port " +
+                              std::to_string(mute.Port()) + " within the time-out of " +
+                              silent.timeout},
+            {full.Port(),
+             "The port does not connect: Timed out: 127.0.0.1:" + std::to_string(full.Port()) +
+                 " (nothing accepted the connection "
+                 "within the time-out of " +
+                 silent.timeout},
+        };
+        for (const auto& [port, finding] : ports) {
+            std::vector<std::string> arguments{"--port", "tcp:localhost:" + std::to_string(port)};
+            arguments.insert(arguments.end(), silent.arguments.begin(), silent.arguments.end());
+            const CorvantaRun run = RunDoctor(arguments);
+            EXPECT_FALSE(run.timedOut()) << run.output;
+            EXPECT_EQ(run.status, 1) << run.output;
+            for (const std::string& text :
+                 {finding, "have " + silent.timeout + " in all.",
+                  std::string("fix: corvanta --doctor --port tcp:localhost:9100"),
+                  std::string("fix: ip route get 127.0.0.1")})
+                EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+        }
+    }
 }
 
 // The virtual printer on a port of its own, in the conditions given ("--paper-out" ...).
@@ -379,6 +594,9 @@ TEST(Doctor, AWrongCommandLineIsAUsageError) {
         {{"--doctor", "--format", "xml"}, "corvanta: --format takes text or json, not \"xml\""},
         {{"--format", "json"}, "corvanta: --format needs --doctor"},
         {{"--doctor", "--port", "serial:/dev/ttyS0"}, "names no port kind"},
+        {{"--doctor", "--timeout", "0"},
+         "corvanta: --timeout takes a number of seconds above 0 and at most 3600, not \"0\""},
+        {{"--timeout", "3"}, "corvanta: --timeout needs --doctor"},
     };
     for (const UsageCase& usage : cases) {
         const CorvantaRun run = RunCorvanta(usage.arguments);
@@ -545,8 +763,10 @@ TEST_F(UnboundInterface, TheJsonFormIsUtf8WhateverTheMachineNames) {
     std::string fixes;
     const cJSON* finding = nullptr;
     cJSON_ArrayForEach(finding, cJSON_GetObjectItem(report, "findings")) {
-        const char* fix = cJSON_GetStringValue(cJSON_GetObjectItem(finding, "fix"));
-        if (fix != nullptr) fixes += std::string("fix: ") + fix + "\n";
+        const cJSON* fix = nullptr;
+        cJSON_ArrayForEach(fix, cJSON_GetObjectItem(finding, "fixes")) {
+            fixes += std::string("fix: ") + cJSON_GetStringValue(fix) + "\n";
+        }
     }
     cJSON_Delete(report);
     const ShellRun shell = runShell(bindCommand(fixes));
@@ -632,6 +852,8 @@ TEST_F(HeldNode, AFifoOrADeviceWhereATextShouldBeIsNotRead) {
     linkProcessFile("cmdline", "/dev/zero");
     std::filesystem::create_directories(root_ + "/sys/bus/usb/devices/1-1:1.0");
     ASSERT_EQ(::mkfifo((root_ + "/sys/bus/usb/devices/1-1:1.0/bInterfaceClass").c_str(), 0600), 0);
+    // A printer beside it, for which usblp is looked for.
+    WriteFile("/sys/bus/usb/devices/1-2:1.0/bInterfaceClass", "07");
     std::filesystem::create_directories(root_ + "/proc");
     ASSERT_EQ(::mkfifo((root_ + "/proc/modules").c_str(), 0600), 0);
     const CorvantaRun held = RunDoctor({"--port", "com:/dev/ttyUSB0"});
