@@ -50,7 +50,7 @@ label printers through the SDK's C interface.")
 set(CPACK_DEBIAN_TOOL_PACKAGE_NAME corvanta)
 set(CPACK_DEBIAN_TOOL_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_TOOL_PACKAGE_DEPENDS
-    "libkvsdk${PROJECT_VERSION_MAJOR} (= ${PROJECT_VERSION}-1), fonts-wqy-zenhei, libqt5svg5")
+    "libkvsdk${PROJECT_VERSION_MAJOR} (= ${PROJECT_VERSION}-1), fonts-wqy-zenhei, fonts-dejavu-core, fonts-noto-core, libqt5svg5")
 set(CPACK_COMPONENT_TOOL_DESCRIPTION
     "desktop tool for exercising receipt and label printers
 Corvanta opens a receipt (POS) or label printer over a CUPS queue, a serial

@@ -10,6 +10,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   cups-daemon cups-client iproute2 util-linux python3 libxml2-utils
   fonts-droid-fallback fonts-wqy-zenhei libfreetype-dev libpng-dev zbar-tools zxing-cpp-tools
+  fonts-dejavu-core fonts-noto-core libfontconfig-dev
+  tesseract-ocr tesseract-ocr-pol tesseract-ocr-ces tesseract-ocr-vie tesseract-ocr-ell
+  tesseract-ocr-tur
   desktop-file-utils appstream groff-base dpkg-dev file lintian fakeroot
 )
 

@@ -63,7 +63,8 @@ bash "$(dirname "$0")/hardening_test.sh" --fortified "$work"/usr/lib/*/libkvsdk.
   "$work/usr/bin/corvanta" "$work/usr/bin/corvanta-virtual-printer"
 
 depends=$(dpkg-deb -f "$tool" Depends)
-for needed in "libkvsdk1 (= $version-1)" fonts-wqy-zenhei libqt5widgets5 libqt5svg5; do
+for needed in "libkvsdk1 (= $version-1)" fonts-wqy-zenhei fonts-dejavu-core fonts-noto-core \
+  libqt5widgets5 libqt5svg5; do
   grep -qF "$needed" <<< "$depends" || { echo "corvanta does not depend on $needed: $depends"; exit 1; }
 done
 grep -qF "libkvsdk1 (= $version-1)" <<< "$(dpkg-deb -f "$development" Depends)"

@@ -108,7 +108,8 @@ TEST(CodeTables, EscTPrintsEachTablesCharacters) {
     }
 }
 
-// GS1 data that cannot be encoded is refused with its reason, and nothing is printed for it.
+// GS1 data that cannot be encoded is refused with its reason, and only the refusal's note is
+// printed for it.
 TEST(Gs1Data, DataWithoutItsIdentifiersOrWithFunctionsOutOfPlaceIsRefused) {
     const struct {
         char type;
@@ -133,7 +134,8 @@ TEST(Gs1Data, DataWithoutItsIdentifiersOrWithFunctionsOutOfPlaceIsRefused) {
         if (*c.said != '\0') {
             EXPECT_TRUE(printer.Logged(c.said));
         }
-        EXPECT_EQ(printer.jobs.pages.size(), *c.said != '\0' ? 0u : 1u);
+        ASSERT_EQ(printer.jobs.texts.size(), 1u);
+        EXPECT_EQ(printer.jobs.texts[0].rfind("REFUSED GS1", 0) == 0, *c.said != '\0');
     }
 }
 

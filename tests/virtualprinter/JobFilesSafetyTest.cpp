@@ -14,13 +14,6 @@
 
 namespace {
 
-std::string FileText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // Whether iconv takes the text as UTF-8 from end to end.
 bool ValidUtf8(const std::string& text) {
     iconv_t converter = iconv_open("UTF-32LE", "UTF-8");

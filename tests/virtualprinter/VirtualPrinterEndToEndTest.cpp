@@ -105,14 +105,7 @@ std::vector<std::string> ReadCodes(const std::string& png) {
 
 // The exact bytes of the one symbol in a picture.
 std::string ReadCodeBytes(const std::string& png) {
-    std::string bytes;
-    FILE* reader = ::popen(("ZXingReader -bytes '" + png + "'").c_str(), "r");
-    if (reader == nullptr) return bytes;
-    char buffer[4096];
-    size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, reader)) > 0) bytes.append(buffer, count);
-    ::pclose(reader);
-    return bytes;
+    return OutputOf("ZXingReader -bytes '" + png + "'");
 }
 
 // What zbarimg reads in a picture: one "Format:text" per symbol. Unlike ZXingReader it keeps a

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,14 @@ class TemporaryFolder {
     std::string path_;
 };
 
+// The whole file, "" when it cannot be read.
+inline std::string FileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 // The bounding box of the black dots; all -1 when there are none.
 struct Box {
     int left = -1, top = -1, right = -1, bottom = -1;
@@ -129,6 +139,19 @@ inline MonoCanvas ReadPng(const std::string& path) {
         }
     }
     return canvas;
+}
+
+// Everything a shell command line writes on its standard output (the readers tests run on the
+// pictures: barcode readers, OCR).
+inline std::string OutputOf(const std::string& command) {
+    std::string output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return output;
+    char buffer[4096];
+    size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
+    ::pclose(pipe);
+    return output;
 }
 
 inline bool SameDots(const MonoCanvas& a, const MonoCanvas& b) {

@@ -29,17 +29,45 @@ MonoCanvas HalfWidth(const MonoCanvas& wide) {
 
 }  // namespace
 
-GlyphFont::GlyphFont(const std::string& path, int face) {
+GlyphFont::GlyphFont(const std::string& path, int face, const std::vector<FontFile>& fallbacks) {
     if (FT_Init_FreeType(&library_) != 0) {
         library_ = nullptr;
         return;
     }
-    if (FT_New_Face(library_, path.c_str(), face, &face_) != 0) face_ = nullptr;
+    face_ = Open({path, face});
+    for (const FontFile& file : fallbacks) {
+        if (const FT_Face fallback = Open(file)) fallbacks_.push_back(fallback);
+    }
 }
 
 GlyphFont::~GlyphFont() {
     if (face_) FT_Done_Face(face_);
+    for (const FT_Face fallback : fallbacks_) FT_Done_Face(fallback);
     if (library_) FT_Done_FreeType(library_);
+}
+
+FT_Face GlyphFont::Open(const FontFile& file) {
+    FT_Face face = nullptr;
+    return FT_New_Face(library_, file.path.c_str(), file.face, &face) == 0 ? face : nullptr;
+}
+
+bool GlyphFont::Has(char32_t code) {
+    if (CellGraphics::Covers(code) || code == U' ' || FaceFor(code).first != nullptr) return true;
+    return FullWidthKana(code) != 0 && FaceFor(FullWidthKana(code)).first != nullptr;
+}
+
+std::pair<FT_Face, FT_UInt> GlyphFont::FaceFor(char32_t code) {
+    const auto known = faceFor_.find(code);
+    if (known != faceFor_.end()) return known->second;
+    std::pair<FT_Face, FT_UInt> found{nullptr, 0};
+    if (face_ != nullptr && code != 0) found = {face_, FT_Get_Char_Index(face_, code)};
+    for (size_t i = 0; i < fallbacks_.size() && found.second == 0 && code != 0; ++i) {
+        found = {fallbacks_[i], FT_Get_Char_Index(fallbacks_[i], code)};
+    }
+    if (found.second == 0) found = {nullptr, 0};
+    if (faceFor_.size() >= kMaxCachedGlyphs) faceFor_.clear();
+    faceFor_.emplace(code, found);
+    return found;
 }
 
 const MonoCanvas& GlyphFont::Glyph(char32_t code, int cellWidth, int cellHeight) {
@@ -57,21 +85,33 @@ MonoCanvas GlyphFont::Render(char32_t code, int cellWidth, int cellHeight) {
         const int stroke = LightStroke(cellHeight);
         return CellGraphics::Draw(code, cellWidth, cellHeight, cellHeight / 2, stroke, stroke);
     }
-    if (face_ == nullptr || code == 0) return MissingGlyph(cellWidth, cellHeight);
-    const FT_UInt index = FT_Get_Char_Index(face_, code);
-    if (index == 0 && FullWidthKana(code) != 0) {
+    // Half-width katakana the printer's own font lacks are its full-width forms squeezed, which
+    // match the full-width text beside them better than another font's half-width forms.
+    const bool ownFontHas = face_ != nullptr && FT_Get_Char_Index(face_, code) != 0;
+    if (!ownFontHas && FullWidthKana(code) != 0 && Has(FullWidthKana(code))) {
         return HalfWidth(Render(FullWidthKana(code), cellWidth * 2, cellHeight));
     }
-    if (index == 0)
+    const auto [face, index] = FaceFor(code);
+    if (face == nullptr) {
         return code == U' ' ? MonoCanvas(cellWidth, cellHeight)
                             : MissingGlyph(cellWidth, cellHeight);
-    const GlyphPlacement placement = Placement(cellWidth, cellHeight);
-    FT_Set_Pixel_Sizes(face_, 0, placement.pixelSize);
-    if (FT_Load_Glyph(face_, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) !=
-        0) {
-        return MissingGlyph(cellWidth, cellHeight);
     }
-    const FT_GlyphSlot slot = face_->glyph;
+    return Draw(face, index, cellWidth, cellHeight);
+}
+
+MonoCanvas GlyphFont::Draw(FT_Face face, FT_UInt index, int cellWidth, int cellHeight) {
+    const GlyphPlacement placement = Placement(face, cellWidth, cellHeight);
+    constexpr FT_Int32 kMono = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME;
+    FT_Set_Pixel_Sizes(face, 0, placement.pixelSize);
+    if (FT_Load_Glyph(face, index, kMono) != 0) return MissingGlyph(cellWidth, cellHeight);
+    // A letter wider than its cell (a fallback font's W or Ш) is drawn smaller on the same
+    // baseline rather than cut.
+    const int inkWidth = int(face->glyph->bitmap.width);
+    if (inkWidth > cellWidth) {
+        FT_Set_Pixel_Sizes(face, 0, std::max(1, placement.pixelSize * cellWidth / inkWidth));
+        if (FT_Load_Glyph(face, index, kMono) != 0) return MissingGlyph(cellWidth, cellHeight);
+    }
+    const FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
     // Centre the glyph's advance in the cell, so half-width and full-width forms both sit well;
     // ink that would stick out of the cell is moved in, never cut, while the cell can hold it.
@@ -90,13 +130,13 @@ MonoCanvas GlyphFont::Render(char32_t code, int cellWidth, int cellHeight) {
     return cell;
 }
 
-// Alphabetic characters (half-width cells) take the font's whole height, from the marks above
+// Alphabetic characters (half-width cells) take their font's whole height, from the marks above
 // its capitals to the bottom of its descenders, so the font is drawn at the size where that
 // height fills the cell. Ideographs (full-width cells) fill their em box, which reaches a
 // little below the baseline, and carry no marks: they keep the cell's full height.
-GlyphFont::GlyphPlacement GlyphFont::Placement(int cellWidth, int cellHeight) const {
-    const double ascent = face_->ascender, descent = -face_->descender;
-    const double em = face_->units_per_EM;
+GlyphFont::GlyphPlacement GlyphFont::Placement(FT_Face face, int cellWidth, int cellHeight) {
+    const double ascent = face->ascender, descent = -face->descender;
+    const double em = face->units_per_EM;
     if (cellWidth >= cellHeight) {
         return {cellHeight, cellHeight - int(std::lround(cellHeight * kIdeographBelowBaseline))};
     }

@@ -54,6 +54,9 @@ class VirtualPrinter {
     // The first command this printer did not know, or that was too large or cut short by the end
     // of its stream, with its offset and bytes; empty while every command was understood.
     const std::string& FirstProblem() const { return firstProblem_; }
+    // The first character that printed as a box since no font has a glyph for it, with its
+    // offset ("offset 12: U+E000"); empty while every character was drawn.
+    const std::string& FirstMissingGlyph() const { return firstMissingGlyph_; }
     // Jobs that ended while the printer could not print (paper out, cover open, off line) wait,
     // as on a printer, and print once it can again; later jobs wait behind them.
     bool HasHeldJobs() const { return paper_.HasHeldJobs(); }
@@ -179,6 +182,8 @@ class VirtualPrinter {
     void PrintCharacters(const std::vector<TextCharacter>& characters);
     MonoCanvas CharacterCell(const TextCharacter& character, int cellWidth, int cellHeight);
     bool IsUserCharacter(const TextCharacter& character) const;
+    // Notes, once per command, the characters that print as boxes since no font draws them.
+    void NoteMissingGlyphs(const Command& command, const std::vector<TextCharacter>& characters);
     void DrawTextRun(MonoCanvas* target, int x, int y, const std::string& utf8, int cellHeight);
 
     // Paper
@@ -196,6 +201,11 @@ class VirtualPrinter {
     // Objects that go either on the paper or on the page
     // On the paper (aligned), or on the page with its row `rowAtY` at the page position.
     void PlaceObject(const MonoCanvas& object, int rowAtY);
+    // A refused command's mark (see RefusalNote) at most `maxWidth` dots wide, its text line
+    // added to the job's text; and the mark put where the command's print would have gone.
+    MonoCanvas RefusalMark(const std::string& what, const std::string& data,
+                           const std::string& reason, int maxWidth);
+    void MarkRefusal(const std::string& what, const std::string& data, const std::string& reason);
     void PrintBarcode(int type, const std::string& data, const Command& command);
     void PrintQr(const std::string& data, int version, int level, int moduleSize,
                  const Command& command);
@@ -229,4 +239,5 @@ class VirtualPrinter {
     std::string StoppedBy() const;
 
     std::string firstProblem_;
+    std::string firstMissingGlyph_;
 };

@@ -18,6 +18,7 @@ void VirtualPrinter::PrintBarcode(int type, const std::string& data, const Comma
     LogWithData(command, SymbolPainter::BarcodeName(type), data);
     if (bars.Empty()) {
         Note(command, "not printed: " + error);
+        MarkRefusal(SymbolPainter::BarcodeName(type), data, error);
         return;
     }
     NoteSymbolText(std::string(SymbolPainter::BarcodeName(type)) + " " +
@@ -44,6 +45,7 @@ void VirtualPrinter::PrintQr(const std::string& data, int version, int level, in
                 data);
     if (code.Empty()) {
         Note(command, "not printed: " + error);
+        MarkRefusal("QR", data, error);
         return;
     }
     NoteSymbolText("QR " + data);
@@ -59,6 +61,7 @@ void VirtualPrinter::PrintPdf417(const std::string& data, int columns, int level
     LogWithData(command, "PDF417", data);
     if (code.Empty()) {
         Note(command, "not printed: " + error);
+        MarkRefusal("PDF417", data, error);
         return;
     }
     NoteSymbolText("PDF417 " + data);
@@ -205,11 +208,12 @@ void VirtualPrinter::OnDoubleQr(const Command& command) {
         const MonoCanvas qr =
             SymbolPainter::QrCode(std::string(reinterpret_cast<const char*>(b) + at + 6, length),
                                   b[at + 5], std::min(level, 3), b[3], &error);
+        const std::string data(reinterpret_cast<const char*>(b) + at + 6, length);
         if (qr.Empty()) Note(command, "code " + std::to_string(code + 1) + ": " + error);
-        if (!qr.Empty())
-            NoteSymbolText("QR " + std::string(reinterpret_cast<const char*>(b) + at + 6, length));
-        row.GrowTo(qr.Height());
-        row.Draw(qr, x, 0);
+        if (!qr.Empty()) NoteSymbolText("QR " + data);
+        const MonoCanvas drawn = qr.Empty() ? RefusalMark("QR", data, error, paperWidth_ - x) : qr;
+        row.GrowTo(drawn.Height());
+        row.Draw(drawn, x, 0);
         at += 6 + length;
     }
     if (!row.Empty()) {

@@ -44,10 +44,12 @@ void VirtualPrinter::OnJbigBand(const Command& command) {
     const MonoCanvas band =
         RasterDecoding::JbigBand(b + 8, command.length - 8, width, rows, kMaxDrawnWidth, &error);
     Log(command, std::to_string(width) + " x " + std::to_string(rows));
-    if (band.Empty())
+    if (band.Empty()) {
         Note(command, "not printed: " + error);
-    else
+        MarkRefusal("JBIG band", "", error);
+    } else {
         PlaceObject(band, band.Height() - 1);
+    }
 }
 
 void VirtualPrinter::OnGraphicsBuffer(const Command& command) {

@@ -112,6 +112,7 @@ void VirtualPrinter::OnLabelText(const Command& command) {
                 "at (" + std::to_string(x) + ", " + std::to_string(y) + ") height " +
                     std::to_string(height),
                 utf8);
+    NoteMissingGlyphs(command, characters);
     DrawTextRun(label_.Drawing(), x, y, utf8,
                 height >= 8 ? std::min(height, kMaxLabelTextHeight) : 24);
     paper_.AddTextLine(utf8);
@@ -130,7 +131,11 @@ void VirtualPrinter::OnLabelBarcode(const Command& command) {
                 data);
     if (bars.Empty()) Note(command, "not printed: " + error);
     if (!bars.Empty()) NoteSymbolText(std::string(SymbolPainter::BarcodeName(b[7])) + " " + data);
-    label_.Drawing()->Draw(bars, x, y);
+    MonoCanvas* drawing = label_.Drawing();
+    drawing->Draw(bars.Empty() ? RefusalMark(SymbolPainter::BarcodeName(b[7]), data, error,
+                                             drawing->Width() - x)
+                               : bars,
+                  x, y);
 }
 
 void VirtualPrinter::OnLabelBitmap(const Command& command) {

@@ -17,6 +17,7 @@ void VirtualPrinter::OnText(const Command& command) {
     std::string shown;
     for (const TextCharacter& character : characters) AppendUtf8(&shown, character.code);
     LogWithData(command, "", shown);
+    NoteMissingGlyphs(command, characters);
     PrintCharacters(characters);
 }
 
@@ -49,6 +50,26 @@ MonoCanvas VirtualPrinter::CharacterCell(const TextCharacter& character, int cel
 
 bool VirtualPrinter::IsUserCharacter(const TextCharacter& character) const {
     return character.gbkCode != 0 && userCharacters_.count(character.gbkCode) != 0;
+}
+
+void VirtualPrinter::NoteMissingGlyphs(const Command& command,
+                                       const std::vector<TextCharacter>& characters) {
+    std::vector<char32_t> missing;
+    for (const TextCharacter& character : characters) {
+        if (IsUserCharacter(character) || font_->Has(character.code)) continue;
+        if (std::find(missing.begin(), missing.end(), character.code) == missing.end())
+            missing.push_back(character.code);
+    }
+    if (missing.empty()) return;
+    std::string named;
+    for (const char32_t code : missing) {
+        char codePoint[16];
+        std::snprintf(codePoint, sizeof codePoint, "U+%04X", unsigned(code));
+        named += (named.empty() ? "" : ", ") + std::string(codePoint);
+        if (firstMissingGlyph_.empty())
+            firstMissingGlyph_ = "offset " + std::to_string(command.offset) + ": " + codePoint;
+    }
+    Note(command, "no glyph in any font for " + named + ": printed as a box");
 }
 
 void VirtualPrinter::PrintCharacters(const std::vector<TextCharacter>& characters) {

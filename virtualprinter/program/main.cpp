@@ -56,12 +56,16 @@ int Replay(const ProgramOptions& options, PrinterConditions* conditions, GlyphFo
     }
     printer.DropHeldJobs();
     std::printf("Rendered %d job(s) into %s\n", jobs.JobsWritten(), options.outFolder.c_str());
-    if (options.strict && !printer.FirstProblem().empty()) {
+    if (!options.strict) return 0;
+    if (!printer.FirstProblem().empty()) {
         std::fprintf(stderr, "strict: the first command not understood, at %s\n",
                      printer.FirstProblem().c_str());
-        return 3;
     }
-    return 0;
+    if (!printer.FirstMissingGlyph().empty()) {
+        std::fprintf(stderr, "strict: the first character without a glyph in any font, at %s\n",
+                     printer.FirstMissingGlyph().c_str());
+    }
+    return printer.FirstProblem().empty() && printer.FirstMissingGlyph().empty() ? 0 : 3;
 }
 
 // Starts serving and says where, as a line on standard output (and any warning on standard
@@ -177,8 +181,14 @@ int main(int argc, char** argv) {
     }
     GlyphFont font(options.fontFile);
     if (!font.Loaded()) {
-        std::fprintf(stderr, "Cannot load the font %s: text prints as boxes\n",
+        std::fprintf(stderr, "Cannot load the font %s: text comes from the fallback fonts\n",
                      options.fontFile.c_str());
+    }
+    if (font.FallbacksLoaded() == 0) {
+        std::fprintf(stderr,
+                     "No fallback fonts found (Debian packages %s): characters the font lacks "
+                     "print as boxes\n",
+                     FallbackFonts::kPackages);
     }
     PrinterConditions conditions;
     conditions.paperOut = options.paperOut;

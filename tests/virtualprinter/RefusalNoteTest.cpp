@@ -1,0 +1,110 @@
+// A command the printer refuses shows at once: a marked note on the paper where its print would
+// have gone, and the reason in the log of that job, even when the job holds nothing else.
+#include "JobFiles.h"
+#include "VirtualPrinterSupport.h"
+
+namespace {
+
+std::string Barcode(char type, const std::string& data) {
+    return std::string("\x1Dk") + type + char(data.size()) + data;
+}
+
+// GS ( k: store `data` as the QR code's or PDF417's data (symbol '1' or '0') and print it.
+std::string StoredSymbol(char symbol, const std::string& data) {
+    const size_t length = data.size() + 3;
+    std::string bytes =
+        std::string("\x1D(k") + char(length & 0xFF) + char(length >> 8) + symbol + "P0" + data;
+    return bytes + std::string("\x1D(k\x03\x00", 5) + symbol + "Q0";
+}
+
+// A printer writing job files into a folder of its own.
+struct FilePrinter {
+    FilePrinter() : jobs(folder.Path()), printer(576, &jobs, &conditions, nullptr, &font) {}
+    void Send(const std::string& bytes) {
+        printer.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    }
+    std::string File(int job, const char* extension) const {
+        char name[32];
+        std::snprintf(name, sizeof name, "/job-%04d.%s", job, extension);
+        return FileText(folder.Path() + name);
+    }
+
+    TemporaryFolder folder;
+    GlyphFont font;
+    PrinterConditions conditions;
+    JobFiles jobs;
+    VirtualPrinter printer;
+};
+
+}  // namespace
+
+// Each refused symbol alone makes a job: its paper carries the dashed note, its text says what
+// was refused and why, and its log has the reason.
+TEST(RefusalNote, ARefusedSymbolAloneIsAJobWithTheMarkedNoteAndItsLog) {
+    const struct {
+        std::string bytes;
+        const char* text;  // the note's line in the job's text
+    } cases[] = {
+        {Barcode('\x43', "ABC12"),
+         "REFUSED EAN13 \"ABC12\": invalid character \"A\" in data: EAN13 takes digits only"},
+        {Barcode('\x46', "123"), "REFUSED ITF \"123\": ITF takes digits in pairs; this data has 3"},
+        {StoredSymbol('1', std::string(3000, 'q')),
+         "REFUSED QR \"qqqqqqqqqqqqqqqqqqqqqqqq\"\xE2\x80\xA6: 3000 bytes do not fit a QR code"},
+        {StoredSymbol('0', std::string(3000, 'p')), "REFUSED PDF417 \"pppp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        FilePrinter printer;
+        printer.Send(c.bytes + "\n\n\n");
+        printer.printer.EndOfStream();
+        EXPECT_EQ(printer.jobs.JobsWritten(), 1);
+        EXPECT_EQ(printer.File(1, "txt").rfind(c.text, 0), 0u) << printer.File(1, "txt");
+        EXPECT_NE(printer.File(1, "log").find("-> not printed: "), std::string::npos);
+        const MonoCanvas paper = ReadPng(printer.folder.Path() + "/job-0001.png");
+        const Box box = BlackBox(paper);
+        ASSERT_GE(box.top, 0);
+        // The frame is dashed: along its top row black and white alternate.
+        int changes = 0;
+        for (int x = box.left; x < box.right; ++x) {
+            changes += paper.Dot(x, box.top) != paper.Dot(x + 1, box.top);
+        }
+        EXPECT_GT(changes, 10);
+    }
+}
+
+// The reason belongs to the job the refused command was part of, not to the next job with ink;
+// what follows a pause is a job of its own without it.
+TEST(RefusalNote, TheReasonIsInTheLogOfItsOwnJob) {
+    FilePrinter printer;
+    printer.Send(Barcode('\x43', "ABC12") + "\n\n\n");
+    printer.printer.EndJobAfterPause();
+    printer.Send("next receipt\n");
+    printer.printer.EndOfStream();
+    ASSERT_EQ(printer.jobs.JobsWritten(), 2);
+    EXPECT_NE(printer.File(1, "log").find("not printed: invalid character \"A\" in data"),
+              std::string::npos)
+        << printer.File(1, "log");
+    EXPECT_EQ(printer.File(2, "log").find("not printed"), std::string::npos)
+        << printer.File(2, "log");
+    EXPECT_EQ(printer.File(2, "txt"), "next receipt\n");
+}
+
+// A label's refused barcode is marked on the label where its bars would have gone; a good one
+// beside it prints as ever.
+TEST(RefusalNote, ALabelsRefusedBarcodeIsMarkedInItsPlace) {
+    MemoryPrinter printer;
+    const MonoCanvas page = printer.Render(SdkBytes([](KVPrinterHandle* handle) {
+        Label_PageBegin(handle, 0, 0, 576, 300, 0);
+        Label_DrawBarcode(handle, 10, 20, 2, 60, 2, 0, "ABC12");       // EAN-13
+        Label_DrawBarcode(handle, 10, 150, 8, 60, 2, 0, "No.123456");  // Code 128
+        Label_PageEnd(handle);
+        Label_PagePrint(handle, 1);
+    }));
+    ASSERT_EQ(printer.jobs.texts.size(), 1u);
+    EXPECT_NE(printer.jobs.texts[0].find("REFUSED EAN13 \"ABC12\""), std::string::npos);
+    EXPECT_NE(printer.jobs.texts[0].find("[CODE128 No.123456]"), std::string::npos);
+    EXPECT_TRUE(printer.Logged("not printed: invalid character \"A\""));
+    const Box box = BlackBox(page);
+    EXPECT_GE(box.top, 20);
+    EXPECT_LT(box.top, 30);
+}
