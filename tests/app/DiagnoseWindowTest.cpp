@@ -1,10 +1,14 @@
 // The window's Diagnose button: it comes beside the reason when a port fails to open, shows the
 // doctor's report for that port, and goes when a port opens.
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QThreadPool>
 #include <QtTest>
 
@@ -28,6 +32,25 @@ QPlainTextEdit* shownDiagnosis() {
 int refusedPort() {
     LoopbackTcpPeer closed;
     return closed.Port();
+}
+
+// The commands the report shows after "fix: ", one a line.
+QString shownFixes(const QString& report) {
+    QStringList fixes;
+    const QString mark = "fix: ";
+    for (const QString& line : report.split('\n')) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(mark)) fixes << trimmed.mid(mark.size());
+    }
+    return fixes.join('\n');
+}
+
+// The most lines the layout breaks one of the report's lines into.
+int mostLinesOfOne(QPlainTextEdit* text) {
+    int most = 0;
+    for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next())
+        most = std::max(most, block.layout()->lineCount());
+    return most;
 }
 
 }  // namespace
@@ -65,6 +88,37 @@ class DiagnoseWindowTest : public WindowSuite {
         LoopbackTcpPeer printer;
         QVERIFY(OpenTcpFromWindow(w, printer.Port()));
         QVERIFY(!diagnose->isVisible());
+        Messages();
+    }
+
+    // In a dialog narrower than the report's lines, each stays one line and the view scrolls
+    // sideways; the copy button takes the fix commands and nothing else.
+    void theFixesAreCopiedAloneAndLinesStayWhole() {
+        Widget w;
+        w.show();
+        const int port = refusedPort();
+        ChooseTcpInWindow(w, port);
+        Child<QPushButton>(w, "btnOpenPort")->click();
+        auto* diagnose = Child<QPushButton>(w, "btnDiagnose");
+        QVERIFY(WaitUntil([&] { return diagnose->isVisible(); }));
+        diagnose->click();
+        QVERIFY(WaitUntil([] { return shownDiagnosis() != nullptr; }));
+        QPlainTextEdit* report = shownDiagnosis();
+        QVERIFY(WaitUntil([&] { return report->toPlainText().contains("Port\n"); }, 60000));
+        report->window()->resize(320, 480);  // narrower than most of the report's lines
+        QTest::qWait(100);                   // the layout of the text at that width
+
+        QCOMPARE(mostLinesOfOne(report), 1);
+        QVERIFY(report->horizontalScrollBar()->maximum() > 0);
+
+        const QString fixes = shownFixes(report->toPlainText());
+        QVERIFY2(fixes.contains("ip route get 127.0.0.1"), qPrintable(report->toPlainText()));
+        QApplication::clipboard()->setText("before");
+        auto* copy = report->window()->findChild<QPushButton*>("btnCopyFixes");
+        QVERIFY(copy != nullptr);
+        copy->click();
+        QCOMPARE(QApplication::clipboard()->text(), fixes + "\n");
+        report->window()->close();
         Messages();
     }
 
