@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFileInfo>
 #include <cerrno>
 
+#include "CommandFields.h"
 #include "PrintOutcome.h"
 
 namespace {
@@ -33,6 +35,11 @@ int openRegularFile(const QString& path, QString* reason) {
 
 QString cannotReadFile(const QString& path, const QString& why) {
     return QString("Cannot read the file \"%1\": %2").arg(path, why);
+}
+
+QString sentFileName(const QString& path) {
+    const std::string name = QFileInfo(path.trimmed()).fileName().toStdString();
+    return QString::fromStdString(CommandFields::VisibleText(name));
 }
 
 bool openFileToSend(QFile& file, const QString& path, QString* reason) {

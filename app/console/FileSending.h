@@ -9,6 +9,10 @@
 // "Cannot read the file "PATH": WHY", as the file sends say it.
 QString cannotReadFile(const QString& path, const QString& why);
 
+// The name of the file at `path` (surrounding blanks dropped) as the status line shows it: its
+// control bytes escaped, since a file name may hold any byte but the slash. Empty for no name.
+QString sentFileName(const QString& path);
+
 // Opens the file to send, without surrounding blanks in its path, only when it is a regular
 // file: a FIFO or a device would keep the action waiting for bytes that may never come, or never
 // end. False, with `reason` saying why ("Cannot read the file "PATH": …"), otherwise.

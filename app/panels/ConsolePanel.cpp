@@ -171,6 +171,8 @@ void ConsolePanel::selectFileForSlot(int slot) {
 
 void ConsolePanel::sendFileOfSlot(int slot) {
     const QString path = fileSlotPaths()[static_cast<size_t>(slot)]->text();
-    session_.submitPrint({QString("SendFile%1").arg(slot + 1),
-                          [path](ActionContext& context) { sendFileRaw(context, path); }});
+    // The action is known by the file it sends; the slot names one that has no file.
+    QString name = sentFileName(path);
+    if (name.isEmpty()) name = QString("SendFile%1").arg(slot + 1);
+    session_.submitPrint({name, [path](ActionContext& context) { sendFileRaw(context, path); }});
 }

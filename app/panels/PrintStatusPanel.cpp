@@ -46,13 +46,20 @@ void PrintStatusPanel::onQueueChanged() {
         if (!session_.isBusy()) showProgress(false);
         return;
     }
-    QString text = "Printing " + running;
+    showRunning();
+}
+
+void PrintStatusPanel::showRunning() {
+    QString text = "Printing " + session_.runningName();
     const int waiting = session_.waitingCount();
     if (waiting > 0) text += QString(" (%1 waiting)").arg(waiting);
+    const QString progress = ui_.progressBarPrint->isHidden() ? QString() : progress_.text();
+    if (!progress.isEmpty()) text += ": " + progress;
     ui_.labelPrintStatus->setText(text);
 }
 
 void PrintStatusPanel::onProgressChanged(qint64 sent, qint64 total, qint64 runningMs) {
+    progress_.note(sent, total, runningMs);
     if (total <= kLargeActionBytes && runningMs < kSlowActionMs) return;
     if (total > 0) {
         ui_.progressBarPrint->setRange(0, kProgressSteps);
@@ -61,10 +68,12 @@ void PrintStatusPanel::onProgressChanged(qint64 sent, qint64 total, qint64 runni
         ui_.progressBarPrint->setRange(0, 0);  // flat calls alone: busy, no total to show
     }
     showProgress(true);
+    if (!session_.runningName().isEmpty()) showRunning();
 }
 
 void PrintStatusPanel::onActionEnded(const QString& name, const ActionNotices& notices,
                                      ActionEnd end, qint64 sent, qint64 total) {
+    progress_.clear();
     if (end == ActionEnd::Dropped) return;  // the port's going away says it, once
     if (end == ActionEnd::Cancelled) {
         // What left the machine: nothing is reported sent that the printer does not have.

@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include "PrintAction.h"
+#include "panels/SendProgress.h"
 
 namespace Ui {
 class Widget;
@@ -19,6 +20,8 @@ class PrintStatusPanel : public QObject {
 
   private:
     void onQueueChanged();
+    // "Printing NAME (N waiting)", with how far its bytes are while the progress bar shows.
+    void showRunning();
     void onProgressChanged(qint64 sent, qint64 total, qint64 runningMs);
     void onActionEnded(const QString& name, const ActionNotices& notices, ActionEnd end,
                        qint64 sent, qint64 total);
@@ -27,4 +30,5 @@ class PrintStatusPanel : public QObject {
 
     Ui::Widget& ui_;
     PrinterSession& session_;
+    SendProgress progress_;
 };

@@ -80,9 +80,9 @@ class PrinterSessionWindowTest : public WindowSuite {
 
   private:
     // Puts the 2 MB file in the first file slot and the Cmd text in place; returns the file.
-    QByteArray prepareFileAndCommand(Widget& w) {
+    QByteArray prepareFileAndCommand(Widget& w, const QString& name = "large.bin") {
         const QByteArray file = patterned(kFileBytes);
-        QFile out(dir.path() + "/large.bin");
+        QFile out(dir.path() + "/" + name);
         out.open(QIODevice::WriteOnly);
         out.write(file);
         out.close();
@@ -132,6 +132,47 @@ class PrinterSessionWindowTest : public WindowSuite {
         QCOMPARE(Child<QLabel>(w, "labelPrintStatus")->text(), QString("Done SendCmd"));
     }
 
+    // A slow send says how far it is, how fast the printer takes it and how long the rest takes,
+    // under the file's name (its control bytes escaped); the figures are those of the bar.
+    void aSlowSendSaysHowFarItIsUnderTheFilesName_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << "large.bin"
+                               << "large.bin";
+        QTest::newRow("control bytes") << "two\nlines\x1b[2J.bin"
+                                       << "two\\x0Alines\\x1B[2J.bin";
+    }
+    void aSlowSendSaysHowFarItIsUnderTheFilesName() {
+        QFETCH(QString, file);
+        QFETCH(QString, shown);
+        PacedPrinter printer(kFiftyKilobytesASecond);
+        Widget w;
+        w.show();
+        QVERIFY(OpenSerialFromWindow(w, printer, "1500000"));
+        prepareFileAndCommand(w, file);
+        press(w, "btnSendFile1");
+
+        auto* status = Child<QLabel>(w, "labelPrintStatus");
+        auto* bar = Child<QProgressBar>(w, "progressBarPrint");
+        const QRegularExpression progress(
+            "^Printing " + QRegularExpression::escape(shown) +
+            ": (\\d+)%, [0-9.]+ (bytes|kB|MB) of 2\\.0 MB, [0-9.]+ (bytes|kB|MB)/s, "
+            "(\\d+ h \\d+ min|\\d+ min \\d+ s|\\d+ s) left$");
+        QRegularExpressionMatch match;
+        QVERIFY2(WaitUntil(
+                     [&] {
+                         match = progress.match(status->text());
+                         return match.hasMatch();
+                     },
+                     60000),
+                 qPrintable(status->text()));
+        QCOMPARE(match.captured(1).toInt(), bar->value() * 100 / bar->maximum());
+        press(w, "btnCancelPrint");
+        QVERIFY(WaitForActions(w));
+        QVERIFY2(status->text().startsWith("Cancelled " + shown + ": "),
+                 qPrintable(status->text()));
+    }
+
     void cancelEndsTheSendAndDropsWhatWaits() {
         PacedPrinter printer(kFiftyKilobytesASecond);
         Widget w;
@@ -150,7 +191,7 @@ class PrinterSessionWindowTest : public WindowSuite {
         QCOMPARE(received, file.left(received.size()));
         // The status line tells exactly what the printer got.
         const QString status = Child<QLabel>(w, "labelPrintStatus")->text();
-        QCOMPARE(status, QString("Cancelled SendFile1: %1 of %2 bytes sent")
+        QCOMPARE(status, QString("Cancelled large.bin: %1 of %2 bytes sent")
                              .arg(received.size())
                              .arg(file.size()));
         // Nothing more came, the waiting send was dropped, and the port prints what comes next.
