@@ -8,6 +8,8 @@
 #include <QSettings>
 #include <QStyledItemDelegate>
 
+#include "PortChoice.h"
+#include "PortKinds.h"
 #include "PrinterSession.h"
 #include "trace/TraceDecoder.h"
 #include "trace/TraceText.h"
@@ -24,10 +26,15 @@ bool isJsonLines(const QString& path, const QString& filter) {
     return suffix != "txt" && filter == kJsonLinesFilter;
 }
 
-// Writes every row, one a line; the reason it failed, or an empty text.
-QString writeTrace(const QString& path, const TraceModel& model, bool jsonLines) {
+// Writes every row whole, one a line, the text form after its header line; the reason it
+// failed, or an empty text.
+QString writeTrace(const QString& path, const TraceModel& model, bool jsonLines,
+                   const QStringList& ports) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return file.errorString();
+    if (!jsonLines && file.write(traceTextHeader(ports, QDateTime::currentDateTime())) < 0) {
+        return file.errorString();
+    }
     for (const TraceRow& row : model.rows()) {
         if (file.write(jsonLines ? traceJsonLine(row) : traceTextLine(row)) < 0) {
             return file.errorString();
@@ -54,8 +61,8 @@ class MiddleElidingDelegate : public QStyledItemDelegate {
 TracePanel::TracePanel(Ui::Widget& ui, PrinterSession& session, QWidget* window)
     : ui_(ui),
       window_(window),
-      model_(maxRowsSetting()),
-      decoder_(new TraceDecoder(std::max(1, model_.maxRows()))) {
+      model_(maxRowsSetting(), kTraceMaxBytes),
+      decoder_(new TraceDecoder(model_.maxRows())) {
     setUpView();
     decoder_->moveToThread(&thread_);
     connect(&thread_, &QThread::finished, decoder_, &QObject::deleteLater);
@@ -65,10 +72,12 @@ TracePanel::TracePanel(Ui::Widget& ui, PrinterSession& session, QWidget* window)
     });
     connect(&model_, &TraceModel::rowsInserted, this, &TracePanel::onRowsInserted);
     connect(&model_, &TraceModel::countsChanged, this, &TracePanel::onCountsChanged);
-    connect(ui_.btnTraceClear, &QPushButton::clicked, &model_, &TraceModel::clear);
+    connect(ui_.btnTraceClear, &QPushButton::clicked, this, &TracePanel::clear);
     connect(ui_.btnTraceSave, &QPushButton::clicked, this, &TracePanel::onSaveClicked);
     connect(ui_.checkBoxTracePause, &QCheckBox::toggled, &model_, &TraceModel::setPaused);
-    if (model_.maxRows() > 0) connectSession(session);
+    connect(decoder_, &TraceDecoder::automaticStatusRead, this, &TracePanel::automaticStatusRead);
+    // Also with the trace off: its reader of answers is the status row's.
+    connectSession(session);
     // Started once every connection to the decoder stands, so that the thread sees them whole.
     thread_.setObjectName("trace");
     thread_.start();
@@ -86,14 +95,15 @@ void TracePanel::setUpView() {
     view->verticalHeader()->setVisible(false);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
     // Widths from the widest usual content, not measured row by row: the view may hold ten
-    // thousand rows.
+    // thousand rows. Bytes gets room for a command's first bytes and its length and shortens
+    // longer runs in the middle; Meaning, the last, takes the rest.
     const struct {
         int column;
         const char* widest;
     } columns[] = {{TraceModel::TimeColumn, "00:00:00.000"},
                    {TraceModel::DirectionColumn, "received"},
                    {TraceModel::OffsetColumn, "10485760"},
-                   {TraceModel::BytesColumn, "1D 76 30 00 30 00 20 00 … (9 608 bytes)"}};
+                   {TraceModel::BytesColumn, "1D 76 30 00 … (9 608 bytes)"}};
     for (const auto& column : columns) {
         view->setColumnWidth(
             column.column,
@@ -112,6 +122,7 @@ int TracePanel::maxRowsSetting() {
 void TracePanel::connectSession(PrinterSession& session) {
     connect(&session, &PrinterSession::connectionStarted, decoder_,
             &TraceDecoder::onConnectionStarted);
+    connect(&session, &PrinterSession::connectionStarted, this, &TracePanel::notePortOpened);
     connect(&session, &PrinterSession::bytesSent, decoder_, &TraceDecoder::onBytesSent);
     // The decoder's share of the received bytes is held before they are queued to it.
     connect(&session, &PrinterSession::bytesReceived, this,
@@ -119,6 +130,21 @@ void TracePanel::connectSession(PrinterSession& session) {
                 decoder_->expectReceived(session.holdReceived(bytes.size()));
             });
     connect(&session, &PrinterSession::bytesReceived, decoder_, &TraceDecoder::onBytesReceived);
+}
+
+void TracePanel::notePortOpened() {
+    // The port the form names: the one just opened, unless the operator edited the form while
+    // it opened (the session keeps no description of its port).
+    const PortKind* kind = checkedPortKind(*window_);
+    const QString port =
+        kind ? portDescription(*kind, portFieldTexts(*window_, *kind)) : QString("unknown");
+    ports_.removeAll(port);
+    ports_ << port;
+}
+
+void TracePanel::clear() {
+    model_.clear();
+    ports_.clear();
 }
 
 void TracePanel::onRowsInserted() {
@@ -150,7 +176,7 @@ void TracePanel::onSaveClicked() {
     if (path.isEmpty()) return;
     const bool jsonLines = isJsonLines(path, filter);
     if (QFileInfo(path).suffix().isEmpty()) path += jsonLines ? ".jsonl" : ".txt";
-    const QString failure = writeTrace(path, model_, jsonLines);
+    const QString failure = writeTrace(path, model_, jsonLines, ports_);
     if (!failure.isEmpty()) {
         QMessageBox::warning(window_, "Save Trace",
                              QString("The trace was not saved to %1: %2").arg(path, failure));

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 #include "trace/TraceModel.h"
@@ -28,10 +29,16 @@ class TracePanel : public QObject {
 
     TraceModel& model() { return model_; }
 
+  signals:
+    // The trace's reader of answers read an automatic status block (see TraceDecoder).
+    void automaticStatusRead(QByteArray block);
+
   private:
     static int maxRowsSetting();
     void setUpView();
     void connectSession(PrinterSession& session);
+    void notePortOpened();
+    void clear();
     void onRowsInserted();
     void onCountsChanged();
     void onSaveClicked();
@@ -41,4 +48,7 @@ class TracePanel : public QObject {
     TraceModel model_;
     TraceDecoder* decoder_;
     QThread thread_;
+    // The ports opened since the trace was last cleared, the latest last: the text file's
+    // header names them.
+    QStringList ports_;
 };

@@ -3,16 +3,15 @@
 #include <QDateTime>
 #include <utility>
 
-namespace {
+#include "PrinterAnswers.h"
 
-const uint8_t* Data(const QByteArray& bytes) {
-    return reinterpret_cast<const uint8_t*>(bytes.constData());
-}
-
-}  // namespace
-
-TraceDecoder::TraceDecoder(int maxRows)
-    : maxRows_(maxRows), batchTimer_(this), receivedPauseTimer_(this) {
+TraceDecoder::TraceDecoder(int maxRows, qint64 maxBytes)
+    : maxRows_(maxRows),
+      maxBytes_(maxBytes),
+      sentBytes_(maxBytes),
+      receivedBytes_(maxBytes),
+      batchTimer_(this),
+      receivedPauseTimer_(this) {
     qRegisterMetaType<TraceRows>("TraceRows");
     batchTimer_.setSingleShot(true);
     batchTimer_.setInterval(kBatchMs);
@@ -20,18 +19,27 @@ TraceDecoder::TraceDecoder(int maxRows)
     receivedPauseTimer_.setSingleShot(true);
     receivedPauseTimer_.setInterval(kReceivedPauseMs);
     connect(&receivedPauseTimer_, &QTimer::timeout, this, &TraceDecoder::onReceivedPause);
+    explainer_.SetAutomaticStatusSink([this](const uint8_t* block) {
+        newestBlock_ = QByteArray(reinterpret_cast<const char*>(block),
+                                  static_cast<int>(kAutomaticStatusLength));
+    });
 }
 
 void TraceDecoder::onBytesSent(const QByteArray& bytes) {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    explainer_.Sent(Data(bytes), static_cast<size_t>(bytes.size()),
-                    [&](const ExplainedItem& item) { add(item, now); });
+    sentBytes_.read(bytes, [&](const uint8_t* piece, size_t length) {
+        explainer_.Sent(piece, length,
+                        [&](const ExplainedItem& item) { add(item, sentBytes_, now); });
+    });
 }
 
 void TraceDecoder::onBytesReceived(const QByteArray& bytes) {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    explainer_.Received(Data(bytes), static_cast<size_t>(bytes.size()),
-                        [&](const ExplainedItem& item) { add(item, now); });
+    receivedBytes_.read(bytes, [&](const uint8_t* piece, size_t length) {
+        explainer_.Received(piece, length,
+                            [&](const ExplainedItem& item) { add(item, receivedBytes_, now); });
+    });
+    if (!newestBlock_.isEmpty()) emit automaticStatusRead(std::exchange(newestBlock_, {}));
     receivedPauseTimer_.start();
     ReceivedBytes::Hold decoded;  // let go after the lock below: letting go takes another
     std::lock_guard<std::mutex> lock(holdsMutex_);
@@ -47,23 +55,29 @@ void TraceDecoder::expectReceived(ReceivedBytes::Hold hold) {
 
 void TraceDecoder::onReceivedPause() {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    explainer_.ReceivedPause([&](const ExplainedItem& item) { add(item, now); });
+    explainer_.ReceivedPause([&](const ExplainedItem& item) { add(item, receivedBytes_, now); });
 }
 
 void TraceDecoder::onConnectionStarted() {
     explainer_.Reset();
+    sentBytes_.reset();
+    receivedBytes_.reset();
 }
 
-void TraceDecoder::add(const ExplainedItem& item, qint64 now) {
-    if (pending_.size() >= static_cast<size_t>(maxRows_)) {
-        pending_.pop_front();
-        ++dropped_;
-    }
+void TraceDecoder::add(const ExplainedItem& item, TraceBytes& bytes, qint64 now) {
+    if (maxRows_ == 0) return;
     const bool sent = item.direction == ExplainedItem::Direction::Sent;
     pending_.push_back({now, sent ? TraceRow::Direction::Sent : TraceRow::Direction::Received,
                         item.offset, item.length, QString::fromStdString(item.bytes),
-                        QString::fromStdString(item.mnemonic),
-                        QString::fromStdString(item.meaning)});
+                        QString::fromStdString(item.mnemonic), QString::fromStdString(item.meaning),
+                        bytes.take(item.offset, item.length)});
+    pendingBytes_ += pending_.back().data.size();
+    while (pending_.size() > 1 &&
+           (pending_.size() > static_cast<size_t>(maxRows_) || pendingBytes_ > maxBytes_)) {
+        pendingBytes_ -= pending_.front().data.size();
+        pending_.pop_front();
+        ++dropped_;
+    }
     if (!batchTimer_.isActive()) batchTimer_.start();
 }
 
@@ -75,5 +89,6 @@ void TraceDecoder::onBatchTimer() {
     batchOnItsWay_ = true;
     TraceRows batch(pending_.begin(), pending_.end());
     pending_.clear();
+    pendingBytes_ = 0;
     emit rowsDecoded(batch, std::exchange(dropped_, 0));
 }

@@ -9,6 +9,7 @@
 
 #include "ExchangeExplainer.h"
 #include "ReceivedBytes.h"
+#include "trace/TraceBytes.h"
 #include "trace/TraceRow.h"
 
 // Turns the bytes of both directions into trace rows, on a thread of its own (never the window's
@@ -16,8 +17,9 @@
 // or read, and the rows go out in batches at most every kBatchMs, so the window takes a few
 // large inserts however fast the bytes come. One batch at a time is on its way: the next goes
 // only once the window has taken the last (batchTaken), so batches never pile up in front of a
-// busy window. Rows waiting for their batch are bounded like the trace itself: past the bound
-// the oldest go, and the next batch says how many.
+// busy window. Each row keeps every byte it stands for, up to `maxBytes` for one row. Rows
+// waiting for their batch are bounded like the trace itself, by count and by bytes: past either
+// bound the oldest go, and the next batch says how many.
 class TraceDecoder : public QObject {
     Q_OBJECT
 
@@ -27,7 +29,7 @@ class TraceDecoder : public QObject {
     // are shown as they are.
     static constexpr int kReceivedPauseMs = 500;
 
-    explicit TraceDecoder(int maxRows);
+    explicit TraceDecoder(int maxRows, qint64 maxBytes = kTraceMaxBytes);
 
     // Slots for queued calls from the window's thread.
     void onBytesSent(const QByteArray& bytes);
@@ -46,15 +48,24 @@ class TraceDecoder : public QObject {
     // The newest rows since the last batch, and how many older ones the bound dropped before
     // they were sent.
     void rowsDecoded(TraceRows rows, qint64 dropped);
+    // The newest automatic status block among the bytes of one onBytesReceived (the ones
+    // before it are history: the rows keep them). Told also while the trace keeps no rows
+    // (`maxRows` 0): the status row reads its blocks here.
+    void automaticStatusRead(QByteArray block);
 
   private:
-    void add(const ExplainedItem& item, qint64 now);
+    void add(const ExplainedItem& item, TraceBytes& bytes, qint64 now);
     void onBatchTimer();
     void onReceivedPause();
 
     const int maxRows_;
+    const qint64 maxBytes_;
     ExchangeExplainer explainer_;
+    TraceBytes sentBytes_;
+    TraceBytes receivedBytes_;
     std::deque<TraceRow> pending_;
+    QByteArray newestBlock_;
+    qint64 pendingBytes_ = 0;
     qint64 dropped_ = 0;
     QTimer batchTimer_;
     QTimer receivedPauseTimer_;

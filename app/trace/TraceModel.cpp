@@ -2,8 +2,8 @@
 
 #include "trace/TraceText.h"
 
-TraceModel::TraceModel(int maxRows, QObject* parent)
-    : QAbstractTableModel(parent), maxRows_(maxRows) {}
+TraceModel::TraceModel(int maxRows, qint64 maxBytes, QObject* parent)
+    : QAbstractTableModel(parent), maxRows_(maxRows), maxBytes_(maxBytes) {}
 
 int TraceModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
@@ -46,22 +46,37 @@ void TraceModel::appendRows(const TraceRows& rows, qint64 droppedBefore) {
         return;
     }
     // A batch larger than the bound keeps only its newest rows.
-    const int first = std::max(0, rows.size() - maxRows_);
+    int first = rows.size() - 1;
+    qint64 batchBytes = rows.back().data.size();
+    while (first > 0 &&
+           !overBound(size_t(rows.size() - first + 1), batchBytes + rows[first - 1].data.size())) {
+        batchBytes += rows[--first].data.size();
+    }
     dropped_ += first + droppedBefore;
     const int count = rows.size() - first;
     const int start = static_cast<int>(rows_.size());
     beginInsertRows(QModelIndex(), start, start + count - 1);
     rows_.insert(rows_.end(), rows.begin() + first, rows.end());
+    bytes_ += batchBytes;
     endInsertRows();
     dropOldest();
     emit countsChanged();
 }
 
+bool TraceModel::overBound(size_t rows, qint64 bytes) const {
+    return rows > static_cast<size_t>(maxRows_) || bytes > maxBytes_;
+}
+
 void TraceModel::dropOldest() {
-    const int excess = static_cast<int>(rows_.size()) - maxRows_;
-    if (excess <= 0) return;
+    int excess = 0;
+    qint64 bytes = bytes_;
+    while (size_t(excess) + 1 < rows_.size() && overBound(rows_.size() - size_t(excess), bytes)) {
+        bytes -= rows_[size_t(excess++)].data.size();
+    }
+    if (excess == 0) return;
     beginRemoveRows(QModelIndex(), 0, excess - 1);
     rows_.erase(rows_.begin(), rows_.begin() + excess);
+    bytes_ = bytes;
     endRemoveRows();
     dropped_ += excess;
 }
@@ -69,6 +84,7 @@ void TraceModel::dropOldest() {
 void TraceModel::clear() {
     beginResetModel();
     rows_.clear();
+    bytes_ = 0;
     endResetModel();
     dropped_ = 0;
     skipped_ = 0;

@@ -5,16 +5,16 @@
 
 #include "trace/TraceRow.h"
 
-// The trace the window shows: the newest rows, at most maxRows of them, the oldest dropped as new
-// ones come. Rows come in batches (one insert each); while paused, batches are counted and not
-// shown. Lives on the window's thread.
+// The trace the window shows: the newest rows, at most maxRows of them holding at most maxBytes,
+// the oldest dropped as new ones come. Rows come in batches (one insert each); while paused,
+// batches are counted and not shown. Lives on the window's thread.
 class TraceModel : public QAbstractTableModel {
     Q_OBJECT
 
   public:
     enum Column { TimeColumn, DirectionColumn, OffsetColumn, BytesColumn, MeaningColumn, Columns };
 
-    explicit TraceModel(int maxRows, QObject* parent = nullptr);
+    explicit TraceModel(int maxRows, qint64 maxBytes = kTraceMaxBytes, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -39,10 +39,13 @@ class TraceModel : public QAbstractTableModel {
     void countsChanged();
 
   private:
+    bool overBound(size_t rows, qint64 bytes) const;
     void dropOldest();
 
     const int maxRows_;
+    const qint64 maxBytes_;
     std::deque<TraceRow> rows_;
+    qint64 bytes_ = 0;  // the data of rows_
     bool paused_ = false;
     qint64 skipped_ = 0;
     qint64 dropped_ = 0;

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "BuildConfiguration.h"
 #include "CommandFields.h"
 
 namespace {
@@ -14,6 +15,20 @@ namespace {
 QString oneLine(QString text) {
     text.replace('\\', "\\\\").replace('\n', "\\n").replace('\r', "\\r").replace('\t', "\\t");
     return QString::fromStdString(CommandFields::VisibleLines(text.toStdString()));
+}
+
+// 16777216 as "16 777 216", as the view writes lengths.
+QString grouped(qint64 number) {
+    QString digits = QString::number(number);
+    for (int at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, ' ');
+    return digits;
+}
+
+// Said after the meaning of a row longer than the decoder's bound.
+QString cutNote(const TraceRow& row) {
+    if (!traceRowIsCut(row)) return QString();
+    return QString(" (of its %1 bytes the first %2 are kept)")
+        .arg(grouped(static_cast<qint64>(row.length)), grouped(row.data.size()));
 }
 
 }  // namespace
@@ -32,21 +47,40 @@ QString traceMeaning(const TraceRow& row) {
     return row.mnemonic + separator + row.meaning;
 }
 
+QString traceSavedBytes(const TraceRow& row) {
+    return QString::fromLatin1(row.data.toHex(' ').toUpper());
+}
+
+bool traceRowIsCut(const TraceRow& row) {
+    return static_cast<quint64>(row.data.size()) < row.length;
+}
+
+QByteArray traceTextHeader(const QStringList& ports, const QDateTime& saved) {
+    const QString port = ports.isEmpty()
+                             ? QString("no port opened")
+                             : (ports.size() == 1 ? "port " : "ports ") + oneLine(ports.join(", "));
+    return QString("# Corvanta %1 trace, %2, saved %3\n")
+        .arg(CORVANTA_VERSION, port,
+             saved.toOffsetFromUtc(saved.offsetFromUtc()).toString(Qt::ISODate))
+        .toUtf8();
+}
+
 QByteArray traceTextLine(const TraceRow& row) {
     const QStringList fields = {traceTime(row), traceDirection(row), QString::number(row.offset),
-                                oneLine(row.bytes), oneLine(traceMeaning(row))};
+                                traceSavedBytes(row), oneLine(traceMeaning(row)) + cutNote(row)};
     return fields.join('\t').toUtf8() + '\n';
 }
 
 QByteArray traceJsonLine(const TraceRow& row) {
-    const QJsonObject object{
+    QJsonObject object{
         {"time",
          QDateTime::fromMSecsSinceEpoch(row.msecsSinceEpoch, Qt::UTC).toString(Qt::ISODateWithMs)},
         {"direction", traceDirection(row)},
         {"offset", static_cast<double>(row.offset)},
         {"length", static_cast<double>(row.length)},
-        {"bytes", row.bytes},
+        {"bytes", traceSavedBytes(row)},
         {"mnemonic", row.mnemonic},
         {"meaning", row.meaning}};
+    if (traceRowIsCut(row)) object.insert("bytesKept", row.data.size());
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }

@@ -1,19 +1,25 @@
 // The Trace tab against the virtual printer over loopback TCP: what the tool's actions send and
 // what the printer answers appear as rows, in order; Save writes them as JSON Lines or text, one
-// row a line; Pause holds the rows back and says how many; the bound drops the oldest.
+// row a line, every byte of every row, the text after a line naming the port, date and version;
+// Pause holds the rows back and says how many; the bound drops the oldest; Meaning has the room.
 #include <QCheckBox>
+#include <QDate>
 #include <QFile>
+#include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
 #include <QtTest>
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 
+#include "BuildConfiguration.h"
 #include "JobFiles.h"
 #include "VirtualPrinterServer.h"
 #include "Widget.h"
@@ -61,6 +67,40 @@ QStringList TraceMeanings(Widget& w) {
         lines << traceDirection(row) + ": " + traceMeaning(row);
     }
     return lines;
+}
+
+// Every byte the session sent and received, as the port wrote and read them.
+struct SessionBytes {
+    explicit SessionBytes(PrinterSession& session) {
+        for (auto signal : {&PrinterSession::bytesSent, &PrinterSession::bytesReceived}) {
+            const bool isSent = signal == &PrinterSession::bytesSent;
+            QObject::connect(
+                &session, signal, &session,
+                [this, isSent](const QByteArray& bytes) {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    (isSent ? sent : received) += bytes;
+                },
+                Qt::DirectConnection);
+        }
+    }
+    QByteArray of(TraceRow::Direction direction) {
+        std::lock_guard<std::mutex> lock(mutex);
+        return direction == TraceRow::Direction::Sent ? sent : received;
+    }
+
+    std::mutex mutex;
+    QByteArray sent;
+    QByteArray received;
+};
+
+// The trace's rows cover every byte of both directions.
+bool TraceCovers(Widget& w, SessionBytes& bytes) {
+    quint64 covered[2] = {0, 0};
+    for (const TraceRow& row : w.tracePanel().model().rows()) {
+        covered[row.direction == TraceRow::Direction::Sent ? 0 : 1] += row.length;
+    }
+    return covered[0] == quint64(bytes.of(TraceRow::Direction::Sent).size()) &&
+           covered[1] == quint64(bytes.of(TraceRow::Direction::Received).size());
 }
 
 int TraceRowCount(Widget& w) {
@@ -174,8 +214,92 @@ class TraceWindowTest : public WindowSuite {
         Child<QPushButton>(w, "btnTraceSave")->click();
         QFile text(textPath);
         QVERIFY(text.open(QIODevice::ReadOnly));
+        QVERIFY(text.readLine().startsWith("# "));
         QCOMPARE(QString::fromUtf8(text.readAll()), TraceLines(w).join(QString()));
         QCOMPARE(Messages(), QStringList());
+    }
+
+    // A saved conversation can be replayed: long text, a picture and answers come back from
+    // both files byte for byte, and the text file says first where, when and with what it was
+    // recorded.
+    void savedFilesHoldEveryByteAndNameThePort() {
+        Widget w;
+        SessionBytes bytes(w.session());
+        QVERIFY(OpenTcpFromWindow(w, printer->server->Port()));
+        PrintText(w, QString(70, 'w'));
+        Click(w, "btnPrintImage");
+        RunCatalogueItem(w, "Query", "QueryPrinterStatus");
+        QVERIFY(WaitUntil([&] {
+            return !bytes.of(TraceRow::Direction::Received).isEmpty() && TraceCovers(w, bytes);
+        }));
+        Messages();  // the query's answer
+        const auto longest = std::max_element(
+            w.tracePanel().model().rows().begin(), w.tracePanel().model().rows().end(),
+            [](const TraceRow& a, const TraceRow& b) { return a.length < b.length; });
+        QVERIFY(longest->length > 1000);  // the picture
+
+        const QString jsonPath = dir.path() + "/whole.jsonl";
+        watcher->queueFile(jsonPath);
+        Child<QPushButton>(w, "btnTraceSave")->click();
+        QFile json(jsonPath);
+        QVERIFY(json.open(QIODevice::ReadOnly));
+        QByteArray fromJson[2];
+        for (const QByteArray& line : json.readAll().split('\n')) {
+            if (line.isEmpty()) continue;
+            QJsonParseError error;
+            const QJsonObject object = QJsonDocument::fromJson(line, &error).object();
+            QCOMPARE(error.error, QJsonParseError::NoError);
+            const QByteArray rowBytes = QByteArray::fromHex(object["bytes"].toString().toLatin1());
+            QCOMPARE(quint64(rowBytes.size()), quint64(object["length"].toDouble()));
+            fromJson[object["direction"].toString() == "sent" ? 0 : 1] += rowBytes;
+        }
+        QCOMPARE(fromJson[0].toHex(' '), bytes.of(TraceRow::Direction::Sent).toHex(' '));
+        QCOMPARE(fromJson[1].toHex(' '), bytes.of(TraceRow::Direction::Received).toHex(' '));
+
+        const QString textPath = dir.path() + "/whole.txt";
+        watcher->queueFile(textPath);
+        const QDate before = QDate::currentDate();
+        Child<QPushButton>(w, "btnTraceSave")->click();
+        QFile text(textPath);
+        QVERIFY(text.open(QIODevice::ReadOnly));
+        const QString header = QString::fromUtf8(text.readLine());
+        QVERIFY2(header.startsWith("# ") &&
+                     header.contains(QString("tcp:127.0.0.1:%1").arg(printer->server->Port())) &&
+                     (header.contains(before.toString(Qt::ISODate)) ||
+                      header.contains(QDate::currentDate().toString(Qt::ISODate))) &&
+                     header.contains(CORVANTA_VERSION),
+                 qPrintable(header));
+        QByteArray fromText[2];
+        for (const QByteArray& line : text.readAll().split('\n')) {
+            if (line.isEmpty()) continue;
+            const QList<QByteArray> fields = line.split('\t');
+            QCOMPARE(fields.size(), 5);
+            fromText[fields[1] == "sent" ? 0 : 1] += QByteArray::fromHex(fields[3]);
+        }
+        QCOMPARE(fromText[0].toHex(' '), bytes.of(TraceRow::Direction::Sent).toHex(' '));
+        QCOMPARE(fromText[1].toHex(' '), bytes.of(TraceRow::Direction::Received).toHex(' '));
+        QCOMPARE(Messages(), QStringList());
+    }
+
+    // The view may shorten, and at the window's first size it is Bytes that gives way (it loses
+    // the middle of a long run), not Meaning.
+    void theMeaningColumnTakesTheRoom() {
+        Widget w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // The tabs show once a port is open; the window grows to fit them, no more.
+        QVERIFY(OpenTcpFromWindow(w, printer->server->Port()));
+        Child<QTabWidget>(w, "tabWidgetContent")
+            ->setCurrentWidget(Child<QWidget>(w, "tabContentTrace"));
+        auto* view = Child<QTableView>(w, "traceView");
+        QVERIFY(WaitUntil([&] { return view->isVisible(); }));
+        const int meaning = view->columnWidth(TraceModel::MeaningColumn);
+        const int bytes = view->columnWidth(TraceModel::BytesColumn);
+        QVERIFY2(meaning > bytes,
+                 qPrintable(QString("Meaning %1 px, Bytes %2 px, window %3 px wide")
+                                .arg(meaning)
+                                .arg(bytes)
+                                .arg(w.width())));
     }
 
     void pauseHoldsRowsBackAndSaysHowMany() {
