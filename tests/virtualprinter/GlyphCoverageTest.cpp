@@ -101,6 +101,7 @@ TEST(GlyphCoverage, ScriptsBeyondTheOwnFontAreDrawnFromTheChain) {
     EXPECT_GT(lackedByOwnFont, 40);
 }
 
+// In text and in label text alike.
 TEST(GlyphCoverage, ACharacterNoFontHasIsNotedWithItsCodePointOncePerCommand) {
     MemoryPrinter printer;
     EXPECT_FALSE(printer.font.Has(kUnknown));
@@ -116,6 +117,18 @@ TEST(GlyphCoverage, ACharacterNoFontHasIsNotedWithItsCodePointOncePerCommand) {
             << line;
     }
     EXPECT_EQ(notes, 1);
+
+    MemoryPrinter label;
+    label.Render(SdkBytes([](KVPrinterHandle* handle) {
+        Pos_SetMultiByteMode(handle);
+        Pos_SetMultiByteEncoding(handle, 1);
+        Label_PageBegin(handle, 0, 0, 384, 100, 0);
+        Label_DrawTextInUTF8(handle, 0, 0, 24, 0, u"label \uE000");
+        Label_PageEnd(handle);
+        Label_PagePrint(handle, 1);
+    }));
+    EXPECT_TRUE(label.Logged("no glyph in any font for U+E000: printed as a box"));
+    EXPECT_NE(label.printer.FirstMissingGlyph().find(": U+E000"), std::string::npos);
 
     MemoryPrinter clean;
     clean.Render(kUtf8Text + "Zażółć gęślą jaźń\n");
