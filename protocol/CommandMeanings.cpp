@@ -53,6 +53,7 @@ std::string Named(int value, const char* const (&names)[N]) {
 
 // The data in [from, to), as far as it is at hand, quoted and shortened when long.
 void AppendPart(const CommandView& c, size_t from, uint64_t to, std::string* meaning) {
+    if (!c.withData) return;
     const size_t end = size_t(std::min<uint64_t>(to, c.available));
     CommandFields::AppendQuotedStart(c.bytes + std::min(from, end), end - std::min(from, end),
                                      meaning);
@@ -157,6 +158,7 @@ const char* BarcodeName(int type) {
 }
 
 void Text(const CommandView& c, std::string* meaning) {
+    if (!c.withData) return;
     if (c.context != nullptr) {
         c.context->Text().AppendPrinted(c.bytes, c.available, kShownBytes, meaning);
     } else {
@@ -456,7 +458,11 @@ void SymbolFunction(const CommandView& c, std::string* meaning) {
     const std::string setting = symbol == 0x31   ? QrSetting(c, function)
                                 : symbol == 0x30 ? Pdf417Setting(c, function)
                                                  : "";
-    const std::string stored = c.context != nullptr ? c.context->Stored(symbol) : "";
+    const std::string stored = c.context != nullptr && c.withData ? c.context->Stored(symbol) : "";
+    if (function == 0x51 && !c.withData) {
+        *meaning += "print";
+        return;
+    }
     if (function == 0x51 && !stored.empty()) {
         *meaning += "print " + stored;
         return;
@@ -681,7 +687,7 @@ void LabelText(const CommandView& c, std::string* meaning) {
     *meaning += "label text at " + Position(WordAt(c, 3), WordAt(c, 5)) + ", height " +
                 Dots(WordAt(c, 7)) + ": ";
     const uint64_t end = TerminatedEnd(c);
-    if (c.context != nullptr && end > 11 && c.available > 11) {
+    if (c.context != nullptr && c.withData && end > 11 && c.available > 11) {
         const size_t length = size_t(std::min<uint64_t>(end, c.available)) - 11;
         c.context->Text().AppendLabelText(c.bytes + 11, length, kShownBytes, meaning);
     } else {

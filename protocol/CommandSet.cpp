@@ -42,6 +42,26 @@ const CommandIndex& Index() {
     return index;
 }
 
+// Whether each word of `label` is a word of `title`: "barcode text" of "barcode text position".
+bool SaysNoMoreThan(const std::string& label, const std::string& title) {
+    const std::string words = " " + title + " ";
+    size_t at = 0;
+    while (at < label.size()) {
+        const size_t end = std::min(label.find(' ', at), label.size());
+        if (words.find(" " + label.substr(at, end - at) + " ") == std::string::npos) return false;
+        at = end + 1;
+    }
+    return !label.empty();
+}
+
+// What is left after `prefix` when `text` begins with it followed by `separator`.
+bool StripPrefix(std::string* text, const std::string& prefix, const char* separator) {
+    const std::string start = prefix + separator;
+    if (text->compare(0, start.size(), start) != 0) return false;
+    text->erase(0, start.size());
+    return true;
+}
+
 }  // namespace
 
 namespace CommandLengths {
@@ -94,4 +114,25 @@ void DescribeCommand(const CommandSpec& spec, const CommandView& command, std::s
         *meaning += ' ';
     }
     *meaning += spec.title;
+}
+
+std::string DescribeParameters(const CommandSpec& spec, const CommandView& command) {
+    // A row without a meaning says only its name's words.
+    if (spec.meaning == nullptr) return "";
+    std::string meaning;
+    spec.meaning(command, &meaning);
+    // A label is what comes before the first ": " outside the quoted data.
+    const size_t colon = meaning.find(": ");
+    const bool labelled = colon != std::string::npos && colon < meaning.find('"');
+    const std::string title = spec.title;
+    if (labelled && SaysNoMoreThan(meaning.substr(0, colon), title)) {
+        meaning.erase(0, colon + 2);
+    } else if (meaning == title) {
+        meaning.clear();
+    } else if (!StripPrefix(&meaning, title, ", ")) {
+        StripPrefix(&meaning, title, " ");
+    }
+    // What led up to the data when it is left out.
+    while (!meaning.empty() && (meaning.back() == ' ' || meaning.back() == ':')) meaning.pop_back();
+    return meaning;
 }

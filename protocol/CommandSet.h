@@ -24,6 +24,9 @@ struct CommandView {
     size_t available;
     uint64_t length;
     CommandContext* context = nullptr;
+    // Whether the meaning quotes the data the command carries (its text, a code's data); a log
+    // that gives the data whole beside the meaning leaves it out.
+    bool withData = true;
 };
 
 // What a command's parameters say, in words ("alignment: centre"), appended to `meaning`.
@@ -63,6 +66,12 @@ const char* CommandName(CommandId id);
 // Appends what the command's parameters mean, in words: the row's title when it has none, and
 // "unknown ESC command" for a command of a known family that is not known.
 void DescribeCommand(const CommandSpec& spec, const CommandView& command, std::string* meaning);
+
+// The same meaning for a line that names the command already ("ESC a alignment"): without the
+// words of the row's title it begins with, "centre" of "alignment: centre", "below" of "barcode
+// text: below", "UPC-A \"…\"" of "barcode UPC-A \"…\""; a label that says more than the title
+// stays ("QR code: module 4 dots" of the 2D code row). Empty when the meaning is only the name.
+std::string DescribeParameters(const CommandSpec& spec, const CommandView& command);
 
 // Lengths the rows are made of.
 namespace CommandLengths {

@@ -57,16 +57,16 @@ TEST(CommandSet, CommandsOfOtherEncodersAreSkippedByTheirLength) {
         {"ESC 4 italic (vendor extra)", std::string("\x1B\x34", 2)},
         {"ESC 5 italic off (vendor extra)", std::string("\x1B\x35", 2)},
         {"FS ( A double-byte character font", std::string("\x1C\x28\x41\x02\x00\x30\x00", 7)},
-        {"GS B reverse printing", std::string("\x1D\x42\x00", 3)},
+        {"GS B reverse (white on black)", std::string("\x1D\x42\x00", 3)},
         {"ESC { upside down", std::string("\x1B\x7B\x00", 3)},
         {"ESC c paper sensors and panel", std::string("\x1B\x63\x33\x00", 4)},
         {"ESC c paper sensors and panel", std::string("\x1B\x63\x34\x01", 4)},
         {"ESC c paper sensors and panel", std::string("\x1B\x63\x35\x00", 4)},
         {"GS | print density", std::string("\x1D\x7C\x04", 3)},
-        {"GS Z 2D symbol type", std::string("\x1D\x5A\x02", 3)},
+        {"GS Z 2D symbol for ESC Z", std::string("\x1D\x5A\x02", 3)},
         // A symbol this printer does not make (Data Matrix) is skipped by its length.
         {"ESC Z 2D symbol", std::string("\x1D\x5A\x01\x1B\x5A\x00\x00\x04\x03\x00XYZ", 13)},
-        {"GS I printer identity", std::string("\x1D\x49\x41", 3)},
+        {"GS I identity request", std::string("\x1D\x49\x41", 3)},
     };
     MemoryPrinter plain;
     const MonoCanvas expected = plain.Render("TOTAL 12.50\nthanks\n");
@@ -151,7 +151,7 @@ TEST(LineSpacing, PowerOnAndEscTwoSpaceLinesASixthOfAnInch) {
         twoLines.Rows(VirtualPrinter::kDefaultLineSpacing, VirtualPrinter::kDefaultLineSpacing));
     EXPECT_EQ(first.top, second.top);
     EXPECT_TRUE(SameDots(afterEscTwo.Render("\x1B\x33\x0A\x1B\x32I\nI\n"), twoLines));
-    EXPECT_TRUE(afterEscTwo.Logged("ESC 2 default line height: 34 dots"));
+    EXPECT_TRUE(afterEscTwo.Logged("ESC 2 default line height: default (1/6 inch); 34 dots"));
 }
 
 // GS I answers as printers do: one byte for n 1-3 (or '1'-'3'), a text between "_" and a NUL for
@@ -205,7 +205,7 @@ TEST(CodeTables, TableCharactersAreDrawnAndDoubleByteTextReturns) {
 
     MemoryPrinter printer;
     printer.Render(std::string("\x1B\x74\x13\x1B\x74\x63\xD5", 7) + "\x1C\x26\xC4\xE3\n");
-    EXPECT_TRUE(printer.Logged("table 99 is not available, PC858 kept"));
+    EXPECT_TRUE(printer.Logged("ESC t code table: 99 (not on this printer); PC858 kept"));
     EXPECT_TRUE(printer.Logged("\"€\""));
     EXPECT_TRUE(printer.Logged("\"你\""));
 }
@@ -253,7 +253,7 @@ TEST(TextStyles, ReverseFontBUpsideDownAndRotationDrawTheCharacterAsPrintersDo) 
         "AAAA\n");
     const MonoCanvas fontA = plainPrinter.font.Glyph(U'A', 9, 17);
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(SameDots(Crop(small, 9 * i, 0, 9, 17), fontA)) << i;
-    EXPECT_TRUE(fontB.Logged("font B, 9 x 17"));
+    EXPECT_TRUE(fontB.Logged("ESC M character font: B (9 × 17)"));
 
     MemoryPrinter printMode;  // ESC ! bit 0 selects font B too; ESC @ returns to font A
     printMode.Render(

@@ -115,7 +115,7 @@ TEST(VirtualPrinterRaster, PicturesWithoutWidthPrintNothing) {
     MemoryPrinter printer;
     const MonoCanvas paper = printer.Render(std::string("\x1D\x76\x30\x03\x00\x00\x05\x00", 8) +
                                             std::string("\x1B\x2A\x21\x00\x00", 5) + "x\n");
-    EXPECT_TRUE(printer.Logged("0 x 5"));
+    EXPECT_TRUE(printer.Logged("GS v 0 raster image: 0 × 5 dots"));
     EXPECT_GT(paper.BlackDots(), 0);  // the text after them
 }
 

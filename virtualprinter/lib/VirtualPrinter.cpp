@@ -50,6 +50,7 @@ void VirtualPrinter::Handle(const Command& command) {
     }
     if (command.spec != nullptr) {
         (this->*HandlerFor(command.id))(command);
+        meaningContext_.Follow(command.id, command.bytes, command.length);
     } else {
         Log(command, "");  // too large, or cut short by the end of the stream
     }
@@ -63,19 +64,19 @@ void VirtualPrinter::Handle(const Command& command) {
 void VirtualPrinter::OnAlign(const Command& command) {
     const uint8_t* b = command.bytes;
     text_.alignment = std::clamp(DigitOrValue(b[2]), 0, 2);
-    Log(command, std::to_string(text_.alignment));
+    Log(command, "");
 }
 
 void VirtualPrinter::OnLeftMargin(const Command& command) {
     const uint8_t* b = command.bytes;
     text_.leftMargin = std::min(Word(b + 2), paperWidth_ - 1);
     if (line_.Empty()) line_.Clear(text_.leftMargin);
-    Log(command, std::to_string(text_.leftMargin) + " dots");
+    Log(command, "");
 }
 
 void VirtualPrinter::OnAbsolutePosition(const Command& command) {
     const uint8_t* b = command.bytes;
-    Log(command, std::to_string(Word(b + 2)) + " dots");
+    Log(command, "");
     if (page_.On()) {
         page_.SetX(Word(b + 2));
     } else {
@@ -87,7 +88,7 @@ void VirtualPrinter::OnAbsolutePosition(const Command& command) {
 
 void VirtualPrinter::OnRelativePosition(const Command& command) {
     const uint8_t* b = command.bytes;
-    Log(command, std::to_string(SignedWord(b + 2)) + " dots");
+    Log(command, "");
     if (page_.On()) {
         page_.MoveX(SignedWord(b + 2));
     } else {
@@ -100,7 +101,7 @@ void VirtualPrinter::OnRelativePosition(const Command& command) {
 void VirtualPrinter::OnLineHeight(const Command& command) {
     const uint8_t* b = command.bytes;
     text_.lineHeight = b[2];
-    Log(command, std::to_string(text_.lineHeight) + " dots");
+    Log(command, "");
 }
 
 void VirtualPrinter::OnDefaultLineHeight(const Command& command) {
@@ -110,14 +111,14 @@ void VirtualPrinter::OnDefaultLineHeight(const Command& command) {
 
 void VirtualPrinter::OnFeedLines(const Command& command) {
     const uint8_t* b = command.bytes;
-    Log(command, std::to_string(b[2]) + " lines");
+    Log(command, "");
     PrintLine(false);
     paper_.Feed(b[2] * text_.lineHeight);
 }
 
 void VirtualPrinter::OnFeedDots(const Command& command) {
     const uint8_t* b = command.bytes;
-    Log(command, std::to_string(b[2]) + " dots");
+    Log(command, "");
     PrintLine(false);
     paper_.Feed(b[2]);
 }
@@ -126,33 +127,32 @@ void VirtualPrinter::OnTextScale(const Command& command) {
     const uint8_t* b = command.bytes;
     text_.widthMultiple = (b[2] >> 4 & 7) + 1;
     text_.heightMultiple = (b[2] & 7) + 1;
-    Log(command,
-        std::to_string(text_.widthMultiple) + " x " + std::to_string(text_.heightMultiple));
+    Log(command, "");
 }
 
 void VirtualPrinter::OnBold(const Command& command) {
     const uint8_t* b = command.bytes;
     text_.bold = b[2] & 1;
-    Log(command, text_.bold ? "on" : "off");
+    Log(command, "");
 }
 
 void VirtualPrinter::OnUnderline(const Command& command) {
     const uint8_t* b = command.bytes;
     text_.underline = std::min(DigitOrValue(b[2]), 2);
-    Log(command, std::to_string(text_.underline) + " dots");
+    Log(command, "");
 }
 
 void VirtualPrinter::OnRightSpacing(const Command& command) {
     const uint8_t* b = command.bytes;
     text_.asciiRightSpacing = b[2];
-    Log(command, std::to_string(b[2]) + " dots");
+    Log(command, "");
 }
 
 void VirtualPrinter::OnKanjiSpacing(const Command& command) {
     const uint8_t* b = command.bytes;
     text_.kanjiLeftSpacing = b[2];
     text_.kanjiRightSpacing = b[3];
-    Log(command, "left " + std::to_string(b[2]) + ", right " + std::to_string(b[3]));
+    Log(command, "");
 }
 
 void VirtualPrinter::OnPrintMode(const Command& command) {
@@ -163,22 +163,22 @@ void VirtualPrinter::OnPrintMode(const Command& command) {
 
 void VirtualPrinter::OnFontSelection(const Command& command) {
     text_.fontB = DigitOrValue(command.bytes[2]) & 1;
-    Log(command, text_.fontB ? "font B, 9 x 17" : "font A, 12 x 24");
+    Log(command, "");
 }
 
 void VirtualPrinter::OnReverse(const Command& command) {
     text_.reverse = command.bytes[2] & 1;
-    Log(command, text_.reverse ? "on" : "off");
+    Log(command, "");
 }
 
 void VirtualPrinter::OnUpsideDown(const Command& command) {
     text_.upsideDown = command.bytes[2] & 1;
-    Log(command, text_.upsideDown ? "on" : "off");
+    Log(command, "");
 }
 
 void VirtualPrinter::OnRotation(const Command& command) {
     text_.rotated = DigitOrValue(command.bytes[2]) & 3;
-    Log(command, text_.rotated ? "on" : "off");
+    Log(command, "");
 }
 
 std::string VirtualPrinter::ApplyTextMode() {
@@ -188,17 +188,16 @@ std::string VirtualPrinter::ApplyTextMode() {
 
 void VirtualPrinter::OnTextEncoding(const Command& command) {
     text_.mode.Apply(command.id, command.bytes, command.length);
-    Log(command, ApplyTextMode());
+    Log(command, "now " + ApplyTextMode());
 }
 
 void VirtualPrinter::OnCodeTable(const Command& command) {
     if (!text_.mode.Apply(command.id, command.bytes, command.length)) {
-        Log(command, "table " + std::to_string(command.bytes[2]) + " is not available, " +
-                         text_.mode.codeTable->name + " kept");
+        Log(command, text_.mode.codeTable->name + std::string(" kept"));
         return;
     }
     decoder_.SetCodeTable(*text_.mode.codeTable);
-    Log(command, ApplyTextMode());
+    Log(command, "now " + ApplyTextMode());
 }
 
 // ---- The machine ---------------------------------------------------------------------------
@@ -231,17 +230,6 @@ void VirtualPrinter::OnCut(const Command& command) {
     FinishJob(command.offset, "cut", true);
 }
 
-void VirtualPrinter::OnDrawer(const Command& command) {
-    const uint8_t* b = command.bytes;
-    Log(command, "pin " + std::to_string(b[2] & 1) + ", on " + std::to_string(b[3] * 2) +
-                     " ms, off " + std::to_string(b[4] * 2) + " ms");
-}
-
-void VirtualPrinter::OnBeep(const Command& command) {
-    const uint8_t* b = command.bytes;
-    Log(command, std::to_string(b[2]) + " times, " + std::to_string(b[3] * 100) + " ms");
-}
-
 void VirtualPrinter::OnSelfTest(const Command& command) {
     Log(command, "");
     const std::string text = "Corvanta virtual printer, " + std::to_string(paperWidth_) + " dots";
@@ -251,27 +239,8 @@ void VirtualPrinter::OnSelfTest(const Command& command) {
     paper_.Feed(text_.lineHeight);
 }
 
-// ESC c m n: which paper sensors end or stop printing (m 3, 4), the panel buttons (m 5) and
-// the paper type (m 0, 1). Nothing of it changes what this printer puts on paper.
-void VirtualPrinter::OnPaperSensors(const Command& command) {
-    const uint8_t* b = command.bytes;
-    const int which = DigitOrValue(b[2]);
-    const char* what = which == 3   ? "paper sensors that say paper end"
-                       : which == 4 ? "paper sensors that stop printing"
-                       : which == 5 ? "panel buttons"
-                                    : "paper type";
-    Log(command, std::string(what) + ", " + std::to_string(b[3]));
-}
-
-// GS | n: print density, 0 the lightest to 8 the darkest (4 standard). The virtual paper has
-// one shade of black.
-void VirtualPrinter::OnPrintDensity(const Command& command) {
-    Log(command, std::to_string(command.bytes[2]));
-}
-
 void VirtualPrinter::OnPrintNvImage(const Command& command) {
-    const uint8_t* b = command.bytes;
-    Log(command, "image " + std::to_string(b[2]) + ": no stored images, nothing printed");
+    Log(command, "no stored images, nothing printed");
 }
 
 void VirtualPrinter::OnExtendedFunction(const Command& command) {

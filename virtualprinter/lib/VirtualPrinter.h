@@ -9,6 +9,7 @@
 
 #include "AutomaticStatus.h"
 #include "CodeSettings.h"
+#include "CommandContext.h"
 #include "CommandParser.h"
 #include "GlyphFont.h"
 #include "JobSink.h"
@@ -90,10 +91,14 @@ class VirtualPrinter {
     static constexpr int kMaxLabelTextHeight = 256;
 
     void Handle(const Command& command);
-    LogEntry EntryFor(const Command& command, const std::string& detail);
-    void Log(const Command& command, const std::string& detail);
-    // Logs a command with the text it printed or the data of its code.
-    void LogWithData(const Command& command, const std::string& detail, const std::string& data);
+    // A command's log line says what its parameters mean in the words the trace uses (both come
+    // from the command set's rows), then what this printer made of it, `outcome` ("answered 16",
+    // "PC858 kept"), when anything.
+    LogEntry EntryFor(const Command& command, const std::string& outcome, bool withData = true);
+    void Log(const Command& command, const std::string& outcome);
+    // Logs a command with the text it printed or the data of its code, given whole after the
+    // meaning instead of in it.
+    void LogWithData(const Command& command, const std::string& outcome, const std::string& data);
     void Note(const Command& command, const std::string& text);
     void Note(uint64_t offset, const std::string& text);
 
@@ -128,8 +133,6 @@ class VirtualPrinter {
     void OnTextEncoding(const Command& command);
     void OnReset(const Command& command);
     void OnCut(const Command& command);
-    void OnDrawer(const Command& command);
-    void OnBeep(const Command& command);
     void OnSelfTest(const Command& command);
     void OnPrintNvImage(const Command& command);
     void OnExtendedFunction(const Command& command);
@@ -144,8 +147,6 @@ class VirtualPrinter {
     void OnQrByVersion(const Command& command);
     void OnSymbolSelect(const Command& command);
     void OnSymbolPrint(const Command& command);
-    void OnPaperSensors(const Command& command);
-    void OnPrintDensity(const Command& command);
     void OnPrinterIdentity(const Command& command);
     void OnDoubleQr(const Command& command);
     void OnStandardRaster(const Command& command);
@@ -169,7 +170,6 @@ class VirtualPrinter {
     void OnLabelBarcode(const Command& command);
     void OnLabelBitmap(const Command& command);
     void OnLabelFeed(const Command& command);
-    void OnLabelMode(const Command& command);
     void OnRealTimeStatus(const Command& command);
     void OnPaperSensorStatus(const Command& command);
     void OnPrintResultRequest(const Command& command);
@@ -225,6 +225,8 @@ class VirtualPrinter {
     GlyphFont* font_;
     CommandParser parser_;
     TextDecoder decoder_;
+    // The commands so far as the trace's explainer follows them, for what the log says they mean.
+    CommandContext meaningContext_;
 
     Paper paper_;
     LineBuffer line_;

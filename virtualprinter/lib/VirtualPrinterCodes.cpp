@@ -15,7 +15,7 @@ void VirtualPrinter::PrintBarcode(int type, const std::string& data, const Comma
     std::string readable, error;
     const MonoCanvas bars = SymbolPainter::Barcode(type, data, codes_.barcode.unit,
                                                    codes_.barcode.height, &readable, &error);
-    LogWithData(command, SymbolPainter::BarcodeName(type), data);
+    LogWithData(command, "", data);
     if (bars.Empty()) {
         Note(command, "not printed: " + error);
         MarkRefusal(SymbolPainter::BarcodeName(type), data, error);
@@ -41,8 +41,7 @@ void VirtualPrinter::PrintQr(const std::string& data, int version, int level, in
                              const Command& command) {
     std::string error;
     const MonoCanvas code = SymbolPainter::QrCode(data, version, level, moduleSize, &error);
-    LogWithData(command, "QR version " + std::to_string(version) + " level " + "LMQH"[level & 3],
-                data);
+    LogWithData(command, "", data);
     if (code.Empty()) {
         Note(command, "not printed: " + error);
         MarkRefusal("QR", data, error);
@@ -58,7 +57,7 @@ void VirtualPrinter::PrintPdf417(const std::string& data, int columns, int level
     const MonoCanvas code =
         SymbolPainter::Pdf417(data, columns, codes_.symbols.pdfRows, level, moduleWidth, rowHeight,
                               codes_.symbols.pdfTruncated, &error);
-    LogWithData(command, "PDF417", data);
+    LogWithData(command, "", data);
     if (code.Empty()) {
         Note(command, "not printed: " + error);
         MarkRefusal("PDF417", data, error);
@@ -81,7 +80,7 @@ void VirtualPrinter::OnSymbolFunction(const Command& command) {
                              command.length - std::min<size_t>(8, command.length));
     const bool qr = symbol == 0x31;
     if (symbol != 0x30 && !qr) {
-        Log(command, "unknown symbol");
+        Log(command, "not made here");
         return;
     }
     switch (function) {
@@ -123,31 +122,31 @@ void VirtualPrinter::OnSymbolFunction(const Command& command) {
         default:
             break;
     }
-    Log(command, std::string(qr ? "QR" : "PDF417") + " function " + std::to_string(function));
+    Log(command, "");
 }
 
 void VirtualPrinter::OnBarcodeUnitWidth(const Command& command) {
     const uint8_t* b = command.bytes;
     codes_.barcode.unit = std::max<int>(1, b[2]);
-    Log(command, std::to_string(b[2]));
+    Log(command, "");
 }
 
 void VirtualPrinter::OnBarcodeHeight(const Command& command) {
     const uint8_t* b = command.bytes;
     codes_.barcode.height = std::max<int>(1, b[2]);
-    Log(command, std::to_string(b[2]));
+    Log(command, "");
 }
 
 void VirtualPrinter::OnBarcodeTextPosition(const Command& command) {
     const uint8_t* b = command.bytes;
     codes_.barcode.textPosition = DigitOrValue(b[2]) & 3;
-    Log(command, std::to_string(b[2]));
+    Log(command, "");
 }
 
 void VirtualPrinter::OnBarcodeTextFont(const Command& command) {
     const uint8_t* b = command.bytes;
     codes_.barcode.textFont = DigitOrValue(b[2]) & 1;
-    Log(command, std::to_string(b[2]));
+    Log(command, "");
 }
 
 void VirtualPrinter::OnBarcode(const Command& command) {
@@ -170,7 +169,7 @@ void VirtualPrinter::OnQrByVersion(const Command& command) {
 // give; the others (Data Matrix …) are remembered so that ESC Z can say what it skipped.
 void VirtualPrinter::OnSymbolSelect(const Command& command) {
     codes_.symbols.selected = command.bytes[2];
-    Log(command, std::to_string(codes_.symbols.selected) + ", " + codes_.SelectedName());
+    Log(command, "");
 }
 
 // ESC Z m n k dL dH data prints the symbol GS Z chose. For QR code m is the version (0
@@ -190,14 +189,13 @@ void VirtualPrinter::OnSymbolPrint(const Command& command) {
         const int moduleWidth = codes_.symbols.pdfModuleWidth;
         PrintPdf417(data, b[2], b[3], moduleWidth, moduleWidth * std::max<int>(1, b[4]), command);
     } else {
-        Log(command, "symbol " + std::to_string(codes_.symbols.selected) + " is not made here, " +
-                         std::to_string(command.length) + " bytes skipped");
+        Log(command, "not made here, skipped");
     }
 }
 
 void VirtualPrinter::OnDoubleQr(const Command& command) {
     const uint8_t* b = command.bytes;
-    Log(command, std::to_string(b[2]) + " codes, module " + std::to_string(b[3]));
+    Log(command, "");
     MonoCanvas row(paperWidth_, 0);
     size_t at = 4;
     for (int code = 0; code < b[2]; ++code) {

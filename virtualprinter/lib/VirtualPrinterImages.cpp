@@ -14,7 +14,7 @@ using namespace CommandFields;
 void VirtualPrinter::OnStandardRaster(const Command& command) {
     const uint8_t* b = command.bytes;
     const int bytesPerRow = Word(b + 4), rows = Word(b + 6), mode = DigitOrValue(b[3]);
-    Log(command, std::to_string(bytesPerRow * 8) + " x " + std::to_string(rows));
+    Log(command, "");
     const MonoCanvas image = RasterDecoding::PackedRows(b + 8, bytesPerRow, rows, kMaxDrawnWidth)
                                  .Scaled(mode & 1 ? 2 : 1, mode & 2 ? 2 : 1);
     PlaceObject(image, image.Height() - 1);
@@ -27,7 +27,7 @@ void VirtualPrinter::OnRunLengthRow(const Command& command) {
         Log(command, "malformed row, skipped");
         return;
     }
-    Log(command, std::to_string(row.size() * 8) + " dots");
+    Log(command, "");
     PlaceObject(RasterDecoding::PackedRows(reinterpret_cast<const uint8_t*>(row.data()), row.size(),
                                            1, kMaxDrawnWidth),
                 0);
@@ -43,7 +43,7 @@ void VirtualPrinter::OnJbigBand(const Command& command) {
     std::string error;
     const MonoCanvas band =
         RasterDecoding::JbigBand(b + 8, command.length - 8, width, rows, kMaxDrawnWidth, &error);
-    Log(command, std::to_string(width) + " x " + std::to_string(rows));
+    Log(command, "");
     if (band.Empty()) {
         Note(command, "not printed: " + error);
         MarkRefusal("JBIG band", "", error);
@@ -65,8 +65,7 @@ void VirtualPrinter::OnBitImage(const Command& command) {
     const MonoCanvas image =
         RasterDecoding::BitImageColumns(b + 5, size_t(Word(b + 3)), dots, mode == 0 || mode == 32)
             .Scaled(1, bitHeight);
-    Log(command, std::to_string(image.Width()) + " columns of " + std::to_string(dots) +
-                     (bitHeight > 1 ? ", each bit 3 dots tall" : ""));
+    Log(command, bitHeight > 1 ? "each bit 3 dots tall" : "");
     if (page_.On()) {
         page_.Draw(image, 0, 1 - image.Height());
         page_.MoveX(image.Width());
@@ -80,14 +79,12 @@ void VirtualPrinter::OnDefineUserCharacter(const Command& command) {
     const uint8_t* b = command.bytes;
     const uint16_t code = uint16_t(b[2] << 8 | b[3]);
     userCharacters_[code] = RasterDecoding::BitImageColumns(b + 4, 24, 24, false);
-    char text[16];
-    std::snprintf(text, sizeof text, "code %02X %02X", b[2], b[3]);
-    Log(command, text);
+    Log(command, "");
 }
 
 void VirtualPrinter::OnRuleSegments(const Command& command) {
     const uint8_t* b = command.bytes;
-    Log(command, std::to_string(b[2]) + " segments");
+    Log(command, "");
     MonoCanvas rule(paperWidth_, 1);
     for (int segment = 0; segment < b[2]; ++segment) {
         const uint8_t* s = b + 3 + 4 * segment;
@@ -111,7 +108,7 @@ void VirtualPrinter::HandleGraphics(const Command& command, size_t header) {
     }
     const uint8_t function = b[header + 1];
     if (function == 0x02 || function == 0x32) {
-        Log(command, "print the stored graphics");
+        Log(command, "");
         if (storedGraphics_.Empty())
             Note(command, "nothing stored");
         else
@@ -119,7 +116,7 @@ void VirtualPrinter::HandleGraphics(const Command& command, size_t header) {
         return;
     }
     if (function != 0x70 || command.length < header + 10) {
-        Log(command, "function " + std::to_string(function));
+        Log(command, "");
         return;
     }
     const uint8_t* p = b + header + 2;  // a bx by c xL xH yL yH data
@@ -130,5 +127,5 @@ void VirtualPrinter::HandleGraphics(const Command& command, size_t header) {
     // Scale factors are 1 or 2.
     storedGraphics_ = RasterDecoding::PackedRows(p + 8, bytesPerRow, rows, kMaxDrawnWidth)
                           .Scaled(std::clamp(int(p[1]), 1, 2), std::clamp(int(p[2]), 1, 2));
-    Log(command, "store " + std::to_string(width) + " x " + std::to_string(height));
+    Log(command, "");
 }

@@ -31,19 +31,18 @@ void VirtualPrinter::OnPageArea(const Command& command) {
     const uint8_t* b = command.bytes;
     page_.SetArea(Word(b + 2), std::min(Word(b + 6), kMaxPageWidth),
                   std::min(Word(b + 8), kMaxPageHeight));
-    Log(command, "x " + std::to_string(Word(b + 2)) + " y " + std::to_string(Word(b + 4)) + " " +
-                     std::to_string(Word(b + 6)) + " x " + std::to_string(Word(b + 8)));
+    Log(command, "");
 }
 
 void VirtualPrinter::OnPageDirection(const Command& command) {
     const uint8_t* b = command.bytes;
     page_.Surface().SetDirection(DigitOrValue(b[2]));
-    Log(command, std::to_string(page_.Surface().Direction()));
+    Log(command, "");
 }
 
 void VirtualPrinter::OnVerticalPosition(const Command& command) {
     const uint8_t* b = command.bytes;
-    Log(command, std::to_string(Word(b + 2)) + " dots");
+    Log(command, "");
     if (page_.On()) page_.SetY(Word(b + 2));
 }
 
@@ -55,8 +54,7 @@ void VirtualPrinter::OnRectangle(const Command& command) {
     }
     const uint8_t* p = b + 5;
     const int x0 = BigWord(p), y0 = BigWord(p + 2), x1 = BigWord(p + 4), y1 = BigWord(p + 6);
-    Log(command, "(" + std::to_string(x0) + ", " + std::to_string(y0) + ")-(" + std::to_string(x1) +
-                     ", " + std::to_string(y1) + ") colour " + std::to_string(p[8]));
+    Log(command, "");
     if (page_.On())
         page_.Surface().Drawing().FillRect(x0, y0, x1, y1, p[8] != 0);
     else
@@ -79,7 +77,7 @@ void VirtualPrinter::OnLabelPageBegin(const Command& command) {
     const uint8_t* b = command.bytes;
     label_.Begin(std::min(Word(b + 7), kMaxPageWidth), std::min(Word(b + 9), kMaxPageHeight));
     const MonoCanvas& label = label_.Canvas();
-    Log(command, std::to_string(label.Width()) + " x " + std::to_string(label.Height()));
+    Log(command, "");
     if (label.Width() > paperWidth_) Note(command, "wider than the paper: cut off");
 }
 
@@ -89,7 +87,7 @@ void VirtualPrinter::OnLabelPageEnd(const Command& command) {
 
 void VirtualPrinter::OnLabelPagePrint(const Command& command) {
     const uint8_t* b = command.bytes;
-    Log(command, std::to_string(b[3]) + " copies");
+    Log(command, "");
     PrintLine(false);
     for (int copy = 0; copy < b[3] && paper_.Y() <= kMaxJobRows; ++copy) {
         const MonoCanvas& label = label_.Canvas();
@@ -108,10 +106,7 @@ void VirtualPrinter::OnLabelText(const Command& command) {
     decoder.Decode(b + 11, end - 11, &characters);
     std::string utf8;
     for (const TextCharacter& character : characters) AppendUtf8(&utf8, character.code);
-    LogWithData(command,
-                "at (" + std::to_string(x) + ", " + std::to_string(y) + ") height " +
-                    std::to_string(height),
-                utf8);
+    LogWithData(command, "", utf8);
     NoteMissingGlyphs(command, characters);
     DrawTextRun(label_.Drawing(), x, y, utf8,
                 height >= 8 ? std::min(height, kMaxLabelTextHeight) : 24);
@@ -125,10 +120,7 @@ void VirtualPrinter::OnLabelBarcode(const Command& command) {
     const std::string data(reinterpret_cast<const char*>(b) + 11, end - 11);
     std::string readable, error;
     const MonoCanvas bars = SymbolPainter::Barcode(b[7], data, b[9], b[8], &readable, &error);
-    LogWithData(command,
-                std::string(SymbolPainter::BarcodeName(b[7])) + " at (" + std::to_string(x) + ", " +
-                    std::to_string(y) + ")",
-                data);
+    LogWithData(command, "", data);
     if (bars.Empty()) Note(command, "not printed: " + error);
     if (!bars.Empty()) NoteSymbolText(std::string(SymbolPainter::BarcodeName(b[7])) + " " + data);
     MonoCanvas* drawing = label_.Drawing();
@@ -141,8 +133,7 @@ void VirtualPrinter::OnLabelBarcode(const Command& command) {
 void VirtualPrinter::OnLabelBitmap(const Command& command) {
     const uint8_t* b = command.bytes;
     const int x = Word(b + 3), y = Word(b + 5), width = Word(b + 7), rows = Word(b + 9);
-    Log(command, std::to_string(width) + " x " + std::to_string(rows) + " at (" +
-                     std::to_string(x) + ", " + std::to_string(y) + ")");
+    Log(command, "");
     label_.Drawing()->Draw(
         RasterDecoding::PackedRows(b + 13, size_t(width + 7) / 8, size_t(rows), kMaxDrawnWidth), x,
         y);
@@ -152,9 +143,4 @@ void VirtualPrinter::OnLabelFeed(const Command& command) {
     Log(command, "");
     PrintLine(false);
     paper_.Feed(kLabelGap);
-}
-
-void VirtualPrinter::OnLabelMode(const Command& command) {
-    const uint8_t* b = command.bytes;
-    Log(command, command.length > 5 && b[5] ? "on" : "off");
 }

@@ -8,9 +8,10 @@
 
 using namespace CommandFields;
 
-// The command's log line: its offset, first bytes and name. A command cut short by the end of
-// its stream is named after what its first bytes begin.
-LogEntry VirtualPrinter::EntryFor(const Command& command, const std::string& detail) {
+// The command's log line: its offset, first bytes, name and meaning. A command cut short by the
+// end of its stream is named after what its first bytes begin.
+LogEntry VirtualPrinter::EntryFor(const Command& command, const std::string& outcome,
+                                  bool withData) {
     LogEntry entry;
     entry.offset = command.offset;
     entry.bytes = Hex(command.bytes, command.length);
@@ -21,17 +22,22 @@ LogEntry VirtualPrinter::EntryFor(const Command& command, const std::string& det
     } else {
         entry.name = command.spec != nullptr ? command.spec->name : CommandName(command.id);
     }
-    entry.detail = detail;
+    if (command.spec != nullptr) {
+        const CommandView view{command.bytes, command.length, command.length, &meaningContext_,
+                               withData};
+        entry.detail = DescribeParameters(*command.spec, view);
+    }
+    if (!outcome.empty()) entry.detail += (entry.detail.empty() ? "" : "; ") + outcome;
     return entry;
 }
 
-void VirtualPrinter::Log(const Command& command, const std::string& detail) {
-    sink_->Log(EntryFor(command, detail));
+void VirtualPrinter::Log(const Command& command, const std::string& outcome) {
+    sink_->Log(EntryFor(command, outcome));
 }
 
-void VirtualPrinter::LogWithData(const Command& command, const std::string& detail,
+void VirtualPrinter::LogWithData(const Command& command, const std::string& outcome,
                                  const std::string& data) {
-    LogEntry entry = EntryFor(command, detail);
+    LogEntry entry = EntryFor(command, outcome, false);
     entry.hasData = true;
     entry.data = data;
     sink_->Log(entry);

@@ -24,6 +24,13 @@ constexpr char kModel[] = "Corvanta Virtual Printer";
 constexpr char kSerial[] = "CVP0000001";
 constexpr char kFonts[] = "CHINA GB2312";
 
+// The byte a query was answered with, for the log: "answered 16".
+std::string Answered(uint8_t byte) {
+    std::string text = "answered ";
+    AppendHex(&byte, 1, &text);
+    return text;
+}
+
 uint8_t VersionId(const std::string& version) {
     const int major = std::atoi(version.c_str());
     const size_t dot = version.find('.');
@@ -66,9 +73,7 @@ void VirtualPrinter::OnRealTimeStatus(const Command& command) {
         return;
     }
     const uint8_t status = StatusByte(which);
-    char text[32];
-    std::snprintf(text, sizeof text, "%d, answered %02X", which, status);
-    Log(command, text);
+    Log(command, Answered(status));
     Answer({status});
 }
 
@@ -96,14 +101,14 @@ void VirtualPrinter::SendAutomaticStatus() {
 void VirtualPrinter::OnAutomaticStatus(const Command& command) {
     const uint8_t groups = command.bytes[2];
     automaticStatus_.Select(groups);
-    Log(command, std::to_string(groups) + (automaticStatus_.On() ? ", on" : ", off"));
+    Log(command, "");
     SendAutomaticStatus();
 }
 
 void VirtualPrinter::OnPaperSensorStatus(const Command& command) {
     PrintLine(false);
     const uint8_t status = PaperSensorByte();
-    Log(command, "answered " + Hex(&status, 1));
+    Log(command, Answered(status));
     Answer({status});
 }
 
@@ -127,8 +132,7 @@ void VirtualPrinter::OnPrintResultRequest(const Command& command) {
     const std::string notSaved = sink_->SaveProblem();
     const bool failed = conditions_->failJobs || conditions_->paperOut || !notSaved.empty();
     const uint8_t result = failed ? 0x33 : 0x22;
-    Log(command, std::string("sequence ") + std::to_string(b[7]) + ", answered " +
-                     (failed ? "failed" : "printed") +
+    Log(command, std::string("answered ") + (failed ? "failed" : "printed") +
                      (notSaved.empty() ? "" : " (" + notSaved + ")"));
     Answer({0x37, result, b[7], b[8], b[9], b[10], 0x00});
 }
@@ -157,17 +161,17 @@ void VirtualPrinter::OnPrinterIdentity(const Command& command) {
     const int which = n >= '1' && n <= '3' ? n - '0' : n;
     if (which >= 1 && which <= 3) {
         const uint8_t id = which == 1 ? kModelId : which == 2 ? kTypeId : VersionId(version);
-        Log(command, std::to_string(n) + ", answered " + Hex(&id, 1));
+        Log(command, Answered(id));
         Answer({id});
         return;
     }
     const char* texts[] = {version.c_str(), kMaker, kModel, kSerial, kFonts};
     if (n < 'A' || n > 'E') {
-        Log(command, std::to_string(n) + ", not answered");
+        Log(command, "not answered");
         return;
     }
     const std::string text = texts[n - 'A'];
-    Log(command, std::to_string(n) + ", answered \"" + text + "\"");
+    Log(command, "answered " + Quoted(text));
     if (!reply_) return;
     std::string answer = "_" + text;
     answer += '\0';
