@@ -216,4 +216,47 @@ TEST(CommandDictionary, EveryRowIsReachedByItsBytesNamedMeasuredAndItsParameters
     }
 }
 
+// For a line that names the command already (the virtual printer's log), the meaning less the
+// words of the name: the rest of the trace's words, never other ones.
+TEST(CommandDictionary, TheParametersAreTheMeaningLessWhatTheNameSays) {
+    for (const DictionaryCase& c : Cases()) {
+        SCOPED_TRACE(c.meaning);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(c.bytes.data());
+        const CommandMeasure measure = MeasureCommand(bytes, c.bytes.size());
+        CommandContext context;
+        const std::string parameters =
+            DescribeParameters(*measure.spec, {bytes, c.bytes.size(), measure.length, &context});
+        const std::string meaning = c.meaning;
+        EXPECT_EQ(meaning.substr(meaning.size() - std::min(meaning.size(), parameters.size())),
+                  parameters);
+        if (measure.spec->meaning == nullptr) EXPECT_EQ(parameters, "");
+    }
+    const struct {
+        std::string bytes;
+        bool withData;
+        const char* parameters;
+    } cases[] = {
+        {B({0x1B, 0x61, 0x01}), true, "centre"},
+        {B({0x1D, 0x48, 0x32}), true, "below"},  // of "barcode text: below"
+        {B({0x1B, 0x40}), true, ""},
+        // A label that says more than the row's title stays.
+        {B({0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x43, 0x04}), true, "QR code: module 4 dots"},
+        {B({0x1B, 0x3D, 0x01}), true, "printer: enabled"},
+        // Without the data, for a line that gives it whole after the meaning.
+        {B({0x1D, 0x6B, 0x49, 0x03}) + "A12", true, "CODE128 \"A12\""},
+        {B({0x1D, 0x6B, 0x49, 0x03}) + "A12", false, "CODE128"},
+        {B({0x1A, 0x54, 0x00, 0x0A, 0x00, 0x14, 0x00, 0x18, 0x00, 0x00, 0x00}) + "Tea" + B({0}),
+         false, "at (10, 20), height 24 dots"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.parameters);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(c.bytes.data());
+        const CommandMeasure measure = MeasureCommand(bytes, c.bytes.size());
+        CommandContext context;
+        EXPECT_EQ(DescribeParameters(*measure.spec,
+                                     {bytes, c.bytes.size(), measure.length, &context, c.withData}),
+                  c.parameters);
+    }
+}
+
 }  // namespace
