@@ -36,7 +36,7 @@ std::vector<PortKind> MakePortKinds() {
          {{"cbxDriverPort", "LastPort/PrnQueue"}},
          0,
          0,
-         [](const QStringList& t, Config& port) { CopyText(port.prnName, t[0]); },
+         [](const QStringList& t, Config& port) { CopyText(port.prnName, t.value(0)); },
          printerQueueNames,
          [](const Config& port, char*) { return Port_OpenPrn(port.prnName); }},
         {"[TCP]",
@@ -49,8 +49,8 @@ std::vector<PortKind> MakePortKinds() {
          9100,
          65535,
          [](const QStringList& t, Config& port) {
-             CopyText(port.tcpAddress, t[0]);
-             port.tcpPort = static_cast<uint16_t>(Number(t[1]));
+             CopyText(port.tcpAddress, t.value(0));
+             port.tcpPort = static_cast<uint16_t>(Number(t.value(1)));
          },
          nullptr,
          [](const Config& port, char*) {
@@ -72,12 +72,14 @@ std::vector<PortKind> MakePortKinds() {
          115200,
          4000000,
          [](const QStringList& t, Config& port) {
-             CopyText(port.comName, t[0]);
-             port.baudRate = Number(t[1]);
-             port.dataBits = Number(t[2]);
-             port.parity = Number(t[3]);
-             port.stopBits = Number(t[4]);
-             port.flowControl = Number(t[5]);
+             // The command line gives the device and the rate alone: 8 data bits, no parity, one
+             // stop bit and no flow control then, as most receipt printers are set.
+             CopyText(port.comName, t.value(0));
+             port.baudRate = Number(t.value(1));
+             port.dataBits = Number(t.value(2, "8"));
+             port.parity = Number(t.value(3, "0"));
+             port.stopBits = Number(t.value(4, "0"));
+             port.flowControl = Number(t.value(5, "0"));
          },
          serialPortNames,
          [](const Config& port, char*) {
@@ -95,7 +97,7 @@ std::vector<PortKind> MakePortKinds() {
          {{"cbxUsbPort", "LastPort/UsbDevice"}},
          0,
          0,
-         [](const QStringList& t, Config& port) { CopyText(port.usbPath, t[0]); },
+         [](const QStringList& t, Config& port) { CopyText(port.usbPath, t.value(0)); },
          usbPrinterNames,
          [](const Config& port, char*) {
              // The USB list holds device paths and id texts alike. Each is opened its own way
@@ -112,7 +114,7 @@ std::vector<PortKind> MakePortKinds() {
          {{"cbxUsbVidPid", "LastPort/UsbId"}},
          0,
          0,
-         [](const QStringList& t, Config& port) { CopyText(port.usbVidPid, t[0]); },
+         [](const QStringList& t, Config& port) { CopyText(port.usbVidPid, t.value(0)); },
          usbPrinterIds,
          [](const Config& port, char*) { return Port_OpenUsbVidPid(port.usbVidPid); }},
         {"[LPT]",
@@ -124,7 +126,7 @@ std::vector<PortKind> MakePortKinds() {
          {{"cbxLptPort", "LastPort/LptDevice"}},
          0,
          0,
-         [](const QStringList& t, Config& port) { CopyText(port.lptName, t[0]); },
+         [](const QStringList& t, Config& port) { CopyText(port.lptName, t.value(0)); },
          parallelPortNames,
          [](const Config& port, char*) { return Port_OpenLpt(port.lptName); }},
         {"[BT2]",
@@ -136,7 +138,7 @@ std::vector<PortKind> MakePortKinds() {
          {{"cbxBt2Address", "LastPort/Bt2Address"}},
          0,
          0,
-         [](const QStringList& t, Config& port) { CopyText(port.bt2Address, t[0]); },
+         [](const QStringList& t, Config& port) { CopyText(port.bt2Address, t.value(0)); },
          nullptr,
          [](const Config& port, char*) { return Port_OpenBtSpp(port.bt2Address); }},
         // Listening for a Bluetooth printer is offered with the Bluetooth kind's controls.
@@ -165,7 +167,7 @@ std::vector<PortKind> MakePortKinds() {
          {{"cbxBt4Address", "LastPort/BleAddress"}},
          0,
          0,
-         [](const QStringList& t, Config& port) { CopyText(port.bleAddress, t[0]); },
+         [](const QStringList& t, Config& port) { CopyText(port.bleAddress, t.value(0)); },
          nullptr,
          [](const Config& port, char*) { return Port_OpenBle(port.bleAddress); }},
         {"[FILE]",
@@ -177,7 +179,7 @@ std::vector<PortKind> MakePortKinds() {
          {{"lineEditFileName", "LastPort/FilePath"}},
          0,
          0,
-         [](const QStringList& t, Config& port) { CopyText(port.filePath, t[0]); },
+         [](const QStringList& t, Config& port) { CopyText(port.filePath, t.value(0)); },
          nullptr,
          [](const Config& port, char*) { return Port_OpenFile(port.filePath); }},
     };

@@ -37,7 +37,8 @@ struct PortKind {
     std::vector<PortField> fields;
     int defaultNumber;
     int highestNumber;
-    // The configuration the fields' texts describe, in the order of `fields`.
+    // The configuration the fields' texts describe, in the order of `fields`. The command line
+    // gives only the first one or two: the rest take the form's defaults.
     void (*configure)(const QStringList& texts, KVIOPortConfiguration& port);
     // The ports of this kind the machine has, offered in the first field (a combo box), read
     // again when the operator presses it; null when the kind has no list.

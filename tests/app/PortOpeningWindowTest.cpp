@@ -1,12 +1,14 @@
-// Each port kind the window opens says why its own open failed: the device's reason for a node
-// that is missing, busy, not a device or not the user's to open, the id lookup's reason for an id
-// text, the file's reason for a file. The nodes are made in a temporary folder.
+// Each port kind the window and the command line open says why its own open failed: the device's
+// reason for a node that is missing, busy, not a device or not the user's to open, the id
+// lookup's reason for an id text, the file's reason for a file. The nodes are made in a
+// temporary folder.
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -60,9 +62,47 @@ class PortOpeningWindowTest : public WindowSuite {
         return w.handle() == nullptr ? reason->text() : QString("opened");
     }
 
+    // The command-line port of the row's kind for the node at `path`.
+    static QString portAt(const QString& kind, const QString& path) {
+        if (kind == "file") return kind + ":" + path + "/data.bin";
+        if (kind == "com") return kind + ":" + path + ":9600";
+        return kind + ":" + path;
+    }
+
+    // The run without a window, as the user `uid` when one is given: its standard error, or
+    // what went wrong with the run.
+    static QString commandLineRunSays(const QString& port, int uid = -1) {
+        QStringList arguments{CORVANTA_PROGRAM, "--port", port, "--run",
+                              "Query/QueryPrinterStatus"};
+        if (uid >= 0) {
+            const QString user = QString::number(uid);
+            arguments =
+                QStringList{"--reuid=" + user, "--regid=" + user, "--clear-groups"} + arguments;
+        } else {
+            arguments.removeFirst();
+        }
+        QProcess tool;
+        tool.start(uid >= 0 ? QString("setpriv") : QString(CORVANTA_PROGRAM), arguments);
+        if (!tool.waitForFinished(120000)) return "did not end";
+        if (tool.exitStatus() != QProcess::NormalExit) return "crashed";
+        // 3: the port did not open.
+        if (tool.exitCode() != 3) return "ended with " + QString::number(tool.exitCode());
+        return QString::fromLocal8Bit(tool.readAllStandardError()).trimmed();
+    }
+
+    static QRegularExpression reasonPattern(const QString& reason, const QString& path) {
+        return QRegularExpression(
+            "(^|: )" + QString(reason).replace("NODE", QRegularExpression::escape(path)) + "$");
+    }
+
   private slots:
-    // No USB printer in the device tree the id lookup reads.
-    void initTestCase() { qputenv("KVSDK_ROOT", dir.path().toLocal8Bit() + "/root"); }
+    // No USB printer in the device tree the id lookup reads. The folder of the nodes is open to
+    // every user, so that a node's own permissions decide.
+    void initTestCase() {
+        qputenv("KVSDK_ROOT", dir.path().toLocal8Bit() + "/root");
+        QFile::setPermissions(dir.path(),
+                              QFile::permissions(dir.path()) | QFile::ReadOther | QFile::ExeOther);
+    }
     void init() { startTest(); }
 
     void eachKindSaysWhyItsOwnOpenFailed_data() {
@@ -92,14 +132,24 @@ class PortOpeningWindowTest : public WindowSuite {
             QSKIP("running as root: permissions do not keep root from opening a node");
         const QString path = dir.path() + "/" + QTest::currentDataTag();
         const int held = makeNode(static_cast<Node>(node), path);
-        QString target = path;
-        if (kind == "file") target += "/data.bin";
-        if (kind == "com") target += ":9600";
-        const QString shown = reasonShownFor(kind + ":" + target);
+        const QString shown = reasonShownFor(portAt(kind, path));
         if (held >= 0) ::close(held);
-        const QRegularExpression expected(
-            "^" + QString(reason).replace("NODE", QRegularExpression::escape(path)) + "$");
-        QVERIFY2(expected.match(shown).hasMatch(), qPrintable(shown));
+        QVERIFY2(reasonPattern("^" + reason, path).match(shown).hasMatch(), qPrintable(shown));
+    }
+
+    // The run without a window opens each kind as the window does and ends with its reason; a
+    // node nobody may open is tried as the user nobody when the test runs as root.
+    void theCommandLineRunSaysTheSameReasons_data() { eachKindSaysWhyItsOwnOpenFailed_data(); }
+    void theCommandLineRunSaysTheSameReasons() {
+        QFETCH(QString, kind);
+        QFETCH(int, node);
+        QFETCH(QString, reason);
+        const QString path = dir.path() + "/line " + QTest::currentDataTag();
+        const int held = makeNode(static_cast<Node>(node), path);
+        const bool asNobody = static_cast<Node>(node) == Node::Forbidden && ::geteuid() == 0;
+        const QString said = commandLineRunSays(portAt(kind, path), asNobody ? 65534 : -1);
+        if (held >= 0) ::close(held);
+        QVERIFY2(reasonPattern(reason, path).match(said).hasMatch(), qPrintable(said));
     }
 
     // An id text opens by its ids and says when no printer has them; a malformed one says so.
