@@ -24,6 +24,11 @@ QString grouped(qint64 number) {
     return digits;
 }
 
+// Every byte the row keeps, in hex: "1B 61 01".
+QByteArray savedHex(const TraceRow& row) {
+    return row.data.toHex(' ').toUpper();
+}
+
 // Said after the meaning of a row longer than the decoder's bound.
 QString cutNote(const TraceRow& row) {
     if (!traceRowIsCut(row)) return QString();
@@ -47,10 +52,6 @@ QString traceMeaning(const TraceRow& row) {
     return row.mnemonic + separator + row.meaning;
 }
 
-QString traceSavedBytes(const TraceRow& row) {
-    return QString::fromLatin1(row.data.toHex(' ').toUpper());
-}
-
 bool traceRowIsCut(const TraceRow& row) {
     return static_cast<quint64>(row.data.size()) < row.length;
 }
@@ -66,9 +67,11 @@ QByteArray traceTextHeader(const QStringList& ports, const QDateTime& saved) {
 }
 
 QByteArray traceTextLine(const TraceRow& row) {
-    const QStringList fields = {traceTime(row), traceDirection(row), QString::number(row.offset),
-                                traceSavedBytes(row), oneLine(traceMeaning(row)) + cutNote(row)};
-    return fields.join('\t').toUtf8() + '\n';
+    // The bytes go in as they are made, not through a text of twice their size: a row may keep
+    // megabytes.
+    const QStringList before = {traceTime(row), traceDirection(row), QString::number(row.offset)};
+    return before.join('\t').toUtf8() + '\t' + savedHex(row) + '\t' +
+           (oneLine(traceMeaning(row)) + cutNote(row)).toUtf8() + '\n';
 }
 
 QByteArray traceJsonLine(const TraceRow& row) {
@@ -78,7 +81,7 @@ QByteArray traceJsonLine(const TraceRow& row) {
         {"direction", traceDirection(row)},
         {"offset", static_cast<double>(row.offset)},
         {"length", static_cast<double>(row.length)},
-        {"bytes", traceSavedBytes(row)},
+        {"bytes", QString::fromLatin1(savedHex(row))},
         {"mnemonic", row.mnemonic},
         {"meaning", row.meaning}};
     if (traceRowIsCut(row)) object.insert("bytesKept", row.data.size());
