@@ -22,10 +22,11 @@ struct PrintAction {
 };
 
 // Something an action has to tell the operator, shown once the action has ended, in order: a
-// "Warning" box with the Ok button, an information box titled with the test's name, or the
-// answer to "did it print?", which the status line shows.
+// "Warning" box with the Ok button, an information box titled with the test's name, the
+// answer to "did it print?", which the status line shows, or why the printer will not print the
+// data the operator sent anyway (the status line says it was sent, not done).
 struct ActionNotice {
-    enum Kind { Warning, Information, PrintCheck };
+    enum Kind { Warning, Information, PrintCheck, SentAnyway };
     Kind kind = Warning;
     QString title;
     QString text;

@@ -27,6 +27,8 @@ Widget::Widget(QWidget* parent) : QWidget(parent), ui(new Ui::Widget) {
     cataloguePanel_ = std::make_unique<CataloguePanel>(*ui, session_);
     jsonLabelPanel_ = std::make_unique<JsonLabelPanel>(*ui, session_);
     printStatusPanel_ = std::make_unique<PrintStatusPanel>(*ui, session_);
+    connect(contentTabsPanel_.get(), &ContentTabsPanel::contentRefused, printStatusPanel_.get(),
+            &PrintStatusPanel::showNotSent);
     printerStatePanel_ = std::make_unique<PrinterStatePanel>(*ui, session_);
     tracePanel_ = std::make_unique<TracePanel>(*ui, session_, this);
     portPanel_ = std::make_unique<PortPanel>(*ui, session_, this);

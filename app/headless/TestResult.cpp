@@ -25,6 +25,7 @@ bool noticePassed(const ActionNotice& notice) {
         case ActionNotice::PrintCheck:
             return isPrintedText(notice.text);
         case ActionNotice::Warning:
+        case ActionNotice::SentAnyway:
             break;
     }
     return false;

@@ -2,7 +2,9 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
+#include "ActionContext.h"
 #include "DialogParent.h"
 #include "PrintOutcome.h"
 #include "PrinterSession.h"
@@ -22,6 +24,20 @@ constexpr const char* kImageFilter =
 template <typename Calls>
 ActionSteps endingWith(Calls calls) {
     return [calls](ActionContext& context) { endPrintAction(context, calls(context.handle())); };
+}
+
+// Asks whether to send content the printer will not print; Cancel is the default.
+bool askSendAnyway(const QString& refusal) {
+    QMessageBox box(QMessageBox::Question, "Send anyway?",
+                    "The printer will not print this: " + refusal + ".\nSend it anyway?",
+                    QMessageBox::NoButton, dialogParent());
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* send = box.addButton("Send anyway", QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == send;
 }
 
 }  // namespace
@@ -115,18 +131,33 @@ void ContentTabsPanel::onPrintBarcodeClicked() {
     const int type = ui_.cbxBarcodeType->currentIndex();
     const int unitWidth = ui_.cbxBarcodeUnitWidth->currentText().toInt();
     const QByteArray content = ui_.lineEditBarcode->text().toUtf8();
-    session_.submitPrint({"PrintBarcode", endingWith([=](KVPrinterHandle* handle) {
-                              return printBarcode(handle, type, unitWidth, content);
-                          })});
+    submitChecked({"PrintBarcode", endingWith([=](KVPrinterHandle* handle) {
+                       return printBarcode(handle, type, unitWidth, content);
+                   })},
+                  barcodeRefusal(type, content));
 }
 
 void ContentTabsPanel::onPrintQRCodeClicked() {
     const int size = ui_.cbxQRCodeUnitWidth->currentIndex();
     const int level = ui_.cbxQRCodeErrorCorrectionLevel->currentIndex();
     const QByteArray text = ui_.plainTextEditQRCode->toPlainText().toUtf8();
-    session_.submitPrint({"PrintQRCode", endingWith([=](KVPrinterHandle* handle) {
-                              return printQRCode(handle, size, level, text);
-                          })});
+    submitChecked({"PrintQRCode", endingWith([=](KVPrinterHandle* handle) {
+                       return printQRCode(handle, size, level, text);
+                   })},
+                  qrCodeRefusal(level, text));
+}
+
+void ContentTabsPanel::submitChecked(PrintAction action, const QString& refusal) {
+    if (!refusal.isEmpty()) {
+        emit contentRefused(action.name, refusal);
+        if (!askSendAnyway(refusal)) return;
+        const ActionSteps steps = action.steps;
+        action.steps = [steps, refusal](ActionContext& context) {
+            context.tell({ActionNotice::SentAnyway, "Send anyway", refusal});
+            steps(context);
+        };
+    }
+    session_.submitPrint(action);
 }
 
 void ContentTabsPanel::onSelectImageFileClicked() {

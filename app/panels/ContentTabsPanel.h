@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "PrintAction.h"
 #include "tabs/UserKanjiTab.h"
 
 namespace Ui {
@@ -14,7 +15,8 @@ class PrinterSession;
 
 // The content tabs Text, Barcode, QRCode, Image and UserKanji: each print button reads its tab's
 // form, asks what has to be asked (refusals are said at once) and hands the action to the
-// session.
+// session. Barcode and QR code content the printer would refuse is not sent unless the operator
+// chooses "Send anyway".
 class ContentTabsPanel : public QObject {
     Q_OBJECT
 
@@ -24,7 +26,14 @@ class ContentTabsPanel : public QObject {
     // The Image tab's compression-ratio box (the button is hidden; measuring needs no printer).
     void showCompressionRatio();
 
+  signals:
+    // The printer would refuse the content of the action named, for `reason`.
+    void contentRefused(QString name, QString reason);
+
   private:
+    // Hands the print action to the session when its content passed the check (`refusal` is
+    // empty), or when the operator chose to send it anyway: it then ends saying so.
+    void submitChecked(PrintAction action, const QString& refusal);
     void fillForm();
     void alignTextPreview(Qt::Alignment alignment);
     void onPrintTextClicked();

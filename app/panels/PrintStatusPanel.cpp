@@ -14,15 +14,23 @@ constexpr qint64 kLargeActionBytes = 64 * 1024;
 constexpr qint64 kSlowActionMs = 500;
 constexpr int kProgressSteps = 1000;
 
+ActionNotices::const_iterator noticeOf(const ActionNotices& notices, ActionNotice::Kind kind) {
+    return std::find_if(notices.begin(), notices.end(),
+                        [kind](const ActionNotice& n) { return n.kind == kind; });
+}
+
 // "Done PrintText", "Failed PrintText"; with the printer asked whether it printed, its answer:
-// "PrintText: Printed", "PrintText: No paper: not printed".
+// "PrintText: Printed", "PrintText: No paper: not printed". Data the content check refused but
+// the operator sent anyway was sent, not done: "Sent PrintBarcode anyway (why it will not
+// print)", the printer's answer after it.
 QString endedText(const QString& name, const ActionNotices& notices) {
-    const bool warned = std::any_of(notices.begin(), notices.end(), [](const ActionNotice& n) {
-        return n.kind == ActionNotice::Warning;
-    });
-    const auto check = std::find_if(notices.begin(), notices.end(), [](const ActionNotice& n) {
-        return n.kind == ActionNotice::PrintCheck;
-    });
+    const bool warned = noticeOf(notices, ActionNotice::Warning) != notices.end();
+    const auto check = noticeOf(notices, ActionNotice::PrintCheck);
+    const auto sentAnyway = noticeOf(notices, ActionNotice::SentAnyway);
+    if (!warned && sentAnyway != notices.end()) {
+        const QString sent = "Sent " + name + " anyway (" + sentAnyway->text + ")";
+        return check == notices.end() ? sent : sent + "; " + name + ": " + check->text;
+    }
     if (check == notices.end()) return (warned ? "Failed " : "Done ") + name;
     return (warned ? "Failed " : "") + name + ": " + check->text;
 }
@@ -91,6 +99,10 @@ void PrintStatusPanel::onActionEnded(const QString& name, const ActionNotices& n
             showQueryOutcome(notice.title, notice.text);
         }
     }
+}
+
+void PrintStatusPanel::showNotSent(const QString& name, const QString& reason) {
+    ui_.labelPrintStatus->setText(name + " not sent: " + reason);
 }
 
 void PrintStatusPanel::onPortClosed(const QString& reason) {

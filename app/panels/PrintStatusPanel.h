@@ -18,6 +18,9 @@ class PrintStatusPanel : public QObject {
   public:
     PrintStatusPanel(Ui::Widget& ui, PrinterSession& session);
 
+    // The content check refused an action's data: "PrintBarcode not sent: why".
+    void showNotSent(const QString& name, const QString& reason);
+
   private:
     void onQueueChanged();
     // "Printing NAME (N waiting)", with how far its bytes are while the progress bar shows.

@@ -1,5 +1,7 @@
 #include "BarcodeTab.h"
 
+#include "SymbolEncoding.h"
+
 namespace {
 constexpr int kFirstTypeCode = 65;  // UPC-A
 constexpr int kHeight = 60;
@@ -15,6 +17,12 @@ QStringList barcodeTypeNames() {
 QStringList barcodeSamples() {
     return {"12345678901", "123456",   "123456789012", "1234567",  "39",
             "25",          "A123456A", "93",           "NO.123456"};
+}
+
+QString barcodeRefusal(int typeIndex, const QByteArray& content) {
+    const SymbolEncoding symbol =
+        SymbolEncoding::Barcode(typeIndex + kFirstTypeCode, content.toStdString());
+    return QString::fromStdString(symbol.Refusal());
 }
 
 PrintOutcome printBarcode(KVPrinterHandle* handle, int typeIndex, int unitWidth,

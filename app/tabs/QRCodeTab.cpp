@@ -1,5 +1,13 @@
 #include "QRCodeTab.h"
 
+#include "SymbolEncoding.h"
+
+// The printer picks the smallest version the text fits, at the level the operator chose.
+QString qrCodeRefusal(int levelIndex, const QByteArray& text) {
+    return QString::fromStdString(
+        SymbolEncoding::QrCode(text.toStdString(), 0, levelIndex).Refusal());
+}
+
 PrintOutcome printQRCode(KVPrinterHandle* handle, int sizeIndex, int levelIndex,
                          const QByteArray& text) {
     PrintOutcome outcome;

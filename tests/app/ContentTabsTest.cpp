@@ -3,6 +3,7 @@
 // memory port. Message boxes and file dialogs are answered by the watcher.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -304,6 +305,35 @@ class ContentTabsTest : public WindowSuite {
         QVERIFY(messages[0].endsWith("压缩比：无法计算\r\n"));
     }
 
+    // Content the printer would refuse is not sent and not reported done: the status line says
+    // why, and the question offering "Send anyway" sends nothing when left at its default.
+    void refusedContentIsNotSentUnlessTheOperatorSendsItAnyway_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("status");
+        const QString ean = "invalid character \"A\" in data: EAN13 takes digits only";
+        QTest::newRow("EAN13 ABC12") << "btnPrintBarcode" << ean << "PrintBarcode not sent: " + ean;
+        const QString qr = "1300 bytes do not fit a QR code at level H, not even of version 40";
+        QTest::newRow("QR too large at H")
+            << "btnPrintQRCode" << qr << "PrintQRCode not sent: " + qr;
+    }
+    void refusedContentIsNotSentUnlessTheOperatorSendsItAnyway() {
+        QFETCH(QString, button);
+        QFETCH(QString, refusal);
+        QFETCH(QString, status);
+        Widget w;
+        Child<QComboBox>(w, "cbxBarcodeType")->setCurrentIndex(2);
+        Child<QLineEdit>(w, "lineEditBarcode")->setText("ABC12");
+        Child<QComboBox>(w, "cbxQRCodeErrorCorrectionLevel")->setCurrentIndex(3);
+        Child<QPlainTextEdit>(w, "plainTextEditQRCode")->setPlainText(QString(1300, 'q'));
+        const QByteArray captured =
+            printedThroughFile(w, [&] { Click(w, button.toLatin1().constData()); });
+        QCOMPARE(captured, QByteArray());
+        QCOMPARE(Messages(), QStringList({"Send anyway?: The printer will not print this: " +
+                                          refusal + ".\nSend it anyway?"}));
+        QCOMPARE(Child<QLabel>(w, "labelPrintStatus")->text(), status);
+    }
+
     // The printer hung up: every call of the action fails, and the warning comes once.
     void failedWritesWarnOnce() {
         LoopbackTcpPeer printer;
@@ -319,8 +349,9 @@ class ContentTabsTest : public WindowSuite {
         }
     }
 
-    // On a printer queue the flush prints the job: a barcode the SDK refuses (too long) still
-    // ends with the one warning and a flush, so the settings and the feed go out as a job.
+    // On a printer queue the flush prints the job: a barcode the SDK refuses (too long), sent
+    // anyway past the content check, still ends with the one warning and a flush, so the
+    // settings and the feed go out as a job.
     void refusedBarcodeWarnsAndStillFlushes() {
         PrivateCupsDaemon cups;
         std::string why;
@@ -332,8 +363,14 @@ class ContentTabsTest : public WindowSuite {
         QVERIFY(WaitUntil([&] { return w.handle() != nullptr; }));
         const QString tooLong(300, '7');
         Child<QLineEdit>(w, "lineEditBarcode")->setText(tooLong);
+        watcher->queueButton("Send anyway");
         Click(w, "btnPrintBarcode");
-        QCOMPARE(Messages(), QStringList({"Warning: Write failed"}));
+        QCOMPARE(Messages(),
+                 QStringList({"Send anyway?: The printer will not print this: UPC-A takes 11 "
+                              "digits, or 12 with its check digit; this data has 300.\nSend it "
+                              "anyway?",
+                              "Warning: Write failed"}));
+        QCOMPARE(Child<QLabel>(w, "labelPrintStatus")->text(), QString("Failed PrintBarcode"));
         const auto jobs = cups.WaitForJobs(1);
         QCOMPARE(jobs.size(), size_t(1));
         QCOMPARE(QByteArray::fromStdString(jobs[0].bytes), sentBy([](KVPrinterHandle* h) {

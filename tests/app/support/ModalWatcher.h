@@ -14,7 +14,8 @@
 #include <functional>
 
 // Answers every modal window the tool opens, so that no test ever waits for a person. Message
-// boxes are recorded (title and text) and closed with their default button. Any other dialog
+// boxes are recorded (title and text) and closed with their default button, or with the button
+// queued for them. Any other dialog
 // (file dialogs, input dialogs, the tool's own) takes the next queued answer, a function that
 // fills it in and accepts or rejects it; with none queued it is rejected and counted.
 class ModalWatcher : public QObject {
@@ -38,6 +39,8 @@ class ModalWatcher : public QObject {
     }
 
     void queue(Answer answer) { answers_.enqueue(std::move(answer)); }
+    // Closes the next message box with its button of this caption instead of the default one.
+    void queueButton(const QString& caption) { buttons_.enqueue(caption); }
     // Chooses `path` in the next file dialog.
     void queueFile(const QString& path) {
         queue([this, path](QDialog* dialog) { chooseFile(dialog, path, 0); });
@@ -81,6 +84,12 @@ class ModalWatcher : public QObject {
         if (box == nullptr) return;
         messages_.append({box->windowTitle(), box->text(), box->parentWidget()});
         QAbstractButton* button = box->defaultButton();
+        if (!buttons_.isEmpty()) {
+            const QString caption = buttons_.dequeue();
+            for (QAbstractButton* candidate : box->buttons()) {
+                if (candidate->text() == caption) button = candidate;
+            }
+        }
         if (button == nullptr && !box->buttons().isEmpty()) button = box->buttons().first();
         if (button != nullptr) button->click();
     }
@@ -100,6 +109,7 @@ class ModalWatcher : public QObject {
     QTimer timer_;
     QTimer boxTimer_;
     QQueue<Answer> answers_;
+    QQueue<QString> buttons_;
     QList<Message> messages_;
     int unanswered_ = 0;
 };
