@@ -17,7 +17,6 @@ constexpr unsigned int kPollTimeoutMs = 1500;
 constexpr unsigned int kRequestTimeoutMs = 1000;
 constexpr unsigned int kFarewellTimeoutMs = 100;
 constexpr int kPollPending = INT_MIN;
-constexpr int kBlockLength = static_cast<int>(kAutomaticStatusLength);
 // Watching is not the operator's doing: its actions run in the background.
 constexpr bool kInBackground = true;
 
@@ -46,7 +45,6 @@ StatusWatch::StatusWatch(PrinterSession& session) : session_(session) {
     connect(&session_, &PrinterSession::portClosing, this, &StatusWatch::onPortClosing);
     connect(&session_, &PrinterSession::portClosed, this, &StatusWatch::onPortClosed);
     connect(&session_, &PrinterSession::queueChanged, this, &StatusWatch::onQueueChanged);
-    connect(&session_, &PrinterSession::bytesReceived, this, &StatusWatch::onBytesReceived);
 }
 
 void StatusWatch::setMode(Mode mode) {
@@ -65,7 +63,6 @@ void StatusWatch::onPortOpened() {
 }
 
 void StatusWatch::startWatching() {
-    unmatched_.clear();
     if (mode_ == Mode::Polling) {
         poll();
         pollTimer_.start();
@@ -84,7 +81,6 @@ void StatusWatch::onPortClosed() {
     pollTimer_.stop();
     firstBlockTimer_.stop();
     pollAnswer_.reset();
-    unmatched_.clear();
     dropUnreported();
 }
 
@@ -157,25 +153,12 @@ void StatusWatch::onFirstBlockOverdue() {
     emit noAnswer();
 }
 
-void StatusWatch::onBytesReceived(const QByteArray& bytes) {
-    if (mode_ != Mode::Automatic) return;
-    unmatched_ += bytes;
-    const uint8_t* newest = nullptr;
-    int at = 0;
-    while (unmatched_.size() - at >= kBlockLength) {
-        const auto* block = reinterpret_cast<const uint8_t*>(unmatched_.constData() + at);
-        if (!IsAutomaticStatusBlock(block)) {
-            ++at;
-            continue;
-        }
-        newest = block;
-        at += kBlockLength;
+void StatusWatch::onAutomaticStatusRead(const QByteArray& block) {
+    // A block read after the port closed, or before the watch turned to it, is nobody's news.
+    if (mode_ != Mode::Automatic || !portOpen_ ||
+        block.size() != static_cast<int>(kAutomaticStatusLength)) {
+        return;
     }
-    // Only the newest state matters to the row; the blocks before it are history (the trace
-    // keeps them).
-    if (newest != nullptr) {
-        firstBlockTimer_.stop();
-        report(ConditionFromAutomaticStatus(newest));
-    }
-    unmatched_.remove(0, at);
+    firstBlockTimer_.stop();
+    report(ConditionFromAutomaticStatus(reinterpret_cast<const uint8_t*>(block.constData())));
 }

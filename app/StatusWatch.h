@@ -15,10 +15,11 @@ class PrinterSession;
 // every kPollIntervalMs, each a background action given to the session only while its queue is
 // idle, so that no poll ever reads the port while another action owns it), or automatically
 // (the printer is asked once to send an automatic status block whenever its state changes, and
-// the blocks are picked out of the received bytes; switching away or the operator's close turns
-// that off again). However fast blocks come, the row hears of the newest state at most once per
-// kConditionIntervalMs: the first change at once, the last one of a burst when the interval
-// ends. Window's thread only.
+// the blocks come from the reader of answers the trace uses, which matches waiting requests
+// first, so that text answering a request is never taken for a block; switching away or the
+// operator's close turns that off again). However fast blocks come, the row hears of the newest
+// state at most once per kConditionIntervalMs: the first change at once, the last one of a burst
+// when the interval ends. Window's thread only.
 class StatusWatch : public QObject {
     Q_OBJECT
 
@@ -35,6 +36,8 @@ class StatusWatch : public QObject {
 
     Mode mode() const { return mode_; }
     void setMode(Mode mode);
+    // An automatic status block the reader of answers read (its kAutomaticStatusLength bytes).
+    void onAutomaticStatusRead(const QByteArray& block);
 
   signals:
     // The printer reported its state.
@@ -47,7 +50,6 @@ class StatusWatch : public QObject {
     void onPortClosing();
     void onPortClosed();
     void onQueueChanged();
-    void onBytesReceived(const QByteArray& bytes);
     void startWatching();
     void poll();
     void askForAutomaticStatus(uint8_t which);
@@ -69,6 +71,4 @@ class StatusWatch : public QObject {
     // The running poll's answer: the status query's result once the poll has run. Shared with
     // the poll's action, which may outlive the watch by the moment it takes to end.
     std::shared_ptr<std::atomic<int>> pollAnswer_;
-    // Received bytes that may still begin an automatic status block.
-    QByteArray unmatched_;
 };

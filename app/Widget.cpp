@@ -31,6 +31,9 @@ Widget::Widget(QWidget* parent) : QWidget(parent), ui(new Ui::Widget) {
             &PrintStatusPanel::showNotSent);
     printerStatePanel_ = std::make_unique<PrinterStatePanel>(*ui, session_);
     tracePanel_ = std::make_unique<TracePanel>(*ui, session_, this);
+    // The status row takes its automatic status blocks from the trace's reader of answers.
+    connect(tracePanel_.get(), &TracePanel::automaticStatusRead, &printerStatePanel_->watch(),
+            &StatusWatch::onAutomaticStatusRead);
     portPanel_ = std::make_unique<PortPanel>(*ui, session_, this);
     applyTabConfiguration();
 }

@@ -184,6 +184,7 @@ void AnswerReader::Report(const Match& match, const uint8_t* bytes, const Sink& 
         DescribeAnswer(match.request, bytes, match.length);
     }
     sink(item_);
+    if (match.waiting == kAutomatic && blockSink_) blockSink_(bytes);
 }
 
 void AnswerReader::DescribeAnswer(const Request& request, const uint8_t* bytes, size_t length) {

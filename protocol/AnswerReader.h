@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CommandId.h"
@@ -19,6 +20,10 @@
 class AnswerReader {
   public:
     using Sink = std::function<void(const ExplainedItem&)>;
+    // Hears of each automatic status block read, its kAutomaticStatusLength bytes, after the
+    // item that shows it went to the sink.
+    using BlockSink = std::function<void(const uint8_t* block)>;
+    void SetAutomaticStatusSink(BlockSink sink) { blockSink_ = std::move(sink); }
 
     // Notes a whole command that was sent; a request among them waits for its answer.
     void Sent(CommandId id, const uint8_t* bytes, size_t length);
@@ -72,4 +77,5 @@ class AnswerReader {
     ExplainedItem item_;
     uint8_t lastBlock_[4] = {};
     std::string lastWords_;
+    BlockSink blockSink_;
 };

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "AnswerReader.h"
@@ -23,6 +24,11 @@ class ExchangeExplainer {
     // The printer has sent nothing for a while: received bytes held for an answer that never
     // came whole are told as unknown.
     void ReceivedPause(const Sink& sink) { answers_.Flush(sink); }
+    // Hears of each automatic status block among the answers, as the answers are read: requests
+    // waiting are matched first, so text answering one is never taken for a block.
+    void SetAutomaticStatusSink(AnswerReader::BlockSink sink) {
+        answers_.SetAutomaticStatusSink(std::move(sink));
+    }
     // A new connection: offsets restart, pending requests and held bytes are dropped, text mode
     // back to power-on.
     void Reset();

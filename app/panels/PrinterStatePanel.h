@@ -21,6 +21,8 @@ class PrinterStatePanel : public QObject {
   public:
     PrinterStatePanel(Ui::Widget& ui, PrinterSession& session);
 
+    StatusWatch& watch() { return watch_; }
+
   private:
     void loadSettings();
     void onWatchChosen(int index);

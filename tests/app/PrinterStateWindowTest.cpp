@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTextEdit>
 #include <QtTest>
 #include <memory>
@@ -11,8 +13,11 @@
 
 #include "JobFiles.h"
 #include "LoopbackTcpPeer.h"
+#include "StatusWatch.h"
 #include "VirtualPrinterServer.h"
 #include "Widget.h"
+#include "panels/TracePanel.h"
+#include "support/ScriptedPrinter.h"
 #include "support/WindowDriver.h"
 #include "support/WindowSuite.h"
 
@@ -56,6 +61,21 @@ bool rowSays(Widget& w, const QString& words) {
 void chooseWatch(Widget& w, const QString& mode) {
     auto* combo = Child<QComboBox>(w, "comboBoxStatusWatch");
     combo->setCurrentIndex(combo->findText(mode));
+}
+
+// Whether the trace has read an answer as this mnemonic.
+bool traceHasAnswer(Widget& w, const QString& mnemonic) {
+    for (const TraceRow& row : w.tracePanel().model().rows()) {
+        if (row.direction == TraceRow::Direction::Received && row.mnemonic == mnemonic) return true;
+    }
+    return false;
+}
+
+// Sends `hex` from the Cmd tab as the operator types it.
+void sendHex(Widget& w, const QString& hex) {
+    Child<QRadioButton>(w, "radioButtonHexSend")->setChecked(true);
+    Child<QPlainTextEdit>(w, "plainTextEditSendCmd")->setPlainText(hex);
+    Click(w, "btnSendCmd");
 }
 
 QByteArray received(LoopbackTcpPeer& peer, size_t count) {
@@ -146,16 +166,21 @@ class PrinterStateWindowTest : public WindowSuite {
         Click(w, "btnClosePort");
     }
 
-    // Either way of watching follows the paper running out and coming back.
+    // Either way of watching follows the paper running out and coming back, also with the trace
+    // off (its reader of answers still reads the automatic blocks).
     void watchFollowsThePaper_data() {
         QTest::addColumn<QString>("mode");
-        QTest::newRow("polling") << "Polling";
-        QTest::newRow("automatic") << "Automatic";
+        QTest::addColumn<int>("traceRows");
+        QTest::newRow("polling") << "Polling" << TracePanel::kDefaultMaxRows;
+        QTest::newRow("automatic") << "Automatic" << TracePanel::kDefaultMaxRows;
+        QTest::newRow("automatic, trace off") << "Automatic" << 0;
     }
     void watchFollowsThePaper() {
         QFETCH(QString, mode);
+        QFETCH(int, traceRows);
         ServedPrinter printer(dir.path() + "/jobs");
         QVERIFY(printer.started);
+        QSettings("Orvek", "Corvanta").setValue("TraceRows", traceRows);
         Widget w;
         chooseWatch(w, mode);
         QVERIFY(OpenTcpFromWindow(w, printer.server->Port()));
@@ -193,6 +218,33 @@ class PrinterStateWindowTest : public WindowSuite {
         WaitForActions(w);
         Click(w, "btnClosePort");
         QCOMPARE(received(peer, 3).toHex(' '), QByteArray("1d 61 00"));
+    }
+
+    // An answer is read as the answer to the request it answers: text in it whose bits happen to
+    // look like an automatic status block ("PAGE" does) leaves the row as it was.
+    void textInAnAnswerNeverMovesTheRow() {
+        const std::string online = std::string("\x14\x00\x00\x00", 4);
+        ScriptedPrinter printer([&](const std::string& request) {
+            std::string reply;
+            if (request.find("\x1D\x61\x0F") != std::string::npos) reply += online;
+            if (request.find("\x1D\x49\x42") != std::string::npos) {
+                reply += std::string("_PAGE PRINTERS\0", 15);  // GS I B: the maker's name
+            }
+            return reply;
+        });
+        Widget w;
+        chooseWatch(w, "Automatic");
+        QVERIFY(OpenTcpFromWindow(w, printer.Port()) && printer.Start());
+        QVERIFY2(WaitUntil([&] { return rowSays(w, "On line · paper present"); }),
+                 qPrintable(rowText(w)));
+        const QString before = rowText(w);
+        sendHex(w, "1D 49 42");
+        QVERIFY(WaitUntil([&] { return traceHasAnswer(w, "identity B"); }));
+        // The row hears of a block at most this often: one read with the answer would be shown
+        // by now.
+        QTest::qWait(4 * StatusWatch::kConditionIntervalMs);
+        QCOMPARE(rowText(w), before);
+        Click(w, "btnClosePort");
     }
 
     void watchAndCheckAreRemembered() {

@@ -204,6 +204,28 @@ TEST(ExchangeExplainer, AutomaticStatusBlocksAreToldApartFromAnswers) {
                      "status 1: on line, drawer closed"}));
 }
 
+// The blocks the automatic status sink hears of are the items read as blocks, with their bytes:
+// an identity text with "PAGE" in it answers its request, and is no block.
+TEST(ExchangeExplainer, TheAutomaticStatusSinkHearsOfTheBlocksReadAsBlocks) {
+    Explained explained;
+    std::vector<std::string> blocks;
+    explained.explainer.SetAutomaticStatusSink([&](const uint8_t* block) {
+        blocks.emplace_back(reinterpret_cast<const char*>(block), 4);
+    });
+    explained.Send(B({0x1D, 0x61, 0x0F}));
+    explained.Receive(B({0x14, 0x00, 0x00, 0x00}));
+    explained.Send(B({0x1D, 0x49, 0x42}));
+    explained.Receive(std::string("_PAGE PRINTERS\0", 15) + B({0x1C, 0x00}));
+    explained.Receive(B({0x0C, 0x00}));
+    Lines answers;
+    for (const ExplainedItem& item : explained.items) {
+        if (item.direction == Direction::Received) answers.push_back(item.mnemonic);
+    }
+    EXPECT_EQ(answers, (Lines{"automatic status", "identity B", "automatic status"}));
+    EXPECT_EQ(blocks,
+              (std::vector<std::string>{B({0x14, 0x00, 0x00, 0x00}), B({0x1C, 0x00, 0x0C, 0x00})}));
+}
+
 TEST(ExchangeExplainer, BytesThatAnswerNoRequestSaySo) {
     Explained explained;
     explained.Receive("OK\r\n");
