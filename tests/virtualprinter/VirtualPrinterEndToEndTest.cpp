@@ -440,6 +440,14 @@ TEST_F(ServedPrinter, JobsWaitWhileThePrinterCannotPrintAndPrintWhenItCan) {
         EXPECT_EQ(jobs.JobsWritten(), 2);
         std::ifstream second(folder.Path() + "/job-0002.txt");
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(second), {}), "second\n");
+        // Each held job's log, which said it was held, says when it printed.
+        for (const int job : {1, 2}) {
+            std::ifstream log(folder.Path() + "/job-000" + std::to_string(job) + ".log");
+            const std::string logged(std::istreambuf_iterator<char>(log), {});
+            EXPECT_NE(logged.find("held job " + std::to_string(job) + " printed"),
+                      std::string::npos)
+                << logged;
+        }
     }
     // Over the network the server prints them by itself once the condition clears.
     conditions_.paperOut = true;

@@ -262,15 +262,21 @@ int JobFiles::JobHeld() {
 }
 
 void JobFiles::HeldJobPrinted(int job, const MonoCanvas& paper, const std::string& text) {
+    // Its log ends with the note that it was held: the same log says when that ended.
+    AddNoteToLog(job, "held job " + std::to_string(job) + " printed");
     WriteJob(job, paper, text);
 }
 
 void JobFiles::HeldJobDropped(int job, const std::string& reason) {
+    AddNoteToLog(job, "dropped: " + reason);
+}
+
+void JobFiles::AddNoteToLog(int job, const std::string& text) {
     const bool json = format_ == LogFormat::JsonLines;
     FILE* log = std::fopen(PathOf(job, json ? "jsonl" : "log").c_str(), "a");
     if (log == nullptr) return;
     LogEntry note;
-    note.detail = "dropped: " + reason;
+    note.detail = text;
     note.note = true;
     const std::string line = json ? LogEntryJson(note) : std::string(10, ' ') + LogEntryText(note);
     std::fprintf(log, "%s\n", line.c_str());

@@ -51,6 +51,7 @@ class JobFiles : public JobSink {
     void JobFinished(const MonoCanvas& paper, const std::string& text) override;
     void NothingPrinted() override;
     int JobHeld() override;
+    // Adds a note saying so to the job's log ("held job N printed"), then saves the job.
     void HeldJobPrinted(int job, const MonoCanvas& paper, const std::string& text) override;
     // Adds a note saying so to the job's log; the job gets no PNG.
     void HeldJobDropped(int job, const std::string& reason) override;
@@ -66,6 +67,8 @@ class JobFiles : public JobSink {
     static std::string PartOf(const std::string& path);
     const char* LogExtension() const;
     void OpenLog();
+    // Adds a note at the end of a finished job's log.
+    void AddNoteToLog(int job, const std::string& text);
     // Keeps an entry logged before the job's first ink.
     void Wait(const LogEntry& entry);
     void WriteLogLine(const LogEntry& entry);
