@@ -9,9 +9,9 @@ void TraceBytes::read(const QByteArray& block, const Explain& explain) {
         pieceFrom_ = pieceEnd_;
         pieceEnd_ += static_cast<quint64>(length);
         explain(reinterpret_cast<const uint8_t*>(piece_), static_cast<size_t>(length));
-        // What no row took is carried to the next piece, unless the item it belongs to already
-        // lost bytes before this piece: then it keeps the start it has.
-        if (carriedEnd() >= pieceFrom_) appendFromPiece(carriedEnd(), pieceEnd_, &carried_);
+        // What no row took is carried to the next piece. An item that lost bytes already carries
+        // all it may, so nothing of a later piece joins its start.
+        appendFromPiece(carriedEnd(), pieceEnd_, &carried_);
     }
     piece_ = nullptr;
 }
@@ -32,10 +32,7 @@ QByteArray TraceBytes::take(quint64 offset, quint64 length) {
         bytes = carried_.mid(static_cast<int>(from - taken_),
                              static_cast<int>(std::min(end, carriedEnd()) - from));
     }
-    // The piece continues the row only when no byte was lost between.
-    if (std::max(offset, carriedEnd()) >= pieceFrom_) {
-        appendFromPiece(std::max(offset, carriedEnd()), end, &bytes);
-    }
+    appendFromPiece(std::max(offset, carriedEnd()), end, &bytes);
     if (end >= carriedEnd()) {
         carried_.clear();
     } else if (end > taken_) {

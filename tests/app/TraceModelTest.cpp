@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QtTest>
+#include <random>
 
 #include "BuildConfiguration.h"
 #include "ExchangeExplainer.h"
@@ -174,6 +175,50 @@ class TraceModelTest : public QObject {
         QVERIFY(!traceJsonLine(rows[1]).contains("bytesKept"));
         const QByteArray text = traceTextLine(rows[0]);
         QVERIFY2(text.contains("(of its 80 008 bytes the first 100 are kept)"), text.constData());
+    }
+
+    // However the port cuts the stream into blocks, each row takes exactly its own bytes (the
+    // first maxBytes of a longer one), from its own offset on.
+    void rowsTakeTheirBytesHoweverTheBlocksAreCut_data() {
+        QTest::addColumn<qint64>("maxBytes");
+        QTest::newRow("rows kept whole") << qint64(1 << 24);
+        QTest::newRow("rows cut at 300 bytes") << qint64(300);
+    }
+    void rowsTakeTheirBytesHoweverTheBlocksAreCut() {
+        QFETCH(qint64, maxBytes);
+        std::mt19937 random(7);
+        QByteArray stream;
+        while (stream.size() < 300000) {
+            switch (random() % 3) {
+                case 0:
+                    stream += Raster(1 + int(random() % 80), 1 + int(random() % 1000));
+                    break;
+                case 1:
+                    stream += QByteArray(1 + int(random() % 300), 'a') + "\n";
+                    break;
+                default:
+                    stream += QByteArray("\x1B\x61\x01", 3);
+            }
+        }
+        TraceBytes held(maxBytes);
+        ExchangeExplainer explainer;
+        quint64 next = 0;
+        int wrong = 0;
+        const auto check = [&](const ExplainedItem& item) {
+            const QByteArray expected = stream.mid(
+                int(item.offset), int(std::min<quint64>(item.length, quint64(maxBytes))));
+            if (item.offset != next || held.take(item.offset, item.length) != expected) ++wrong;
+            next = item.offset + item.length;
+        };
+        for (int at = 0; at < stream.size();) {
+            const int length = 1 + int(random() % (random() % 2 ? 100 : 150000));
+            held.read(stream.mid(at, length), [&](const uint8_t* bytes, size_t count) {
+                explainer.Sent(bytes, count, check);
+            });
+            at += length;
+        }
+        QCOMPARE(wrong, 0);
+        QCOMPARE(next, quint64(stream.size()));  // the stream ends with a whole command
     }
 
     // The header names the ports as the form had them, which lists of devices fill: their
