@@ -10,6 +10,17 @@ namespace {
 constexpr unsigned int kCheckTimeoutMs = 3000;
 
 const char* const kPrinted = "Printed";
+const char* const kNoPaper = "No paper: not printed";
+const char* const kCoverOpen = "Cover open: not printed";
+const char* const kOffline = "Printer off line";
+
+// The verdicts of a job the printer holds, and what is said once it printed.
+const struct {
+    const char* verdict;
+    const char* printedAfterAll;
+} kHeldVerdicts[] = {{kNoPaper, "printed after the paper came back"},
+                     {kCoverOpen, "printed after the cover was closed"},
+                     {kOffline, "printed once the printer was back on line"}};
 
 PrintedVerdict notPrinted(const char* text) {
     return {false, text};
@@ -19,9 +30,9 @@ PrintedVerdict notPrinted(const char* text) {
 const char* reasonInStatus(int status) {
     if (status < 0) return nullptr;
     const PrinterCondition condition = conditionFromStatusQuery(status);
-    if (condition.paper == PaperLevel::Out) return "No paper: not printed";
-    if (condition.coverOpen) return "Cover open: not printed";
-    if (!condition.online) return "Printer off line";
+    if (condition.paper == PaperLevel::Out) return kNoPaper;
+    if (condition.coverOpen) return kCoverOpen;
+    if (!condition.online) return kOffline;
     if (condition.error) return "Printer error: not printed";
     return nullptr;
 }
@@ -37,7 +48,7 @@ PrinterCondition conditionFromStatusQuery(int status) {
 PrintedVerdict printedVerdict(int printResult, int status) {
     if (printResult == 0) return {true, kPrinted};
     if (const char* reason = reasonInStatus(status)) return notPrinted(reason);
-    if (printResult == KV_ERROR_PRINTER_OFFLINE) return notPrinted("Printer off line");
+    if (printResult == KV_ERROR_PRINTER_OFFLINE) return notPrinted(kOffline);
     if (printResult == KV_ERROR_PRINT_FAILED) return notPrinted("Not printed");
     return notPrinted("No answer");
 }
@@ -59,4 +70,16 @@ ActionSteps withPrintedCheck(const ActionSteps& steps) {
 
 bool isPrintedText(const QString& text) {
     return text == kPrinted;
+}
+
+QString printedAfterAllText(const QString& verdict) {
+    for (const auto& held : kHeldVerdicts) {
+        if (verdict == held.verdict) return held.printedAfterAll;
+    }
+    return QString();
+}
+
+bool canPrint(const PrinterCondition& condition) {
+    return condition.known && condition.online && !condition.coverOpen &&
+           condition.paper != PaperLevel::Out;
 }

@@ -27,3 +27,9 @@ ActionSteps withPrintedCheck(const ActionSteps& steps);
 PrinterCondition conditionFromStatusQuery(int status);
 // Whether a PrintCheck notice's text says the job printed.
 bool isPrintedText(const QString& text);
+// A printer keeps a job it cannot print (paper out, cover open, off line) and prints it once it
+// can: for a verdict that says why, what the status line says once the job printed after all
+// ("No paper: not printed": "printed after the paper came back"); empty for any other verdict.
+QString printedAfterAllText(const QString& verdict);
+// Whether nothing in the condition keeps the printer from printing a held job.
+bool canPrint(const PrinterCondition& condition);

@@ -34,6 +34,8 @@ Widget::Widget(QWidget* parent) : QWidget(parent), ui(new Ui::Widget) {
     // The status row takes its automatic status blocks from the trace's reader of answers.
     connect(tracePanel_.get(), &TracePanel::automaticStatusRead, &printerStatePanel_->watch(),
             &StatusWatch::onAutomaticStatusRead);
+    connect(&printerStatePanel_->followUp(), &PrintedFollowUp::heldJobPrinted,
+            printStatusPanel_.get(), &PrintStatusPanel::showHeldJobPrinted);
     portPanel_ = std::make_unique<PortPanel>(*ui, session_, this);
     applyTabConfiguration();
 }

@@ -91,6 +91,10 @@ void PrintStatusPanel::onActionEnded(const QString& name, const ActionNotices& n
     } else {
         ui_.labelPrintStatus->setText(endedText(name, notices));
     }
+    showsVerdict_ = end == ActionEnd::Finished &&
+                    std::any_of(notices.begin(), notices.end(), [](const ActionNotice& n) {
+                        return n.kind == ActionNotice::PrintCheck;
+                    });
     showProgress(false);  // the next action shows its own when it needs one
     for (const ActionNotice& notice : notices) {
         if (notice.kind == ActionNotice::Warning) {
@@ -106,7 +110,18 @@ void PrintStatusPanel::showNotSent(const QString& name, const QString& reason) {
 }
 
 void PrintStatusPanel::onPortClosed(const QString& reason) {
-    if (!reason.isEmpty()) ui_.labelPrintStatus->setText(reason);
+    // A verdict is about a job of this port's printer: it is no news about the next one.
+    if (!reason.isEmpty()) {
+        ui_.labelPrintStatus->setText(reason);
+    } else if (showsVerdict_) {
+        ui_.labelPrintStatus->clear();
+    }
+    showsVerdict_ = false;
+}
+
+void PrintStatusPanel::showHeldJobPrinted(const QString& text) {
+    ui_.labelPrintStatus->setText(text);
+    showsVerdict_ = true;
 }
 
 void PrintStatusPanel::showProgress(bool shown) {

@@ -18,6 +18,9 @@ class PrintStatusPanel : public QObject {
   public:
     PrintStatusPanel(Ui::Widget& ui, PrinterSession& session);
 
+    // A job the printer held printed after all: "PrintText: printed after the paper came back".
+    void showHeldJobPrinted(const QString& text);
+
     // The content check refused an action's data: "PrintBarcode not sent: why".
     void showNotSent(const QString& name, const QString& reason);
 
@@ -33,5 +36,7 @@ class PrintStatusPanel : public QObject {
 
     Ui::Widget& ui_;
     PrinterSession& session_;
+    // The line shows the printer's verdict on a job: the port's closing takes it away.
+    bool showsVerdict_ = false;
     SendProgress progress_;
 };

@@ -25,7 +25,7 @@ QString waitingText(StatusWatch::Mode mode) {
 }  // namespace
 
 PrinterStatePanel::PrinterStatePanel(Ui::Widget& ui, PrinterSession& session)
-    : ui_(ui), session_(session), watch_(session) {
+    : ui_(ui), session_(session), watch_(session), followUp_(session, watch_) {
     for (const auto& watch : kWatches) ui_.comboBoxStatusWatch->addItem(watch.name);
     loadSettings();
     ui_.widgetPrinterState->setVisible(false);

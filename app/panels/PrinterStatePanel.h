@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QTime>
 
+#include "PrintedFollowUp.h"
 #include "PrinterAnswers.h"
 #include "StatusWatch.h"
 
@@ -22,6 +23,8 @@ class PrinterStatePanel : public QObject {
     PrinterStatePanel(Ui::Widget& ui, PrinterSession& session);
 
     StatusWatch& watch() { return watch_; }
+    // Follows up the prints the check found held by the printer.
+    PrintedFollowUp& followUp() { return followUp_; }
 
   private:
     void loadSettings();
@@ -36,6 +39,7 @@ class PrinterStatePanel : public QObject {
     Ui::Widget& ui_;
     PrinterSession& session_;
     StatusWatch watch_;
+    PrintedFollowUp followUp_;
     // What the printer last reported (not `known` while nothing was), and when.
     PrinterCondition lastCondition_;
     QTime lastSeen_;

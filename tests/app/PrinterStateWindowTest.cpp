@@ -3,6 +3,7 @@
 // unasked.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -68,6 +69,20 @@ bool traceHasAnswer(Widget& w, const QString& mnemonic) {
     for (const TraceRow& row : w.tracePanel().model().rows()) {
         if (row.direction == TraceRow::Direction::Received && row.mnemonic == mnemonic) return true;
     }
+    return false;
+}
+
+// Runs out of paper, opens the window on the printer with Check printed on and prints a text;
+// whether the status line says it was not printed for want of paper.
+bool printWithoutPaper(Widget& w, ServedPrinter& printer) {
+    printer.conditions.paperOut = true;
+    Child<QCheckBox>(w, "checkBoxCheckPrinted")->setChecked(true);
+    if (!OpenTcpFromWindow(w, printer.server->Port())) return false;
+    Child<QTextEdit>(w, "textEdit")->setPlainText("Held for paper");
+    Click(w, "btnPrintText");
+    const QString status = Child<QLabel>(w, "labelPrintStatus")->text();
+    if (status == "PrintText: No paper: not printed") return true;
+    qWarning("%s", qPrintable(status));
     return false;
 }
 
@@ -283,6 +298,46 @@ class PrinterStateWindowTest : public WindowSuite {
         Click(w, "btnPrintText");
         QCOMPARE(Child<QLabel>(w, "labelPrintStatus")->text(), status);
         QCOMPARE(Messages(), QStringList());
+        Click(w, "btnClosePort");
+    }
+
+    // A job held for want of paper prints once the paper comes back, and the status line says
+    // so however the printer is watched (Off: the check itself follows the held job up).
+    void aHeldJobThatPrintsIsTold_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("off") << "Off";
+        QTest::newRow("polling") << "Polling";
+        QTest::newRow("automatic") << "Automatic";
+    }
+    void aHeldJobThatPrintsIsTold() {
+        QFETCH(QString, mode);
+        ServedPrinter printer(dir.path() + "/jobs");
+        QVERIFY(printer.started);
+        Widget w;
+        chooseWatch(w, mode);
+        QVERIFY(printWithoutPaper(w, printer));
+        auto* status = Child<QLabel>(w, "labelPrintStatus");
+        printer.conditions.paperOut = false;
+        QVERIFY2(WaitUntil([&] { return status->text() != "PrintText: No paper: not printed"; },
+                           kFewPollsMs),
+                 qPrintable(status->text()));
+        QCOMPARE(status->text(), QString("PrintText: printed after the paper came back"));
+        QVERIFY(QFile::exists(dir.path() + "/jobs/job-0001.png"));
+        Click(w, "btnClosePort");
+    }
+
+    // The verdict belongs to the port's job: closing the port takes it off the status line, and
+    // a new open does not bring it back.
+    void closingThePortClearsTheVerdict() {
+        ServedPrinter printer(dir.path() + "/jobs");
+        QVERIFY(printer.started);
+        Widget w;
+        QVERIFY(printWithoutPaper(w, printer));
+        auto* status = Child<QLabel>(w, "labelPrintStatus");
+        Click(w, "btnClosePort");
+        QCOMPARE(status->text(), QString());
+        QVERIFY(OpenTcpFromWindow(w, printer.server->Port()));
+        QCOMPARE(status->text(), QString());
         Click(w, "btnClosePort");
     }
 
