@@ -91,10 +91,8 @@ void PrintStatusPanel::onActionEnded(const QString& name, const ActionNotices& n
     } else {
         ui_.labelPrintStatus->setText(endedText(name, notices));
     }
-    showsVerdict_ = end == ActionEnd::Finished &&
-                    std::any_of(notices.begin(), notices.end(), [](const ActionNotice& n) {
-                        return n.kind == ActionNotice::PrintCheck;
-                    });
+    showsVerdict_ =
+        end == ActionEnd::Finished && noticeOf(notices, ActionNotice::PrintCheck) != notices.end();
     showProgress(false);  // the next action shows its own when it needs one
     for (const ActionNotice& notice : notices) {
         if (notice.kind == ActionNotice::Warning) {

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QtTest>
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -72,16 +73,30 @@ bool traceHasAnswer(Widget& w, const QString& mnemonic) {
     return false;
 }
 
-// Runs out of paper, opens the window on the printer with Check printed on and prints a text;
-// whether the status line says it was not printed for want of paper.
-bool printWithoutPaper(Widget& w, ServedPrinter& printer) {
-    printer.conditions.paperOut = true;
+// A condition that keeps the printer from printing: what the check says of a job printed while it
+// holds, and what the status line says once it cleared and the job printed.
+struct Stopper {
+    std::atomic<bool> PrinterConditions::*condition;
+    const char* verdict;
+    const char* printedAfter;
+};
+const Stopper kStoppers[] = {{&PrinterConditions::paperOut, "PrintText: No paper: not printed",
+                              "PrintText: printed after the paper came back"},
+                             {&PrinterConditions::coverOpen, "PrintText: Cover open: not printed",
+                              "PrintText: printed after the cover was closed"},
+                             {&PrinterConditions::offline, "PrintText: Printer off line",
+                              "PrintText: printed once the printer was back on line"}};
+
+// Stops the printer, opens the window on it with Check printed on and prints a text; whether the
+// status line says it was not printed, and why.
+bool printWhileStopped(Widget& w, ServedPrinter& printer, const Stopper& stopper) {
+    printer.conditions.*stopper.condition = true;
     Child<QCheckBox>(w, "checkBoxCheckPrinted")->setChecked(true);
     if (!OpenTcpFromWindow(w, printer.server->Port())) return false;
-    Child<QTextEdit>(w, "textEdit")->setPlainText("Held for paper");
+    Child<QTextEdit>(w, "textEdit")->setPlainText("Held by the printer");
     Click(w, "btnPrintText");
     const QString status = Child<QLabel>(w, "labelPrintStatus")->text();
-    if (status == "PrintText: No paper: not printed") return true;
+    if (status == stopper.verdict) return true;
     qWarning("%s", qPrintable(status));
     return false;
 }
@@ -301,27 +316,32 @@ class PrinterStateWindowTest : public WindowSuite {
         Click(w, "btnClosePort");
     }
 
-    // A job held for want of paper prints once the paper comes back, and the status line says
-    // so however the printer is watched (Off: the check itself follows the held job up).
+    // A job held for want of paper (the cover open, off line) prints once the printer can again,
+    // and the status line says so however the printer is watched (Off: the check itself follows
+    // the held job up).
     void aHeldJobThatPrintsIsTold_data() {
         QTest::addColumn<QString>("mode");
-        QTest::newRow("off") << "Off";
-        QTest::newRow("polling") << "Polling";
-        QTest::newRow("automatic") << "Automatic";
+        QTest::addColumn<int>("stopper");
+        QTest::newRow("paper out, off") << "Off" << 0;
+        QTest::newRow("paper out, polling") << "Polling" << 0;
+        QTest::newRow("paper out, automatic") << "Automatic" << 0;
+        QTest::newRow("cover open, automatic") << "Automatic" << 1;
+        QTest::newRow("off line, off") << "Off" << 2;
     }
     void aHeldJobThatPrintsIsTold() {
         QFETCH(QString, mode);
+        QFETCH(int, stopper);
         ServedPrinter printer(dir.path() + "/jobs");
         QVERIFY(printer.started);
         Widget w;
         chooseWatch(w, mode);
-        QVERIFY(printWithoutPaper(w, printer));
+        QVERIFY(printWhileStopped(w, printer, kStoppers[stopper]));
         auto* status = Child<QLabel>(w, "labelPrintStatus");
-        printer.conditions.paperOut = false;
-        QVERIFY2(WaitUntil([&] { return status->text() != "PrintText: No paper: not printed"; },
-                           kFewPollsMs),
-                 qPrintable(status->text()));
-        QCOMPARE(status->text(), QString("PrintText: printed after the paper came back"));
+        printer.conditions.*kStoppers[stopper].condition = false;
+        QVERIFY2(
+            WaitUntil([&] { return status->text() != kStoppers[stopper].verdict; }, kFewPollsMs),
+            qPrintable(status->text()));
+        QCOMPARE(status->text(), QString(kStoppers[stopper].printedAfter));
         QVERIFY(QFile::exists(dir.path() + "/jobs/job-0001.png"));
         Click(w, "btnClosePort");
     }
@@ -332,7 +352,7 @@ class PrinterStateWindowTest : public WindowSuite {
         ServedPrinter printer(dir.path() + "/jobs");
         QVERIFY(printer.started);
         Widget w;
-        QVERIFY(printWithoutPaper(w, printer));
+        QVERIFY(printWhileStopped(w, printer, kStoppers[0]));
         auto* status = Child<QLabel>(w, "labelPrintStatus");
         Click(w, "btnClosePort");
         QCOMPARE(status->text(), QString());
