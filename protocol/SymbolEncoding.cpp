@@ -25,9 +25,9 @@ int TypeIndex(int type) {
     return -1;
 }
 
-constexpr int kUpcE = 1, kCode128 = 8, kGs1128 = 9, kDataBarExpanded = 13;
-
-constexpr int kUpcA = 0, kEan13 = 2, kEan8 = 3, kCode39 = 4, kItf = 5, kCode128Automatic = 14;
+// Symbologies by their index among the printer's type codes.
+constexpr int kUpcA = 0, kUpcE = 1, kEan13 = 2, kEan8 = 3, kCode39 = 4, kItf = 5, kCode128 = 8,
+              kGs1128 = 9, kDataBarExpanded = 13, kCode128Automatic = 14;
 
 // The numbers of digits a UPC or EAN symbol takes, each with its check digit or without, as
 // printers take them; "" for the other symbologies.
@@ -74,7 +74,8 @@ bool Takes(int index, unsigned char byte) {
         case kItf:
             return digit;
         case kCode39:
-            return digit || (byte >= 'A' && byte <= 'Z') || std::strchr(" $%*+-./", byte);
+            return digit || (byte >= 'A' && byte <= 'Z') ||
+                   (byte != 0 && std::strchr(" $%*+-./", byte) != nullptr);
         case kCode128:
         case kCode128Automatic:
             return byte < 0x80;

@@ -48,6 +48,7 @@ TEST(SymbolEncoding, BarcodeDataIsJudgedByTheSymbologysDigitsLengthsAndCharacter
         {68, "123456789", "EAN8 takes 7 digits, or 8 with its check digit; this data has 9"},
         {69, "CODE39-123", ""},
         {69, "code39", "invalid character \"c\" in data: CODE39 takes digits, capital letters"},
+        {69, std::string("AB\0", 3), "invalid character \"\\x00\""},
         {70, "1234", ""},
         {70, "123", "ITF takes digits in pairs; this data has 3"},
         {70, "12A4", "invalid character \"A\" in data: ITF takes digits only"},
