@@ -8,8 +8,9 @@
 TraceDecoder::TraceDecoder(int maxRows, qint64 maxBytes)
     : maxRows_(maxRows),
       maxBytes_(maxBytes),
-      sentBytes_(maxBytes),
-      receivedBytes_(maxBytes),
+      // With the trace off no row takes bytes, so none are carried for one.
+      sentBytes_(maxRows > 0 ? maxBytes : 0),
+      receivedBytes_(maxRows > 0 ? maxBytes : 0),
       batchTimer_(this),
       receivedPauseTimer_(this) {
     qRegisterMetaType<TraceRows>("TraceRows");
