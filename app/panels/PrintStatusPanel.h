@@ -18,11 +18,11 @@ class PrintStatusPanel : public QObject {
   public:
     PrintStatusPanel(Ui::Widget& ui, PrinterSession& session);
 
-    // A job the printer held printed after all: "PrintText: printed after the paper came back".
-    void showHeldJobPrinted(const QString& text);
-
     // The content check refused an action's data: "PrintBarcode not sent: why".
     void showNotSent(const QString& name, const QString& reason);
+
+    // A job the printer held printed after all: "PrintText: printed after the paper came back".
+    void showHeldJobPrinted(const QString& text);
 
   private:
     void onQueueChanged();
