@@ -136,6 +136,29 @@ TEST(GlyphCoverage, ACharacterNoFontHasIsNotedWithItsCodePointOncePerCommand) {
     EXPECT_FALSE(clean.Logged("no glyph"));
 }
 
+// Label text in UTF-8 sets letters as text does: Latin, Greek and Cyrillic in half-width
+// cells, ideographs in full-width ones.
+TEST(GlyphCoverage, LabelTextGivesLettersBeyondAsciiHalfWidthCells) {
+    const auto inkWidth = [](const char16_t* text) {
+        MemoryPrinter printer;
+        const Box box = BlackBox(printer.Render(SdkBytes([text](KVPrinterHandle* handle) {
+            Pos_SetMultiByteMode(handle);
+            Pos_SetMultiByteEncoding(handle, 1);
+            Label_PageBegin(handle, 0, 0, 384, 100, 0);
+            Label_DrawTextInUTF8(handle, 0, 0, 24, 0, text);
+            Label_PageEnd(handle);
+            Label_PagePrint(handle, 1);
+        })));
+        return box.right - box.left + 1;
+    };
+    const int ascii = inkWidth(u"zazolc");
+    EXPECT_GT(ascii, 5 * 12);
+    for (const char16_t* text : {u"zażółć", u"ψυχοφθ", u"щдвжий"}) {
+        EXPECT_LE(inkWidth(text), 6 * 12);
+    }
+    EXPECT_GT(inkWidth(u"标签标签标签"), 5 * 24);
+}
+
 // ---- Read back by OCR ----------------------------------------------------------------------
 
 struct LanguageLine {

@@ -184,6 +184,10 @@ class VirtualPrinter {
     bool IsUserCharacter(const TextCharacter& character) const;
     // Notes, once per command, the characters that print as boxes since no font draws them.
     void NoteMissingGlyphs(const Command& command, const std::vector<TextCharacter>& characters);
+    // Draws text (barcode readable lines, label text) with its top-left corner at (x, y), each
+    // character in a cell as wide as its text mode gives it (double-byte ones twice as wide).
+    void DrawTextRun(MonoCanvas* target, int x, int y, const std::vector<TextCharacter>& characters,
+                     int cellHeight);
     void DrawTextRun(MonoCanvas* target, int x, int y, const std::string& utf8, int cellHeight);
 
     // Paper

@@ -108,7 +108,7 @@ void VirtualPrinter::OnLabelText(const Command& command) {
     for (const TextCharacter& character : characters) AppendUtf8(&utf8, character.code);
     LogWithData(command, "", utf8);
     NoteMissingGlyphs(command, characters);
-    DrawTextRun(label_.Drawing(), x, y, utf8,
+    DrawTextRun(label_.Drawing(), x, y, characters,
                 height >= 8 ? std::min(height, kMaxLabelTextHeight) : 24);
     paper_.AddTextLine(utf8);
 }

@@ -93,13 +93,20 @@ void VirtualPrinter::PrintCharacters(const std::vector<TextCharacter>& character
     }
 }
 
-// Draws UTF-8 text (barcode readable lines, label text) with its top-left corner at (x, y).
-void VirtualPrinter::DrawTextRun(MonoCanvas* target, int x, int y, const std::string& utf8,
-                                 int cellHeight) {
-    for (char32_t code : TextDecoder::Utf8CodePoints(utf8)) {
-        const bool wide = code >= 0x100;
-        const int cellWidth = wide ? cellHeight : cellHeight / 2;
-        target->Draw(font_->Glyph(code, cellWidth, cellHeight), x, y);
+void VirtualPrinter::DrawTextRun(MonoCanvas* target, int x, int y,
+                                 const std::vector<TextCharacter>& characters, int cellHeight) {
+    for (const TextCharacter& character : characters) {
+        const int cellWidth = character.wide ? cellHeight : cellHeight / 2;
+        target->Draw(font_->Glyph(character.code, cellWidth, cellHeight), x, y);
         x += cellWidth;
     }
+}
+
+void VirtualPrinter::DrawTextRun(MonoCanvas* target, int x, int y, const std::string& utf8,
+                                 int cellHeight) {
+    TextDecoder decoder;
+    decoder.SetMode(TextDecoder::Mode::Utf8);
+    std::vector<TextCharacter> characters;
+    decoder.Decode(reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size(), &characters);
+    DrawTextRun(target, x, y, characters, cellHeight);
 }
