@@ -160,8 +160,10 @@ void TracePanel::onCountsChanged() {
     } else if (model_.isPaused()) {
         text = QString("Paused: %1 rows not shown.").arg(model_.skippedRows());
     } else {
-        text =
-            QString("%1 rows (the newest %2 are kept").arg(model_.rowCount()).arg(model_.maxRows());
+        text = QString("%1 rows (the newest %2, at most %3 MiB, are kept")
+                   .arg(model_.rowCount())
+                   .arg(model_.maxRows())
+                   .arg(model_.maxBytes() >> 20);
         if (model_.droppedRows() > 0)
             text += QString(", %1 older dropped").arg(model_.droppedRows());
         text += ").";

@@ -32,6 +32,7 @@ class TraceModel : public QAbstractTableModel {
     // Rows dropped from the start to keep within the bound, since the last clear.
     qint64 droppedRows() const { return dropped_; }
     int maxRows() const { return maxRows_; }
+    qint64 maxBytes() const { return maxBytes_; }
     const std::deque<TraceRow>& rows() const { return rows_; }
 
   signals:

@@ -342,6 +342,10 @@ class TraceWindowTest : public WindowSuite {
         }
         QVERIFY(WaitUntil([&] { return w.tracePanel().model().droppedRows() > 0; }));
         QCOMPARE(TraceRowCount(w), 3);
+        const QString state = Child<QLabel>(w, "labelTraceState")->text();
+        QVERIFY2(state.startsWith("3 rows (the newest 3, at most 16 MiB, are kept, ") &&
+                     state.endsWith(" older dropped)."),
+                 qPrintable(state));
         // The newest rows stay: the last sent one ends where everything sent ends.
         QVERIFY(WaitUntil([&] {
             const auto& rows = w.tracePanel().model().rows();
