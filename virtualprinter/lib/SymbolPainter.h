@@ -4,9 +4,10 @@
 
 #include "MonoCanvas.h"
 
-// Draws the symbols a receipt printer makes itself, from their data: linear barcodes and PDF417
-// with zint, QR codes with libqrencode. Each returns the symbol alone (no quiet zone, no readable
-// text) with one module `unit` dots wide, or an empty canvas with the reason in `error`.
+// Draws the symbols a receipt printer makes itself, from their data, as SymbolEncoding encodes
+// them (so the tool judges the data alike). Each returns the symbol alone (no quiet zone, no
+// readable text) with one module `unit` dots wide, or an empty canvas with the printer's reason
+// for refusing the data in `error`.
 namespace SymbolPainter {
 
 // Linear barcode by the printer's type code with bars `height` dots tall: 65–73 (or 0–8) UPC-A,
