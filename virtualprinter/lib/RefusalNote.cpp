@@ -12,20 +12,29 @@ constexpr int kDash = 6;     // dots of a dash and of the gap after it
 constexpr int kPadding = 6;  // dots between the frame and the text
 constexpr int kLineGap = 4;  // dots between two lines of text
 
-std::string Utf8Of(const std::vector<char32_t>& codes, size_t begin, size_t end) {
+// The characters as the printer draws UTF-8 text, each knowing whether it is wide.
+std::vector<TextCharacter> Characters(const std::string& utf8) {
+    TextDecoder decoder;
+    decoder.SetMode(TextDecoder::Mode::Utf8);
+    std::vector<TextCharacter> characters;
+    decoder.Decode(reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size(), &characters);
+    return characters;
+}
+
+std::string Utf8Of(const std::vector<TextCharacter>& characters, size_t begin, size_t end) {
     std::string text;
-    for (size_t at = begin; at < end; ++at) CommandFields::AppendUtf8(&text, codes[at]);
+    for (size_t at = begin; at < end; ++at) CommandFields::AppendUtf8(&text, characters[at].code);
     return text;
 }
 
-// Text cells a character takes: wide ones (from U+0100 on) two, as the printer draws them.
-size_t Cells(char32_t code) {
-    return code >= 0x100 ? 2 : 1;
+// Text cells a character takes: a wide one two.
+size_t Cells(const TextCharacter& character) {
+    return character.wide ? 2 : 1;
 }
 
 size_t CellsOf(const std::string& utf8) {
     size_t cells = 0;
-    for (const char32_t code : TextDecoder::Utf8CodePoints(utf8)) cells += Cells(code);
+    for (const TextCharacter& character : Characters(utf8)) cells += Cells(character);
     return cells;
 }
 
@@ -60,7 +69,7 @@ RefusalNote::RefusalNote(const std::string& what, const std::string& data,
 // Greedy wrapping at spaces; a word longer than a line is cut. The last line kept ends with "…"
 // when text is left over.
 std::vector<std::string> RefusalNote::Lines(size_t columns) const {
-    const std::vector<char32_t> codes = TextDecoder::Utf8CodePoints(text_);
+    const std::vector<TextCharacter> codes = Characters(text_);
     std::vector<std::string> lines;
     size_t at = 0;
     while (at < codes.size() && lines.size() < kMaxLines) {
@@ -70,12 +79,12 @@ std::vector<std::string> RefusalNote::Lines(size_t columns) const {
         if (end == at) ++end;  // a character wider than the line still goes on it
         if (end < codes.size()) {
             size_t space = end;
-            while (space > at && codes[space] != U' ') --space;
+            while (space > at && codes[space].code != U' ') --space;
             if (space > at) end = space;
         }
         lines.push_back(Utf8Of(codes, at, end));
         at = end;
-        while (at < codes.size() && codes[at] == U' ') ++at;
+        while (at < codes.size() && codes[at].code == U' ') ++at;
     }
     if (at < codes.size() && !lines.empty()) lines.back() += "\xE2\x80\xA6";
     return lines;
