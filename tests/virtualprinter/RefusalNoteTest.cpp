@@ -108,3 +108,20 @@ TEST(RefusalNote, ALabelsRefusedBarcodeIsMarkedInItsPlace) {
     EXPECT_GE(box.top, 20);
     EXPECT_LT(box.top, 30);
 }
+
+// In a record of two QR codes side by side, a refused code's mark stays left of the other code.
+TEST(RefusalNote, ARefusedCodeOfTwoSideBySideStaysClearOfTheOther) {
+    MemoryPrinter printer;
+    const std::string tooLarge(1300, 'q');
+    const MonoCanvas page = printer.Render(SdkBytes([&](KVPrinterHandle* handle) {
+        Pos_PrintDoubleQRCode(handle, 1, 0, 0, 4, tooLarge.c_str(), 300, 0, 1, "1");
+    }));
+    ASSERT_EQ(printer.jobs.texts.size(), 1u);
+    EXPECT_EQ(printer.jobs.texts[0].rfind("REFUSED QR", 0), 0u) << printer.jobs.texts[0];
+    EXPECT_NE(printer.jobs.texts[0].find("[QR 1]"), std::string::npos);
+    // The second code is 21 modules of one dot at x = 300; nothing lies right of it.
+    for (int y = 0; y < page.Height(); ++y) {
+        for (int x = 330; x < page.Width(); ++x) ASSERT_FALSE(page.Dot(x, y)) << x << ", " << y;
+    }
+    EXPECT_TRUE(page.Dot(300, 0));
+}

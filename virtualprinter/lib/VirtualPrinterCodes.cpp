@@ -202,14 +202,16 @@ void VirtualPrinter::OnDoubleQr(const Command& command) {
         const int x = BigWord(b + at);
         const size_t length = size_t(BigWord(b + at + 2));
         const int level = b[at + 4] >= 0x30 ? b[at + 4] - 0x30 : std::max(0, b[at + 4] - 1);
+        const std::string data(reinterpret_cast<const char*>(b) + at + 6, length);
         std::string error;
         const MonoCanvas qr =
-            SymbolPainter::QrCode(std::string(reinterpret_cast<const char*>(b) + at + 6, length),
-                                  b[at + 5], std::min(level, 3), b[3], &error);
-        const std::string data(reinterpret_cast<const char*>(b) + at + 6, length);
+            SymbolPainter::QrCode(data, b[at + 5], std::min(level, 3), b[3], &error);
         if (qr.Empty()) Note(command, "code " + std::to_string(code + 1) + ": " + error);
         if (!qr.Empty()) NoteSymbolText("QR " + data);
-        const MonoCanvas drawn = qr.Empty() ? RefusalMark("QR", data, error, paperWidth_ - x) : qr;
+        // A refused code's mark stays clear of the code to its right.
+        const int nextX = code + 1 < b[2] ? BigWord(b + at + 6 + length) : 0;
+        const int right = nextX > x ? nextX : paperWidth_;
+        const MonoCanvas drawn = qr.Empty() ? RefusalMark("QR", data, error, right - x) : qr;
         row.GrowTo(drawn.Height());
         row.Draw(drawn, x, 0);
         at += 6 + length;
