@@ -9,8 +9,9 @@ namespace {
 constexpr qint64 kRateSpanMs = 3000;
 constexpr qint64 kShortestSpanMs = 1000;
 
+// kB and MB as they are written, in thousands: the traditional format writes kB for 1024 bytes.
 QString dataSize(qint64 bytes) {
-    return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+    return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
 }
 
 // "25 s", "3 min 20 s", "1 h 5 min".
