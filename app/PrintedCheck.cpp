@@ -1,10 +1,17 @@
 #include "PrintedCheck.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "ActionContext.h"
 
 namespace {
+
+bool warned(const ActionNotices& notices) {
+    return std::any_of(notices.begin(), notices.end(), [](const ActionNotice& notice) {
+        return notice.kind == ActionNotice::Warning;
+    });
+}
 
 // Both queries wait this long: a printer finishing a long job answers the print result late.
 constexpr unsigned int kCheckTimeoutMs = 3000;
@@ -59,10 +66,12 @@ PrintedVerdict checkPrinted(KVPrinterHandle* handle) {
     return printedVerdict(printResult, Pos_QueryPrinterStatus(handle, kCheckTimeoutMs));
 }
 
+// An action that failed has said why; a verdict after it would be about bytes that may never
+// have gone (a file that could not be read sends nothing, and the printer would say "printed").
 ActionSteps withPrintedCheck(const ActionSteps& steps) {
     return [steps](ActionContext& context) {
         steps(context);
-        if (context.cancelled()) return;
+        if (context.cancelled() || warned(context.notices())) return;
         context.tell(
             {ActionNotice::PrintCheck, "Check printed", checkPrinted(context.handle()).text});
     };

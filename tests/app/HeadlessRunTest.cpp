@@ -516,6 +516,11 @@ class HeadlessRunTest : public QObject {
         READ_BY_READERS(cases, report);
         QCOMPARE(cases.size(), 1);
         QVERIFY2(cases[0].startsWith("error file/" + fifo + ": " + reason), qPrintable(cases[0]));
+        // Nothing went to the printer, so --check-printed adds no verdict about it.
+        const ToolRun checked =
+            runTool({"--port", "file:/dev/null", "--run", "file:" + fifo, "--check-printed"});
+        QCOMPARE(checked.exitCode, 1);
+        QCOMPARE(checked.lines, run.lines);
     }
 
     // A report that cannot be written ends with status 2 and the reason, not with a quiet
