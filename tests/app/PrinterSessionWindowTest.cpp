@@ -156,7 +156,7 @@ class PrinterSessionWindowTest : public WindowSuite {
         auto* bar = Child<QProgressBar>(w, "progressBarPrint");
         const QRegularExpression progress(
             "^Printing " + QRegularExpression::escape(shown) +
-            ": (\\d+)%, [0-9.]+ (bytes|kB|MB) of 2\\.0 MB, [0-9.]+ (bytes|kB|MB)/s, "
+            ": (\\d+)%, [0-9.]+ (bytes|kB|MB) of 2\\.1 MB, [0-9.]+ (bytes|kB|MB)/s, "
             "(\\d+ h \\d+ min|\\d+ min \\d+ s|\\d+ s) left$");
         QRegularExpressionMatch match;
         QVERIFY2(WaitUntil(
