@@ -142,9 +142,14 @@ void reportJobPorts(const TcpTarget& target, DoctorReport& report) {
     }
 }
 
+// The SDK is handed the time left in whole milliseconds and counts them again in whole
+// milliseconds after its own start, so a connection that waited out its time gives up a
+// millisecond or two before the deadline; a refusal comes at once, long before it.
+constexpr int kConnectSpentMarginMs = 50;
+
 void explainNotConnected(const TcpTarget& target, const std::string& reason, DoctorReport& report) {
     std::string text = "The port does not connect: " + reason;
-    if (millisecondsLeft(target.deadline) == 0)
+    if (millisecondsLeft(target.deadline) < kConnectSpentMarginMs)
         text += " (nothing accepted the connection within the time-out of " + target.timeout +
                 ": no device has this address, it is switched off, or a firewall drops the "
                 "connection)";
