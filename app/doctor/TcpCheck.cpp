@@ -1,5 +1,6 @@
 #include "TcpCheck.h"
 
+#include <arpa/inet.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -189,6 +190,11 @@ void queryStatus(const TcpTarget& target, KVPrinterHandle* printer, DoctorReport
     }
 }
 
+bool isIpv4Address(const std::string& host) {
+    in_addr address{};
+    return ::inet_pton(AF_INET, host.c_str(), &address) == 1;
+}
+
 // The IPv4 address of the host, looked up within the check's time; empty, with the reason
 // reported, when there is none.
 std::string lookUp(const std::string& host, DoctorReport& report) {
@@ -196,7 +202,7 @@ std::string lookUp(const std::string& host, DoctorReport& report) {
     std::string reason;
     const std::string address = HostNameLookup::Resolve(host, deadline, &reason);
     if (!address.empty()) {
-        report.passed(kSection, "The name " + host + " resolves.");
+        if (!isIpv4Address(host)) report.passed(kSection, "The name " + host + " resolves.");
     } else if (HostNameLookup::Clock::now() >= deadline) {
         report.problem(kSection,
                        "The name " + host + " did not resolve in time: no answer within " +
@@ -207,7 +213,13 @@ std::string lookUp(const std::string& host, DoctorReport& report) {
                            .own("  # asks the same way; /etc/resolv.conf names the name servers")
                            .text());
     } else {
-        report.problem(kSection, "The name " + host + " does not resolve to an IPv4 address.");
+        report.problem(kSection, "The name " + host + " does not resolve to an IPv4 address.",
+                       ShellCommand("getent hosts ")
+                           .word(host)
+                           .own("  # asks the same way; a typing error or a name only the "
+                                "printer's network knows")
+                           .text());
+        adviseOnTheAddress(report);
     }
     return address;
 }

@@ -417,6 +417,21 @@ TEST_F(DoctorTree, ARefusedPortGetsFixesAndItsTimeOut) {
     };
     for (const std::string& text : expected)
         EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+    // An address is not a name: nothing was looked up, so nothing is said to resolve.
+    EXPECT_EQ(run.output.find("resolves"), std::string::npos) << run.output;
+}
+
+// A name no one knows gets what to try: the same lookup by hand, and where the address is found.
+TEST_F(DoctorTree, ANameThatDoesNotResolveGetsFixes) {
+    const CorvantaRun run = RunDoctor({"--port", "tcp:no-such-printer.invalid:9100"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    const std::vector<std::string> expected = {
+        "[problem] The name no-such-printer.invalid does not resolve to an IPv4 address.",
+        "fix: getent hosts no-such-printer.invalid",
+        "its self-test page",
+    };
+    for (const std::string& text : expected)
+        EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
 }
 
 struct SilentCase {
