@@ -149,8 +149,11 @@ void ContentTabsPanel::onPrintQRCodeClicked() {
 
 void ContentTabsPanel::submitChecked(PrintAction action, const QString& refusal) {
     if (!refusal.isEmpty()) {
-        emit contentRefused(action.name, refusal);
-        if (!askSendAnyway(refusal)) return;
+        // The line says "not sent" once that is so, not while the operator still decides.
+        if (!askSendAnyway(refusal)) {
+            emit contentRefused(action.name, refusal);
+            return;
+        }
         const ActionSteps steps = action.steps;
         action.steps = [steps, refusal](ActionContext& context) {
             context.tell({ActionNotice::SentAnyway, "Send anyway", refusal});
