@@ -464,6 +464,58 @@ TEST_F(ServedPrinter, JobsWaitWhileThePrinterCannotPrintAndPrintWhenItCan) {
     EXPECT_EQ(::access(JobPng(1).c_str(), F_OK), 0);
 }
 
+// ---- Queries in the job logs ---------------------------------------------------------------
+
+// The job files in the printer's folder that end in `extension`.
+int FilesEndingIn(const std::string& folder, const std::string& extension) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > extension.size() &&
+            name.compare(name.size() - extension.size(), extension.size(), extension) == 0) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// A query sent after a job ended asks about that job: it is logged with it, after the note that
+// the job ended, and not at the top of the next job's log. Status polls alone make no job.
+TEST_F(ServedPrinter, AQueryAfterAJobIsLoggedWithThatJob) {
+    const auto poll = [](KVPrinterHandle* handle) {
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(Pos_QueryPrinterStatus(handle, 3000), 0x12121216);
+    };
+    // Before any job a connection of status queries alone leaves no files at all.
+    PrintOverTcp(poll);
+    EXPECT_EQ(FilesEndingIn(folder_.Path(), ""), 0);
+
+    PrintOverTcp([](KVPrinterHandle* handle) {
+        for (const char* text : {"first\n", "second\n"}) {
+            Pos_PrintText(handle, text);
+            Pos_FullCutPaper(handle);
+            EXPECT_EQ(Pos_QueryPrintResult(handle, 3000), 0);
+        }
+    });
+    PrintOverTcp(poll);
+    EXPECT_EQ(FilesEndingIn(folder_.Path(), ".png"), 2);
+
+    const std::string first = FileText(folder_.Path() + "/job-0001.log");
+    const std::string second = FileText(folder_.Path() + "/job-0002.log");
+    const std::string answered = "print-result request: ";
+    for (const std::string* log : {&first, &second}) {
+        const size_t ended = log->find("-> job ends: cut");
+        ASSERT_NE(ended, std::string::npos) << *log;
+        const size_t query = log->find(answered, ended);
+        EXPECT_NE(query, std::string::npos) << *log;
+        EXPECT_NE(log->find("answered printed", query), std::string::npos) << *log;
+    }
+    // The second job's log begins with its own commands, and only it holds the later polls.
+    EXPECT_EQ(second.substr(0, second.find('\n')).find(answered), std::string::npos) << second;
+    EXPECT_EQ(first.find("real-time status request"), std::string::npos) << first;
+    EXPECT_NE(second.find("real-time status request", second.find(answered)), std::string::npos)
+        << second;
+}
+
 // ---- Automatic status ----------------------------------------------------------------------
 
 // One step of a connection with automatic status: a condition switched, bytes sent after it,

@@ -1,5 +1,6 @@
 #include "JobFiles.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,27 +142,51 @@ void JobFiles::Wait(const LogEntry& entry) {
     waiting_.push_back({entry, std::move(text), 0, entry.offset});
 }
 
+LogEntry JobFiles::NotKeptNote(const std::string& when) const {
+    LogEntry note;
+    note.offset = waiting_.front().entry.offset;
+    note.note = true;
+    note.detail = std::to_string(waitingDropped_) + " earlier commands " + when + " not kept";
+    return note;
+}
+
+void JobFiles::LogQueriesWithLastJob() {
+    if (lastWholeLog_ == 0 || budgetUsedUp_) return;
+    size_t asked = waiting_.size();
+    while (asked > 0 && !waiting_[asked - 1].entry.query) --asked;
+    if (asked == 0) return;
+    std::string lines = waitingDropped_ == 0 ? "" : LineOf(NotKeptNote("after the job"));
+    for (size_t at = 0; at < asked; ++at) {
+        const WaitingLine& line = waiting_[at];
+        lines += LineOf(line.entry);
+        if (line.repeats != 0) {
+            lines += LineOf(RepeatCount(line.repeats, line.lastOffset, format_ == LogFormat::Text));
+        }
+    }
+    AppendToLog(lastWholeLog_, lines);
+    waiting_.erase(waiting_.begin(), waiting_.begin() + long(asked));
+    waitingDropped_ = 0;
+}
+
 void JobFiles::JobStarted() {
     if (logOpened_) return;
+    LogQueriesWithLastJob();
     OpenLog();
-    if (waitingDropped_ != 0) {
-        LogEntry note;
-        note.offset = waiting_.front().entry.offset;
-        note.note = true;
-        note.detail = std::to_string(waitingDropped_) +
-                      " earlier commands before the first ink "
-                      "not kept";
-        Log(note);
-    }
+    if (waitingDropped_ != 0) Log(NotKeptNote("before the first ink"));
     for (const WaitingLine& line : waiting_) {
         Log(line.entry);
         repeats_ += line.repeats;
         if (line.repeats != 0) lastOffset_ = line.lastOffset;
     }
-    NothingPrinted();
+    ForgetWaiting();
 }
 
 void JobFiles::NothingPrinted() {
+    LogQueriesWithLastJob();
+    ForgetWaiting();
+}
+
+void JobFiles::ForgetWaiting() {
     waiting_.clear();
     waitingDropped_ = 0;
 }
@@ -184,34 +209,37 @@ void JobFiles::Log(const LogEntry& entry) {
     lastLine_ = std::move(text);
 }
 
-void JobFiles::EndRepeats() {
-    if (repeats_ == 0 || log_ == nullptr) return;
+LogEntry JobFiles::RepeatCount(uint64_t repeats, uint64_t lastOffset, bool text) {
     // In the base the offsets of the log's lines are given in: hexadecimal in the text log.
     char last[32];
-    std::snprintf(last, sizeof last, format_ == LogFormat::Text ? "%08" PRIX64 : "%" PRIu64,
-                  lastOffset_);
+    std::snprintf(last, sizeof last, text ? "%08" PRIX64 : "%" PRIu64, lastOffset);
     LogEntry count;
-    count.offset = lastOffset_;
+    count.offset = lastOffset;
     count.note = true;
-    count.detail = "the line above " + std::to_string(repeats_) + " more time" +
-                   (repeats_ == 1 ? "" : "s") + ", the last at offset " + last;
-    count.repeats = repeats_;
-    count.lastOffset = lastOffset_;
+    count.detail = "the line above " + std::to_string(repeats) + " more time" +
+                   (repeats == 1 ? "" : "s") + ", the last at offset " + last;
+    count.repeats = repeats;
+    count.lastOffset = lastOffset;
+    return count;
+}
+
+void JobFiles::EndRepeats() {
+    if (repeats_ == 0 || log_ == nullptr) return;
+    const LogEntry count = RepeatCount(repeats_, lastOffset_, format_ == LogFormat::Text);
     repeats_ = 0;
     lastLine_.clear();
     WriteLogLine(count);
 }
 
+std::string JobFiles::LineOf(const LogEntry& entry) const {
+    if (format_ == LogFormat::JsonLines) return LogEntryJson(entry) + '\n';
+    char offset[24];
+    std::snprintf(offset, sizeof offset, "%08" PRIX64 "  ", entry.offset);
+    return offset + LogEntryText(entry) + '\n';
+}
+
 void JobFiles::WriteLogLine(const LogEntry& entry) {
-    std::string line;
-    if (format_ == LogFormat::JsonLines) {
-        line = LogEntryJson(entry);
-    } else {
-        char offset[24];
-        std::snprintf(offset, sizeof offset, "%08" PRIX64 "  ", entry.offset);
-        line = offset + LogEntryText(entry);
-    }
-    line += '\n';
+    const std::string line = LineOf(entry);
     const std::string part = PartOf(PathOf(number_, LogExtension()));
     logBytes_ += line.size();
     if (std::fwrite(line.data(), 1, line.size(), log_) != line.size()) {
@@ -229,6 +257,7 @@ void JobFiles::WriteLogLine(const LogEntry& entry) {
 void JobFiles::CloseLog() {
     if (!logOpened_) JobStarted();
     EndRepeats();  // drops the log when even the count cannot be written
+    lastWholeLog_ = 0;
     if (log_ != nullptr) {
         const std::string path = PathOf(number_, LogExtension());
         const std::string part = PartOf(path);
@@ -239,6 +268,8 @@ void JobFiles::CloseLog() {
         } else if (std::rename(part.c_str(), path.c_str()) != 0) {
             Fail(SystemReason("Cannot name the job log", path));
             unlink(part.c_str());
+        } else {
+            lastWholeLog_ = number_;
         }
     }
     log_ = nullptr;
@@ -273,15 +304,23 @@ void JobFiles::HeldJobDropped(int job, const std::string& reason) {
 
 void JobFiles::AddNoteToLog(int job, const std::string& text) {
     const bool json = format_ == LogFormat::JsonLines;
-    FILE* log = std::fopen(PathOf(job, json ? "jsonl" : "log").c_str(), "a");
-    if (log == nullptr) return;
     LogEntry note;
     note.detail = text;
     note.note = true;
-    const std::string line = json ? LogEntryJson(note) : std::string(10, ' ') + LogEntryText(note);
-    std::fprintf(log, "%s\n", line.c_str());
-    std::fclose(log);
-    Spend(line.size() + 1);  // at most one block more
+    AppendToLog(job,
+                (json ? LogEntryJson(note) : std::string(10, ' ') + LogEntryText(note)) + '\n');
+}
+
+void JobFiles::AppendToLog(int job, const std::string& lines) {
+    // Never made here: a job whose log could not be written gets none of these lines alone.
+    const int log =
+        open(PathOf(job, LogExtension()).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+    if (log < 0) return;
+    struct stat info {};
+    const uint64_t before = fstat(log, &info) == 0 ? uint64_t(info.st_size) : 0;
+    const ssize_t written = write(log, lines.data(), lines.size());
+    close(log);
+    if (written > 0) Spend(OnDisk(before + uint64_t(written)) - OnDisk(before));
 }
 
 bool JobFiles::WriteJob(int number, const MonoCanvas& paper, const std::string& text) {

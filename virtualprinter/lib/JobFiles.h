@@ -18,9 +18,12 @@
 // complete, so a file with a job's name is always whole. A job whose files cannot be written is
 // not saved, and says why (SaveProblem(), and the trouble handler). Disk use is bounded: what is
 // logged before a job's first ink waits in memory (its newest kMaxWaitingLines lines) and is
-// written only when ink comes, so queries and settings alone make no files; a run of identical
-// log lines is written once with its count, and once the files written reach the output budget
-// (counted in the disk blocks they take) no more jobs are saved.
+// written only when ink comes, so queries and settings alone make no files. Queries that come
+// after a job ended ask about that job: they, and what was logged before them, are added to the
+// end of its log (the last one whole on disk) when the next ink comes or the stream ends; only
+// when no job was written yet do they go to the next job's log. A run of identical log lines is
+// written once with its count, and once the files written reach the output budget (counted in
+// the disk blocks they take) no more jobs are saved.
 class JobFiles : public JobSink {
   public:
     static constexpr int kPaperBorder = 16;
@@ -69,8 +72,18 @@ class JobFiles : public JobSink {
     void OpenLog();
     // Adds a note at the end of a finished job's log.
     void AddNoteToLog(int job, const std::string& text);
+    // Adds whole lines at the end of a finished job's log, when it is there.
+    void AppendToLog(int job, const std::string& lines);
     // Keeps an entry logged before the job's first ink.
     void Wait(const LogEntry& entry);
+    // The waiting lines up to the last query, added to the log of the job that ended before them.
+    void LogQueriesWithLastJob();
+    void ForgetWaiting();
+    // Says how many of the oldest waiting lines were let go.
+    LogEntry NotKeptNote(const std::string& when) const;
+    // The entry as a line of the log, with its offset and its end.
+    std::string LineOf(const LogEntry& entry) const;
+    static LogEntry RepeatCount(uint64_t repeats, uint64_t lastOffset, bool text);
     void WriteLogLine(const LogEntry& entry);
     // Writes the count of a run of identical lines, when there is one.
     void EndRepeats();
@@ -96,6 +109,7 @@ class JobFiles : public JobSink {
     int jobsWritten_ = 0;
     FILE* log_ = nullptr;
     bool logOpened_ = false;  // for the current job: opened, or tried and failed
+    int lastWholeLog_ = 0;    // the last job ended, when its log is whole on disk; else 0
     LogFormat format_ = LogFormat::Text;
 
     // Lines logged before the job's first ink, each with the count of its repeats and the

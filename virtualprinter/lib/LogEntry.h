@@ -11,6 +11,9 @@ struct LogEntry {
     std::string name;     // "ESC a alignment"; empty for a note
     std::string detail;   // the parameters as the printer read them, or the note's text
     bool note = false;
+    // A question to the printer (status, print-result, identity): after a job has ended it asks
+    // about that job, so it is logged with it rather than with the next.
+    bool query = false;
     // What the command printed as text, or the data of its code, as it came.
     bool hasData = false;
     std::string data;
