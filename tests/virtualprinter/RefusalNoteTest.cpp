@@ -1,6 +1,7 @@
 // A command the printer refuses shows at once: a marked note on the paper where its print would
 // have gone, and the reason in the log of that job, even when the job holds nothing else.
 #include "JobFiles.h"
+#include "RefusalNote.h"
 #include "VirtualPrinterSupport.h"
 
 namespace {
@@ -124,4 +125,99 @@ TEST(RefusalNote, ARefusedCodeOfTwoSideBySideStaysClearOfTheOther) {
         for (int x = 330; x < page.Width(); ++x) ASSERT_FALSE(page.Dot(x, y)) << x << ", " << y;
     }
     EXPECT_TRUE(page.Dot(300, 0));
+}
+
+namespace {
+
+std::string LeftMargin(int dots) {
+    return std::string("\x1DL") + char(dots & 0xFF) + char(dots >> 8);
+}
+
+// QR codes with modules of `dots` dots at level L.
+std::string QrModules(int dots) {
+    return std::string(
+               "\x1D(k\x03\x00"
+               "1C",
+               7) +
+           char(dots) +
+           std::string(
+               "\x1D(k\x03\x00"
+               "1E0",
+               8);
+}
+
+// Page mode with an area `width` dots wide, the position `x` dots along it.
+std::string PageAt(int width, int x) {
+    const std::string area = std::string("\x1BW\0\0\0\0", 6) + char(width & 0xFF) +
+                             char(width >> 8) + std::string("\x2C\x01", 2);
+    return "\x1BL" + area + "\x1B$" + char(x & 0xFF) + char(x >> 8);
+}
+
+// 255 modules of Code 128: start, 20 characters, check character, stop.
+const std::string kCode128 = Barcode('I', "{B" + std::string(20, 'W'));
+
+}  // namespace
+
+// A printer leaves out a symbol wider than the print area left where it would go instead of
+// cutting it off: the note takes its place, its log says why. One that fits to the last dot
+// prints whole.
+TEST(RefusalNote, ASymbolWiderThanThePrintAreaIsRefusedAndOneThatFitsExactlyPrints) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* refused;  // what the note names, nullptr when the symbol prints
+        std::string data;     // the data the note quotes
+        const char* reason;   // why it is refused, or the symbol's text in the job's text
+        int room;             // dots left for it: the symbol's width when it fits, the note's most
+        int left;             // where the symbol or its note begins
+    } cases[] = {
+        {"600 letters at modules of 8 dots",
+         QrModules(8) + StoredSymbol('1', std::string(600, 'a')), "QR", std::string(600, 'a'),
+         "wider than the paper: 680 dots of 576", 576, 0},
+        {"a QR code reaching the paper's edge",
+         LeftMargin(408) + QrModules(8) + StoredSymbol('1', "1"), nullptr, "", "[QR 1]", 168, 408},
+        {"a QR code a dot past the paper's edge",
+         LeftMargin(409) + QrModules(8) + StoredSymbol('1', "1"), "QR", "1",
+         "wider than the paper: 168 dots of 167 right of the left margin", 167, 409},
+        {"a barcode reaching the paper's edge", LeftMargin(66) + "\x1Dw\x02" + kCode128, nullptr,
+         "", "[CODE128 WWWWWWWWWWWWWWWWWWWW]", 510, 66},
+        {"a barcode wider than the paper", "\x1Dw\x06" + kCode128, "CODE128",
+         "{B" + std::string(20, 'W'), "wider than the paper: 1 530 dots of 576", 576, 0},
+        {"a PDF417 wider than the paper",
+         std::string("\x1D(k\x03\x00"
+                     "0C\x05\x1D(k\x03\x00"
+                     "0A\x03",
+                     16) +
+             StoredSymbol('0', "PDF"),
+         "PDF417", "PDF", "wider than the paper: 600 dots of 576", 576, 0},
+        {"a QR code reaching the page area's end",
+         PageAt(200, 32) + QrModules(8) + StoredSymbol('1', "1") + "\x0C", nullptr, "", "[QR 1]",
+         168, 32},
+        {"a QR code a dot past the page area's end",
+         PageAt(200, 33) + QrModules(8) + StoredSymbol('1', "1") + "\x0C", "QR", "1",
+         "wider than the page area: 168 dots of 167 right of the position", 167, 33},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryPrinter printer;
+        const MonoCanvas page = printer.Render(c.bytes + "\n");
+        ASSERT_EQ(printer.jobs.texts.size(), 1u);
+        const std::string& text = printer.jobs.texts[0];
+        const Box box = BlackBox(page);
+        EXPECT_EQ(box.left, c.left);
+        if (c.refused == nullptr) {
+            EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+            EXPECT_EQ(box.right, c.left + c.room - 1);
+            EXPECT_FALSE(printer.Logged("not printed"));
+            continue;
+        }
+        const RefusalNote note(c.refused, c.data, c.reason);
+        EXPECT_EQ(text.rfind(note.Text(), 0), 0u) << text;
+        EXPECT_TRUE(printer.Logged("-> not printed: " + std::string(c.reason)));
+        // Nothing of the symbol is drawn: the black dots are the note's, no more.
+        const MonoCanvas drawn =
+            note.Drawn(c.room, [](MonoCanvas*, int, int, const std::string&) {});
+        EXPECT_EQ(box.right - box.left + 1, drawn.Width());
+        EXPECT_EQ(box.bottom - box.top + 1, drawn.Height());
+    }
 }

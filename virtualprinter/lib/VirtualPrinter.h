@@ -207,11 +207,19 @@ class VirtualPrinter {
     // Objects that go either on the paper or on the page
     // On the paper (aligned), or on the page with its row `rowAtY` at the page position.
     void PlaceObject(const MonoCanvas& object, int rowAtY);
+    // Dots across left for an object where PlaceObject puts it: in page mode from the position
+    // to the area's end, otherwise from the left margin to the paper's edge.
+    int RoomAcross();
     // A refused command's mark (see RefusalNote) at most `maxWidth` dots wide, its text line
     // added to the job's text; and the mark put where the command's print would have gone.
     MonoCanvas RefusalMark(const std::string& what, const std::string& data,
                            const std::string& reason, int maxWidth);
     void MarkRefusal(const std::string& what, const std::string& data, const std::string& reason);
+    // Whether a painted symbol prints. One refused, for its data (`error`, `symbol` empty) or
+    // for being wider than the room where it would go, is noted in the log and marked instead.
+    bool SymbolPrints(const MonoCanvas& symbol, const std::string& what, const std::string& data,
+                      std::string error, const Command& command);
+    std::string TooWideReason(int width);
     void PrintBarcode(int type, const std::string& data, const Command& command);
     void PrintQr(const std::string& data, int version, int level, int moduleSize,
                  const Command& command);

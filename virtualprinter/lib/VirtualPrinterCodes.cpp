@@ -11,16 +11,46 @@ using namespace CommandFields;
 
 // ---- Barcodes and 2D codes -----------------------------------------------------------------
 
+namespace {
+
+// A number of dots as it is written, thousands apart: "1 064".
+std::string Dots(int dots) {
+    std::string digits = std::to_string(dots);
+    for (int at = int(digits.size()) - 3; at > 0; at -= 3) digits.insert(size_t(at), " ");
+    return digits;
+}
+
+}  // namespace
+
+// A printer leaves out a symbol it cannot print whole rather than print it cut off at the edge,
+// where no scanner could read it.
+bool VirtualPrinter::SymbolPrints(const MonoCanvas& symbol, const std::string& what,
+                                  const std::string& data, std::string error,
+                                  const Command& command) {
+    if (!symbol.Empty()) error = TooWideReason(symbol.Width());
+    if (error.empty()) return true;
+    Note(command, "not printed: " + error);
+    MarkRefusal(what, data, error);
+    return false;
+}
+
+// Why a symbol `width` dots wide does not fit where it would go, "" when it fits.
+std::string VirtualPrinter::TooWideReason(int width) {
+    const int room = RoomAcross();
+    if (width <= room) return "";
+    const std::string wider = page_.On() ? "wider than the page area: " : "wider than the paper: ";
+    std::string from;
+    if (page_.On() && page_.X() > 0) from = " right of the position";
+    if (!page_.On() && text_.leftMargin > 0) from = " right of the left margin";
+    return wider + Dots(width) + " dots of " + Dots(room) + from;
+}
+
 void VirtualPrinter::PrintBarcode(int type, const std::string& data, const Command& command) {
     std::string readable, error;
     const MonoCanvas bars = SymbolPainter::Barcode(type, data, codes_.barcode.unit,
                                                    codes_.barcode.height, &readable, &error);
     LogWithData(command, "", data);
-    if (bars.Empty()) {
-        Note(command, "not printed: " + error);
-        MarkRefusal(SymbolPainter::BarcodeName(type), data, error);
-        return;
-    }
+    if (!SymbolPrints(bars, SymbolPainter::BarcodeName(type), data, error, command)) return;
     NoteSymbolText(std::string(SymbolPainter::BarcodeName(type)) + " " +
                    (readable.empty() ? data : readable));
     const int textHeight = codes_.barcode.textFont == 0 ? 24 : 18;
@@ -42,11 +72,7 @@ void VirtualPrinter::PrintQr(const std::string& data, int version, int level, in
     std::string error;
     const MonoCanvas code = SymbolPainter::QrCode(data, version, level, moduleSize, &error);
     LogWithData(command, "", data);
-    if (code.Empty()) {
-        Note(command, "not printed: " + error);
-        MarkRefusal("QR", data, error);
-        return;
-    }
+    if (!SymbolPrints(code, "QR", data, error, command)) return;
     NoteSymbolText("QR " + data);
     PlaceObject(code, 0);
 }
@@ -58,11 +84,7 @@ void VirtualPrinter::PrintPdf417(const std::string& data, int columns, int level
         SymbolPainter::Pdf417(data, columns, codes_.symbols.pdfRows, level, moduleWidth, rowHeight,
                               codes_.symbols.pdfTruncated, &error);
     LogWithData(command, "", data);
-    if (code.Empty()) {
-        Note(command, "not printed: " + error);
-        MarkRefusal("PDF417", data, error);
-        return;
-    }
+    if (!SymbolPrints(code, "PDF417", data, error, command)) return;
     NoteSymbolText("PDF417 " + data);
     PlaceObject(code, 0);
 }

@@ -154,3 +154,8 @@ void VirtualPrinter::PlaceObject(const MonoCanvas& object, int rowAtY) {
     }
     page_.Draw(object, 0, -rowAtY);
 }
+
+int VirtualPrinter::RoomAcross() {
+    if (page_.On()) return std::max(0, page_.Surface().Drawing().Width() - page_.X());
+    return paperWidth_ - text_.leftMargin;
+}

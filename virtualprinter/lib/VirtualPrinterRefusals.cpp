@@ -17,5 +17,5 @@ MonoCanvas VirtualPrinter::RefusalMark(const std::string& what, const std::strin
 
 void VirtualPrinter::MarkRefusal(const std::string& what, const std::string& data,
                                  const std::string& reason) {
-    PlaceObject(RefusalMark(what, data, reason, paperWidth_), 0);
+    PlaceObject(RefusalMark(what, data, reason, RoomAcross()), 0);
 }
