@@ -11,8 +11,8 @@ uint16_t ParseId(const std::string& text) {
     return static_cast<uint16_t>(std::strtoul(text.c_str(), nullptr, 16) & 0xFFFF);
 }
 
-// The USB device directory of a printer: the first directory above its interface that holds
-// the ids.
+}  // namespace
+
 std::string UsbDeviceDirectory(const std::string& classEntry) {
     char resolved[PATH_MAX];
     if (::realpath((classEntry + "/device").c_str(), resolved) == nullptr) return std::string();
@@ -23,8 +23,6 @@ std::string UsbDeviceDirectory(const std::string& classEntry) {
     }
     return std::string();
 }
-
-}  // namespace
 
 std::vector<KVUsbPrinterDevice> ListUsbPrinterDevices() {
     const std::string classDir = SysfsRoot() + "sys/class/usbmisc/";
