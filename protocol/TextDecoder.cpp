@@ -116,12 +116,16 @@ void TextDecoder::DecodeUtf8(uint8_t byte, std::vector<TextCharacter>* out) {
     out->push_back({code, Wide(code), 0});
 }
 
-std::vector<char32_t> TextDecoder::Utf8CodePoints(const std::string& utf8) {
+std::vector<TextCharacter> TextDecoder::Utf8Characters(const std::string& utf8) {
     TextDecoder decoder;
     decoder.SetMode(Mode::Utf8);
     std::vector<TextCharacter> characters;
     decoder.Decode(reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size(), &characters);
+    return characters;
+}
+
+std::vector<char32_t> TextDecoder::Utf8CodePoints(const std::string& utf8) {
     std::vector<char32_t> codes;
-    for (const TextCharacter& character : characters) codes.push_back(character.code);
+    for (const TextCharacter& character : Utf8Characters(utf8)) codes.push_back(character.code);
     return codes;
 }

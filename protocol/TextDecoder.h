@@ -31,7 +31,10 @@ class TextDecoder {
     TextDecoder(const TextDecoder&) = delete;
     TextDecoder& operator=(const TextDecoder&) = delete;
 
-    // The code points of a UTF-8 text; invalid bytes become U+FFFD.
+    // The characters of a UTF-8 text as a printer draws them, each knowing whether it is wide;
+    // invalid bytes become U+FFFD.
+    static std::vector<TextCharacter> Utf8Characters(const std::string& utf8);
+    // Their code points alone.
     static std::vector<char32_t> Utf8CodePoints(const std::string& utf8);
 
     void SetMode(Mode mode);

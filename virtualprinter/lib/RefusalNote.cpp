@@ -12,15 +12,6 @@ constexpr int kDash = 6;     // dots of a dash and of the gap after it
 constexpr int kPadding = 6;  // dots between the frame and the text
 constexpr int kLineGap = 4;  // dots between two lines of text
 
-// The characters as the printer draws UTF-8 text, each knowing whether it is wide.
-std::vector<TextCharacter> Characters(const std::string& utf8) {
-    TextDecoder decoder;
-    decoder.SetMode(TextDecoder::Mode::Utf8);
-    std::vector<TextCharacter> characters;
-    decoder.Decode(reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size(), &characters);
-    return characters;
-}
-
 std::string Utf8Of(const std::vector<TextCharacter>& characters, size_t begin, size_t end) {
     std::string text;
     for (size_t at = begin; at < end; ++at) CommandFields::AppendUtf8(&text, characters[at].code);
@@ -34,7 +25,8 @@ size_t Cells(const TextCharacter& character) {
 
 size_t CellsOf(const std::string& utf8) {
     size_t cells = 0;
-    for (const TextCharacter& character : Characters(utf8)) cells += Cells(character);
+    for (const TextCharacter& character : TextDecoder::Utf8Characters(utf8))
+        cells += Cells(character);
     return cells;
 }
 
@@ -69,7 +61,7 @@ RefusalNote::RefusalNote(const std::string& what, const std::string& data,
 // Greedy wrapping at spaces; a word longer than a line is cut. The last line kept ends with "…"
 // when text is left over.
 std::vector<std::string> RefusalNote::Lines(size_t columns) const {
-    const std::vector<TextCharacter> codes = Characters(text_);
+    const std::vector<TextCharacter> codes = TextDecoder::Utf8Characters(text_);
     std::vector<std::string> lines;
     size_t at = 0;
     while (at < codes.size() && lines.size() < kMaxLines) {

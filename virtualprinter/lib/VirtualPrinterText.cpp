@@ -104,9 +104,5 @@ void VirtualPrinter::DrawTextRun(MonoCanvas* target, int x, int y,
 
 void VirtualPrinter::DrawTextRun(MonoCanvas* target, int x, int y, const std::string& utf8,
                                  int cellHeight) {
-    TextDecoder decoder;
-    decoder.SetMode(TextDecoder::Mode::Utf8);
-    std::vector<TextCharacter> characters;
-    decoder.Decode(reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size(), &characters);
-    DrawTextRun(target, x, y, characters, cellHeight);
+    DrawTextRun(target, x, y, TextDecoder::Utf8Characters(utf8), cellHeight);
 }
