@@ -16,10 +16,7 @@ bool portClosed(KVPrinterHandle* handle) {
 // An action that failed on a port that closed under it met the port's going away, whichever
 // thread saw that first.
 bool failedOnClosedPort(const ActionContext& context) {
-    const ActionNotices notices = context.notices();
-    const bool warned = std::any_of(notices.begin(), notices.end(), [](const ActionNotice& n) {
-        return n.kind == ActionNotice::Warning;
-    });
+    const bool warned = hasNotice(context.notices(), ActionNotice::Warning);
     KVPrinterHandle* handle = context.handle();
     if (!warned || handle == nullptr) return false;
     const auto deadline = std::chrono::steady_clock::now() + kHangUpGrace;

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <algorithm>
 #include <functional>
 
 class ActionContext;
@@ -32,6 +33,12 @@ struct ActionNotice {
     QString text;
 };
 using ActionNotices = QList<ActionNotice>;
+
+// Whether a notice of the kind is among them: a Warning says the action failed, and why.
+inline bool hasNotice(const ActionNotices& notices, ActionNotice::Kind kind) {
+    return std::any_of(notices.begin(), notices.end(),
+                       [kind](const ActionNotice& notice) { return notice.kind == kind; });
+}
 
 // How an action ended: it ran to its end (its notices say whether every call succeeded), the
 // operator cancelled it, or its port went away under it (what it would tell is part of that one

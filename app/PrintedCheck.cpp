@@ -1,17 +1,10 @@
 #include "PrintedCheck.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "ActionContext.h"
 
 namespace {
-
-bool warned(const ActionNotices& notices) {
-    return std::any_of(notices.begin(), notices.end(), [](const ActionNotice& notice) {
-        return notice.kind == ActionNotice::Warning;
-    });
-}
 
 // Both queries wait this long: a printer finishing a long job answers the print result late.
 constexpr unsigned int kCheckTimeoutMs = 3000;
@@ -71,7 +64,7 @@ PrintedVerdict checkPrinted(KVPrinterHandle* handle) {
 ActionSteps withPrintedCheck(const ActionSteps& steps) {
     return [steps](ActionContext& context) {
         steps(context);
-        if (context.cancelled() || warned(context.notices())) return;
+        if (context.cancelled() || hasNotice(context.notices(), ActionNotice::Warning)) return;
         context.tell(
             {ActionNotice::PrintCheck, "Check printed", checkPrinted(context.handle()).text});
     };

@@ -24,7 +24,7 @@ ActionNotices::const_iterator noticeOf(const ActionNotices& notices, ActionNotic
 // the operator sent anyway was sent, not done: "Sent PrintBarcode anyway (why it will not
 // print)", the printer's answer after it.
 QString endedText(const QString& name, const ActionNotices& notices) {
-    const bool warned = noticeOf(notices, ActionNotice::Warning) != notices.end();
+    const bool warned = hasNotice(notices, ActionNotice::Warning);
     const auto check = noticeOf(notices, ActionNotice::PrintCheck);
     const auto sentAnyway = noticeOf(notices, ActionNotice::SentAnyway);
     if (!warned && sentAnyway != notices.end()) {
