@@ -136,3 +136,17 @@ std::string DescribeParameters(const CommandSpec& spec, const CommandView& comma
     while (!meaning.empty() && (meaning.back() == ' ' || meaning.back() == ':')) meaning.pop_back();
     return meaning;
 }
+
+bool AsksThePrinter(CommandId id) {
+    switch (id) {
+        case CommandId::RealTimeStatus:
+        case CommandId::PaperSensorStatus:
+        case CommandId::PrintResultRequest:
+        case CommandId::IdentityRequest:
+        case CommandId::PrinterId:
+        case CommandId::AutomaticStatus:
+            return true;
+        default:
+            return false;
+    }
+}

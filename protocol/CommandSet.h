@@ -73,6 +73,10 @@ void DescribeCommand(const CommandSpec& spec, const CommandView& command, std::s
 // stays ("QR code: module 4 dots" of the 2D code row). Empty when the meaning is only the name.
 std::string DescribeParameters(const CommandSpec& spec, const CommandView& command);
 
+// Whether the command asks the printer something: a status, the paper sensor, a print result,
+// the identity, or automatic status from now on.
+bool AsksThePrinter(CommandId id);
+
 // Lengths the rows are made of.
 namespace CommandLengths {
 

@@ -175,8 +175,6 @@ class VirtualPrinter {
     void OnPrintResultRequest(const Command& command);
     void OnIdentityRequest(const Command& command);
     void OnAutomaticStatus(const Command& command);
-    // Whether the command asks the printer something (answered or not), as the handlers above.
-    static bool IsQuery(CommandId id);
     void HandleGraphics(const Command& command, size_t header);
     void PrintPageOnPaper();
 

@@ -14,7 +14,7 @@ LogEntry VirtualPrinter::EntryFor(const Command& command, const std::string& out
                                   bool withData) {
     LogEntry entry;
     entry.offset = command.offset;
-    entry.query = IsQuery(command.id);
+    entry.query = AsksThePrinter(command.id);
     entry.bytes = Hex(command.bytes, command.length);
     while (!entry.bytes.empty() && entry.bytes.back() == ' ') entry.bytes.pop_back();
     if (command.id == CommandId::CutShort) {

@@ -42,20 +42,6 @@ uint8_t VersionId(const std::string& version) {
 
 // ---- Queries -------------------------------------------------------------------------------
 
-bool VirtualPrinter::IsQuery(CommandId id) {
-    switch (id) {
-        case CommandId::RealTimeStatus:
-        case CommandId::PaperSensorStatus:
-        case CommandId::PrintResultRequest:
-        case CommandId::IdentityRequest:
-        case CommandId::PrinterId:
-        case CommandId::AutomaticStatus:
-            return true;
-        default:
-            return false;
-    }
-}
-
 void VirtualPrinter::Answer(std::initializer_list<uint8_t> bytes) {
     if (reply_) reply_(bytes.begin(), bytes.size());
 }
