@@ -3,8 +3,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "PrinterSession.h"
 #include "kvsdk.h"
+#include "session/PrinterSession.h"
 
 namespace Ui {
 class Widget;

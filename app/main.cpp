@@ -5,13 +5,13 @@
 #include <optional>
 
 #include "BuildConfiguration.h"
-#include "CommandLinePort.h"
 #include "EmbeddedFont.h"
 #include "TerminalDiagnostics.h"
 #include "Widget.h"
 #include "doctor/DoctorCommand.h"
 #include "headless/HeadlessCommand.h"
 #include "panels/PortPanel.h"
+#include "port/CommandLinePort.h"
 
 namespace {
 

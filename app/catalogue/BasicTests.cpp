@@ -1,7 +1,7 @@
 #include "catalogue/BasicTests.h"
 
-#include "PrintOutcome.h"
 #include "catalogue/FontCheckBlock.h"
+#include "session/PrintOutcome.h"
 
 namespace {
 constexpr unsigned int kFontCheckTimeoutMs = 10000;

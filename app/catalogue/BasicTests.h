@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ActionContext.h"
+#include "session/ActionContext.h"
 
 // The "Basic" tests: each makes its calls, warns "Write failed" when one failed, then flushes.
 void testPrintSelfTestPage(ActionContext& context);

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "PrintOutcome.h"
 #include "questions/InputDialogs.h"
+#include "session/PrintOutcome.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ActionContext.h"
+#include "session/ActionContext.h"
 
 // The "BlackMark" tests: black-mark paper handling. Positions are asked in millimetres and sent
 // in dots (8 dots a millimetre). A cancelled dialog does nothing at all.

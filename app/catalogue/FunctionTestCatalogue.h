@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "PrintAction.h"
+#include "session/PrintAction.h"
 
 // A function test: asks its questions on the window's thread, then gives the steps that run
 // against the printer on the session's thread and leave what they have to say as notices; no

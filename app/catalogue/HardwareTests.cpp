@@ -1,7 +1,7 @@
 #include "catalogue/HardwareTests.h"
 
-#include "PrintOutcome.h"
 #include "questions/InputDialogs.h"
+#include "session/PrintOutcome.h"
 
 namespace {
 

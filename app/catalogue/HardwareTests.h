@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ActionContext.h"
+#include "session/ActionContext.h"
 
 // The "Hardware" tests. The three settings are followed by a self-test page that shows their
 // effect; a failure of the setting or of the page warns "Write failed". A cancelled dialog does

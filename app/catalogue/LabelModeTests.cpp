@@ -1,6 +1,6 @@
 #include "catalogue/LabelModeTests.h"
 
-#include "PrintOutcome.h"
+#include "session/PrintOutcome.h"
 
 void testEnableLabelMode(ActionContext& context) {
     endPrintAction(context, Label_EnableLabelMode(context.handle()));

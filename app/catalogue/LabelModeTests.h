@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ActionContext.h"
+#include "session/ActionContext.h"
 
 // The "LabelMode" tests: the label mode of receipt printers, one command each.
 void testEnableLabelMode(ActionContext& context);

@@ -4,9 +4,9 @@
 #include <QTextCodec>
 #include <QTextStream>
 
-#include "PrintOutcome.h"
 #include "console/FileSending.h"
 #include "questions/InputDialogs.h"
+#include "session/PrintOutcome.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "catalogue/QueryTests.h"
 
-#include "PrintOutcome.h"
 #include "catalogue/QueryTexts.h"
+#include "session/PrintOutcome.h"
 
 namespace {
 constexpr unsigned int kQueryTimeoutMs = 3000;

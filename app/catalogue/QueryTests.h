@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ActionContext.h"
+#include "session/ActionContext.h"
 
 // The "Query" tests: one query each (3000 ms), its outcome in an information box titled with the
 // test's name; nothing is flushed.

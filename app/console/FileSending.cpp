@@ -8,7 +8,7 @@
 #include <cerrno>
 
 #include "CommandFields.h"
-#include "PrintOutcome.h"
+#include "session/PrintOutcome.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QString>
 
-#include "ActionContext.h"
+#include "session/ActionContext.h"
 
 // "Cannot read the file "PATH": WHY", as the file sends say it.
 QString cannotReadFile(const QString& path, const QString& why);

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "CommandLinePort.h"
+#include "port/CommandLinePort.h"
 
 class QPlainTextEdit;
 class QPushButton;

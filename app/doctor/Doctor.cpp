@@ -4,13 +4,13 @@
 
 #include <cstdio>
 
-#include "CommandLinePort.h"
 #include "DeviceCheck.h"
-#include "KVIOPortConfiguration.h"
 #include "MachineInventory.h"
-#include "PortKinds.h"
 #include "TcpCheck.h"
 #include "UsbPrinterInterfaces.h"
+#include "port/CommandLinePort.h"
+#include "port/KVIOPortConfiguration.h"
+#include "port/PortKinds.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <chrono>
 #include <cstdio>
 
-#include "CommandLinePort.h"
 #include "Doctor.h"
 #include "DoctorReportFormat.h"
+#include "port/CommandLinePort.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <QStringList>
 
 #include "DoctorReport.h"
-#include "PortLists.h"
 #include "ShellCommand.h"
 #include "UsbPrinterInterfaces.h"
+#include "port/PortLists.h"
 
 namespace {
 

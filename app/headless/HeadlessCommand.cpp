@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "PortKinds.h"
 #include "headless/HeadlessRun.h"
 #include "headless/JUnitReport.h"
 #include "headless/PresetAnswers.h"
 #include "headless/ReportFile.h"
+#include "port/PortKinds.h"
 
 namespace {
 

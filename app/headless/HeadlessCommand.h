@@ -5,7 +5,7 @@
 #include <QList>
 #include <optional>
 
-#include "CommandLinePort.h"
+#include "port/CommandLinePort.h"
 
 // The tool without a window: --list-tests, and --run with its companions, which run tests
 // against the port and end the program.

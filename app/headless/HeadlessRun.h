@@ -5,11 +5,11 @@
 #include <QString>
 #include <vector>
 
-#include "KVIOPortConfiguration.h"
-#include "PrintAction.h"
-#include "PrinterSession.h"
 #include "headless/TestResult.h"
 #include "headless/TestSelection.h"
+#include "port/KVIOPortConfiguration.h"
+#include "session/PrintAction.h"
+#include "session/PrinterSession.h"
 
 // A test whose questions have been answered: its steps are ready to run.
 struct PreparedTest {

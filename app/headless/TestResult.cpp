@@ -3,9 +3,9 @@
 #include <QStringList>
 
 #include "CommandFields.h"
-#include "PrintedCheck.h"
 #include "catalogue/QueryTexts.h"
 #include "console/FileSending.h"
+#include "session/PrintedCheck.h"
 
 namespace {
 

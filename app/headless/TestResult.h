@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "PrintAction.h"
+#include "session/PrintAction.h"
 
 // How a test ended. A test that could not run (its port did not open or went away under it, its
 // file could not be read) is told apart from one that ran and did not pass: CI counts the first

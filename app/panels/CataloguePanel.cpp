@@ -1,6 +1,6 @@
 #include "panels/CataloguePanel.h"
 
-#include "PrinterSession.h"
+#include "session/PrinterSession.h"
 #include "ui_Widget.h"
 
 CataloguePanel::CataloguePanel(Ui::Widget& ui, PrinterSession& session)

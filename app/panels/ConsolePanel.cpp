@@ -5,9 +5,9 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-#include "PrinterSession.h"
 #include "console/FileSending.h"
 #include "console/ReceiveDisplay.h"
+#include "session/PrinterSession.h"
 #include "ui_Widget.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "ActionContext.h"
-#include "DialogParent.h"
-#include "PrintOutcome.h"
-#include "PrinterSession.h"
+#include "panels/DialogParent.h"
+#include "session/ActionContext.h"
+#include "session/PrintOutcome.h"
+#include "session/PrinterSession.h"
 #include "tabs/BarcodeTab.h"
 #include "tabs/ImagePreparation.h"
 #include "tabs/ImageTab.h"

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "PrintAction.h"
+#include "session/PrintAction.h"
 #include "tabs/UserKanjiTab.h"
 
 namespace Ui {

@@ -1,7 +1,7 @@
 #include "panels/JsonLabelPanel.h"
 
-#include "PrintOutcome.h"
-#include "PrinterSession.h"
+#include "session/PrintOutcome.h"
+#include "session/PrinterSession.h"
 #include "tabs/JsonSample.h"
 #include "tabs/LabelProgram.h"
 #include "ui_Widget.h"

@@ -7,10 +7,10 @@
 #include <QStandardPaths>
 
 #include "BuildConfiguration.h"
-#include "PortChoice.h"
-#include "PortKinds.h"
-#include "PrinterSession.h"
 #include "doctor/DiagnosisDialog.h"
+#include "port/PortChoice.h"
+#include "port/PortKinds.h"
+#include "session/PrinterSession.h"
 #include "ui_Widget.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <QStringList>
 #include <optional>
 
-#include "CommandLinePort.h"
 #include "discovery/BleDeviceDiscoverThread.h"
 #include "discovery/BtDeviceDiscoverThread.h"
 #include "discovery/NetPrinterDiscoverThread.h"
+#include "port/CommandLinePort.h"
 
 namespace Ui {
 class Widget;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "PrintOutcome.h"
-#include "PrinterSession.h"
+#include "session/PrintOutcome.h"
+#include "session/PrinterSession.h"
 #include "ui_Widget.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <QObject>
 
-#include "PrintAction.h"
 #include "panels/SendProgress.h"
+#include "session/PrintAction.h"
 
 namespace Ui {
 class Widget;

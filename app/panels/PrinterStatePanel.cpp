@@ -2,7 +2,7 @@
 
 #include <QSettings>
 
-#include "PrinterSession.h"
+#include "session/PrinterSession.h"
 #include "ui_Widget.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <QObject>
 #include <QTime>
 
-#include "PrintedFollowUp.h"
 #include "PrinterAnswers.h"
-#include "StatusWatch.h"
+#include "session/PrintedFollowUp.h"
+#include "session/StatusWatch.h"
 
 namespace Ui {
 class Widget;

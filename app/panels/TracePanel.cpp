@@ -8,9 +8,9 @@
 #include <QSettings>
 #include <QStyledItemDelegate>
 
-#include "PortChoice.h"
-#include "PortKinds.h"
-#include "PrinterSession.h"
+#include "port/PortChoice.h"
+#include "port/PortKinds.h"
+#include "session/PrinterSession.h"
 #include "trace/TraceDecoder.h"
 #include "trace/TraceText.h"
 #include "ui_Widget.h"

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <climits>
 
-#include "DialogParent.h"
+#include "panels/DialogParent.h"
 #include "questions/DSInputDialog.h"
 #include "questions/QuestionAnswers.h"
 

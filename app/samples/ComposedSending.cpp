@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "MemoryPort.h"
+#include "session/MemoryPort.h"
 
 namespace {
 constexpr unsigned int kFloorMs = 10000;

@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "PrintOutcome.h"
+#include "session/PrintOutcome.h"
 
 // Documents composed on a private memory port and sent to the printer in one write.
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "PrintOutcome.h"
+#include "session/PrintOutcome.h"
 
 namespace {
 

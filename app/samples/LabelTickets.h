@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ActionContext.h"
+#include "session/ActionContext.h"
 
 // The label samples: one label page each, printed once, then a beep.
 void printLabel48x30Utf8(ActionContext& context);

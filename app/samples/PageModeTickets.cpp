@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "PrintOutcome.h"
+#include "session/PrintOutcome.h"
 #include "tabs/ImagePreparation.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ActionContext.h"
+#include "session/ActionContext.h"
 
 // The page-mode sample tickets: composed in the printer's page memory, then printed and cut.
 void printPageMode58mmTicket1(ActionContext& context);

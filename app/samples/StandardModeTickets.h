@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ActionContext.h"
+#include "session/ActionContext.h"
 
 // The standard-mode sample tickets of the "PrintTicket" category. The four receipts are composed
 // on a memory port and sent in one write (ComposedSending); the double QR and PDF417 samples

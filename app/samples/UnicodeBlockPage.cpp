@@ -2,10 +2,10 @@
 
 #include <QString>
 
-#include "MemoryPort.h"
-#include "PrintOutcome.h"
 #include "samples/CombiningBases.h"
 #include "samples/ComposedSending.h"
+#include "session/MemoryPort.h"
+#include "session/PrintOutcome.h"
 
 namespace {
 constexpr unsigned int kPageCapacity = 1 << 20;

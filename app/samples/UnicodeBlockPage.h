@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <optional>
 
-#include "ActionContext.h"
+#include "session/ActionContext.h"
 
 // A Unicode block's test page: the header "[0xFIRST-0xLAST]", then every character of the block
 // in UTF-8, sixteen to a row (one aligned group each), a feed and a half cut. Composed on a

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "PrintOutcome.h"
+#include "session/PrintOutcome.h"
 
 // The barcode types in the order of the type list (printer type codes 65 to 73), and a sample
 // content for each.

@@ -1,6 +1,6 @@
 #include "ImageTab.h"
 
-#include "MemoryPort.h"
+#include "session/MemoryPort.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "PrintOutcome.h"
+#include "session/PrintOutcome.h"
 
 // The command forms of the Image tab's list.
 enum ImageCommandForm {

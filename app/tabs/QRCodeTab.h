@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "PrintOutcome.h"
+#include "session/PrintOutcome.h"
 
 // Prints a QR code: module size = sizeIndex + 1 (1-8 dots), error correction = levelIndex + 1
 // (L, M, Q, H), the text as UTF-8; then three line feeds.

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "PrintOutcome.h"
+#include "session/PrintOutcome.h"
 
 // What the Text tab's form says when PrintText is pressed.
 struct TextPrintForm {

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "PrintOutcome.h"
+#include "session/PrintOutcome.h"
 
 // A user-defined character's two-byte code: c1 the high byte, c2 the low one.
 struct UserKanjiCode {

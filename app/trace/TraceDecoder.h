@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "ExchangeExplainer.h"
-#include "ReceivedBytes.h"
+#include "session/ReceivedBytes.h"
 #include "trace/TraceBytes.h"
 #include "trace/TraceRow.h"
 

@@ -7,12 +7,12 @@
 #include <QTextCodec>
 #include <QtTest>
 
-#include "ActionContext.h"
 #include "console/FileSending.h"
 #include "console/ReceiveDisplay.h"
 #include "console/ReceiveRenderer.h"
 #include "console/SaveFileWorkObject.h"
 #include "console/SendNotation.h"
+#include "session/ActionContext.h"
 
 class ConsoleTest : public QObject {
     Q_OBJECT

@@ -12,9 +12,9 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "CommandLinePort.h"
 #include "Widget.h"
 #include "panels/PortPanel.h"
+#include "port/CommandLinePort.h"
 #include "support/WindowDriver.h"
 #include "support/WindowSuite.h"
 

@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "LoopbackTcpPeer.h"
-#include "PrintOutcome.h"
-#include "PrinterSession.h"
-#include "ReceivedBytes.h"
+#include "session/PrintOutcome.h"
+#include "session/PrinterSession.h"
+#include "session/ReceivedBytes.h"
 #include "support/PacedPrinter.h"
 
 namespace {

@@ -15,10 +15,10 @@
 
 #include "JobFiles.h"
 #include "LoopbackTcpPeer.h"
-#include "StatusWatch.h"
 #include "VirtualPrinterServer.h"
 #include "Widget.h"
 #include "panels/TracePanel.h"
+#include "session/StatusWatch.h"
 #include "support/ScriptedPrinter.h"
 #include "support/WindowDriver.h"
 #include "support/WindowSuite.h"

@@ -2,8 +2,8 @@
 // character code, picture preparation and the compression-ratio text.
 #include <QtTest>
 
-#include "CommandLinePort.h"
-#include "PortKinds.h"
+#include "port/CommandLinePort.h"
+#include "port/PortKinds.h"
 #include "tabs/ImagePreparation.h"
 #include "tabs/ImageTab.h"
 #include "tabs/TextTab.h"

@@ -18,11 +18,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "CommandLinePort.h"
 #include "LoopbackTcpPeer.h"
-#include "PortKinds.h"
 #include "Widget.h"
 #include "panels/PortPanel.h"
+#include "port/CommandLinePort.h"
+#include "port/PortKinds.h"
 #include "support/WindowDriver.h"
 
 class WidgetTest : public QObject {

@@ -4,8 +4,8 @@
 #include <QMetaType>
 #include <functional>
 
-#include "MemoryPort.h"
 #include "kvsdk.h"
+#include "session/MemoryPort.h"
 
 // Flat calls made on a printer handle.
 using Calls = std::function<void(KVPrinterHandle*)>;

@@ -1,4 +1,4 @@
-#include "ReceivedBytes.h"
+#include "session/ReceivedBytes.h"
 
 bool ReceivedBytes::add(const char* bytes, int count, bool mayWait) {
     std::unique_lock<std::mutex> lock(mutex_);

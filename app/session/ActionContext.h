@@ -4,8 +4,8 @@
 #include <atomic>
 #include <mutex>
 
-#include "PrintAction.h"
 #include "kvsdk.h"
+#include "session/PrintAction.h"
 
 // What one running print action works with: the printer's handle, the notices it collects for
 // the operator, its progress and whether it was cancelled. The action's steps use it on the

@@ -1,6 +1,6 @@
-#include "PortOpening.h"
+#include "session/PortOpening.h"
 
-#include "PortKinds.h"
+#include "port/PortKinds.h"
 
 OpenedPort openConfiguredPort(const KVIOPortConfiguration& port) {
     char listenedAddress[30] = {};

@@ -1,9 +1,9 @@
-#include "PortTestLoop.h"
+#include "session/PortTestLoop.h"
 
 #include <QDebug>
 
-#include "ActionContext.h"
-#include "PortOpening.h"
+#include "session/ActionContext.h"
+#include "session/PortOpening.h"
 
 namespace {
 constexpr int kPortTestRounds = 520;

@@ -1,4 +1,4 @@
-#include "PortLists.h"
+#include "port/PortLists.h"
 
 #include <vector>
 

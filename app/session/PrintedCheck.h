@@ -2,9 +2,9 @@
 
 #include <QString>
 
-#include "PrintAction.h"
 #include "PrinterAnswers.h"
 #include "kvsdk.h"
+#include "session/PrintAction.h"
 
 // "Did it print?", asked after a print action's last byte: the printer's print-result answer,
 // and when that is not "printed", its status, which tells paper out from off line.

@@ -1,10 +1,10 @@
-#include "PortChoice.h"
+#include "port/PortChoice.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "PortKinds.h"
+#include "port/PortKinds.h"
 
 const PortKind* checkedPortKind(const QWidget& form) {
     for (const PortKind& kind : portKinds()) {

@@ -1,11 +1,11 @@
-#include "PrintOutcome.h"
+#include "session/PrintOutcome.h"
 
 #include <QMessageBox>
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
-#include "DialogParent.h"
+#include "panels/DialogParent.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "StatusWatch.h"
+#include "session/StatusWatch.h"
 
 #include <climits>
 
-#include "ActionContext.h"
-#include "PrintedCheck.h"
-#include "PrinterSession.h"
 #include "kvsdk.h"
+#include "session/ActionContext.h"
+#include "session/PrintedCheck.h"
+#include "session/PrinterSession.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <atomic>
 #include <memory>
 
-#include "PrintAction.h"
 #include "PrinterAnswers.h"
+#include "session/PrintAction.h"
 
 class PrinterSession;
 class StatusWatch;

@@ -1,4 +1,4 @@
-#include "PortConnection.h"
+#include "session/PortConnection.h"
 
 #include <QByteArray>
 #include <QDebug>

@@ -1,8 +1,8 @@
-#include "PortKinds.h"
+#include "port/PortKinds.h"
 
 #include <QByteArray>
 
-#include "PortLists.h"
+#include "port/PortLists.h"
 
 const char* const kLastPortKindKey = "LastPort/Kind";
 

@@ -1,8 +1,8 @@
-#include "PrintedCheck.h"
+#include "session/PrintedCheck.h"
 
 #include <cstdint>
 
-#include "ActionContext.h"
+#include "session/ActionContext.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <mutex>
 #include <thread>
 
-#include "ActionContext.h"
-#include "PrintAction.h"
 #include "kvsdk.h"
+#include "session/ActionContext.h"
+#include "session/PrintAction.h"
 
 Q_DECLARE_OPAQUE_POINTER(KVPrinterHandle*)
 

@@ -4,8 +4,8 @@
 #include <QStringList>
 #include <vector>
 
-#include "KVIOPortConfiguration.h"
 #include "kvsdk.h"
+#include "port/KVIOPortConfiguration.h"
 
 // One form control that describes a port of a kind, named as in the window's form. Its text
 // (for a combo box of fixed names, the chosen index) goes into the port's configuration and is

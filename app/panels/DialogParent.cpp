@@ -1,4 +1,4 @@
-#include "DialogParent.h"
+#include "panels/DialogParent.h"
 
 #include <QApplication>
 #include <QWidget>

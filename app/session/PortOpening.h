@@ -7,8 +7,8 @@
 #include <mutex>
 #include <thread>
 
-#include "KVIOPortConfiguration.h"
 #include "kvsdk.h"
+#include "port/KVIOPortConfiguration.h"
 
 // A port opened from the operator's choice: the handle (null when the open failed), the address
 // of the Bluetooth device that connected to a listening port, and why the open failed (empty on

@@ -1,6 +1,6 @@
-#include "CommandLinePort.h"
+#include "port/CommandLinePort.h"
 
-#include "PortKinds.h"
+#include "port/PortKinds.h"
 
 namespace {
 

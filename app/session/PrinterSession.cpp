@@ -1,7 +1,7 @@
-#include "PrinterSession.h"
+#include "session/PrinterSession.h"
 
-#include "PortTestLoop.h"
-#include "PrintedCheck.h"
+#include "session/PortTestLoop.h"
+#include "session/PrintedCheck.h"
 
 const QString PrinterSession::kCancelClosedPortReason =
     QString("Cancelled: the printer took no byte for %1 seconds, so the port was closed.")

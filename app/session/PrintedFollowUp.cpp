@@ -1,12 +1,12 @@
-#include "PrintedFollowUp.h"
+#include "session/PrintedFollowUp.h"
 
 #include <climits>
 
-#include "ActionContext.h"
-#include "PrintedCheck.h"
-#include "PrinterSession.h"
-#include "StatusWatch.h"
 #include "kvsdk.h"
+#include "session/ActionContext.h"
+#include "session/PrintedCheck.h"
+#include "session/PrinterSession.h"
+#include "session/StatusWatch.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "KVIOPortConfiguration.h"
-#include "PortOpening.h"
-#include "ReceivedBytes.h"
 #include "kvsdk.h"
+#include "port/KVIOPortConfiguration.h"
+#include "session/PortOpening.h"
+#include "session/ReceivedBytes.h"
 
 // The printer's port: opened on an opening thread of its own, closed by the operator, by the
 // session or from the printer's side, and the SDK's callbacks turned into signals. Every public

@@ -4,11 +4,11 @@
 #include <QObject>
 #include <QString>
 
-#include "ActionQueue.h"
-#include "KVIOPortConfiguration.h"
-#include "PortConnection.h"
-#include "PrintAction.h"
 #include "kvsdk.h"
+#include "port/KVIOPortConfiguration.h"
+#include "session/ActionQueue.h"
+#include "session/PortConnection.h"
+#include "session/PrintAction.h"
 
 // The open printer and everything that talks to it, in two parts: the port's connection
 // (PortConnection: opening, closing, the SDK's callbacks) and the action queue (ActionQueue: print

@@ -1,4 +1,4 @@
-#include "ActionQueue.h"
+#include "session/ActionQueue.h"
 
 namespace {
 

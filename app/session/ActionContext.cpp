@@ -1,4 +1,4 @@
-#include "ActionContext.h"
+#include "session/ActionContext.h"
 
 #include <algorithm>
 #include <chrono>

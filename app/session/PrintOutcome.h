@@ -4,8 +4,8 @@
 #include <QString>
 #include <functional>
 
-#include "ActionContext.h"
 #include "kvsdk.h"
+#include "session/ActionContext.h"
 
 // The results of the flat calls one print action makes. The action succeeded only when every
 // call did: a refused barcode followed by a feed that worked is still a failed print.

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "KVIOPortConfiguration.h"
+#include "port/KVIOPortConfiguration.h"
 
 class QWidget;
 struct PortKind;
