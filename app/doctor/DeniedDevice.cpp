@@ -12,9 +12,9 @@
 
 #include "DoctorReport.h"
 #include "ShellCommand.h"
-#include "SysfsRoot.h"
-#include "UsbDeviceOfNode.h"
 #include "UsbPrinterInterfaces.h"
+#include "posix/SysfsRoot.h"
+#include "posix/UsbDeviceOfNode.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ bool isPlainGroupName(const std::string& name) {
 // A rule that gives one device (by its USB ids) to a group, instead of opening every device.
 // Empty when sysfs gives no ids, or texts that are not ids: those never go into a rule.
 std::string udevRule(const std::string& name, const std::string& group) {
-    const UsbDeviceOfNode device = usbDeviceOfNode(name);
+    const UsbDeviceOfNode device = FindUsbDeviceOfNode(name);
     if (!isUsbId(device.vendorId) || !isUsbId(device.productId) || !isPlainGroupName(group))
         return {};
     const std::string kernel = device.subsystem == "usbmisc" ? "KERNEL==\"lp[0-9]*\", " : "";

@@ -9,9 +9,9 @@
 #include "DeniedDevice.h"
 #include "DeviceHolders.h"
 #include "DoctorReport.h"
-#include "ErrnoText.h"
-#include "SysfsRoot.h"
 #include "UsbPrinterInterfaces.h"
+#include "posix/ErrnoText.h"
+#include "posix/SysfsRoot.h"
 
 namespace {
 

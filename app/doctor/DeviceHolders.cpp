@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "SysfsRoot.h"
+#include "posix/SysfsRoot.h"
 
 namespace {
 

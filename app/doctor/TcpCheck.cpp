@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "DoctorReport.h"
-#include "HostNameLookup.h"
 #include "ShellCommand.h"
 #include "TcpProbes.h"
 #include "catalogue/QueryTexts.h"
 #include "kvsdk.h"
+#include "posix/HostNameLookup.h"
 
 namespace {
 

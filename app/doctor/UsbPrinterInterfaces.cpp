@@ -6,7 +6,7 @@
 #include <cctype>
 #include <sstream>
 
-#include "SysfsRoot.h"
+#include "posix/SysfsRoot.h"
 
 namespace {
 

@@ -41,17 +41,31 @@ class FakeSysfs : public testing::Test {
             WriteFile("/sys/class/tty/" + name + "/type", uartType);
     }
 
+    // A USB device's directory (below /sys/devices) with the ids it carries.
+    void AddUsbDevice(const std::string& device, const std::string& vendorId,
+                      const std::string& productId) const {
+        WriteFile(device + "/idVendor", vendorId);
+        WriteFile(device + "/idProduct", productId);
+    }
+
+    // An entry of /sys/class/<subsystem> whose device link points at `device`.
+    void AddClassEntry(const std::string& subsystem, const std::string& name,
+                       const std::string& device) const {
+        const std::string entry = "/sys/class/" + subsystem + "/" + name;
+        MakeDirectory(device);
+        MakeDirectory(entry);
+        std::filesystem::create_directory_symlink(root_ + device, root_ + entry + "/device");
+    }
+
     // A usblp printer: /sys/class/usbmisc/<name>/device links to an interface of a USB device
     // that carries the ids.
     void AddUsbPrinter(const std::string& name, const std::string& usbDevice,
                        const std::string& vendorId, const std::string& productId) const {
         const std::string device = "/sys/devices/pci0000:00/usb1/" + usbDevice;
-        WriteFile(device + "/idVendor", vendorId);
-        WriteFile(device + "/idProduct", productId);
-        MakeDirectory(device + "/" + usbDevice + ":1.0/usbmisc/" + name);
-        MakeDirectory("/sys/class/usbmisc/" + name);
-        std::filesystem::create_directory_symlink(root_ + device + "/" + usbDevice + ":1.0",
-                                                  root_ + "/sys/class/usbmisc/" + name + "/device");
+        const std::string interface = device + "/" + usbDevice + ":1.0";
+        AddUsbDevice(device, vendorId, productId);
+        MakeDirectory(interface + "/usbmisc/" + name);
+        AddClassEntry("usbmisc", name, interface);
     }
 
     std::string root_;

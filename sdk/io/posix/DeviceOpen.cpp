@@ -1,4 +1,4 @@
-#include "DeviceOpen.h"
+#include "posix/DeviceOpen.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -9,8 +9,7 @@
 
 #include <cerrno>
 
-#include "ErrnoText.h"
-#include "port/KVOpenError.h"
+#include "posix/ErrnoText.h"
 
 namespace {
 
@@ -44,16 +43,16 @@ std::string OpenFailure(int error, const std::string& path) {
 
 }  // namespace
 
-int OpenDeviceExclusive(const std::string& path) {
+int OpenDeviceExclusive(const std::string& path, std::string* reason) {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        SetOpenError(OpenFailure(errno, path));
+        *reason = OpenFailure(errno, path);
         return -1;
     }
     const bool taken =
         ::isatty(fd) ? ::ioctl(fd, TIOCEXCL) == 0 : ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     if (!taken) {
-        SetOpenError(OpenFailure(errno, path));
+        *reason = OpenFailure(errno, path);
         ::close(fd);
         return -1;
     }

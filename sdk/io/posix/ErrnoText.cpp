@@ -1,4 +1,4 @@
-#include "ErrnoText.h"
+#include "posix/ErrnoText.h"
 
 #include <string.h>
 

@@ -1,4 +1,4 @@
-#include "SerialLineSettings.h"
+#include "posix/SerialLineSettings.h"
 
 // termios2 comes from the kernel's headers, which cannot share a file with <termios.h>.
 #include <asm/termbits.h>

@@ -1,4 +1,4 @@
-#include "SharedDescriptor.h"
+#include "posix/SharedDescriptor.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "SysfsRoot.h"
+#include "posix/SysfsRoot.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,9 +1,9 @@
-#include "UsbPrinterDevices.h"
+#include "posix/UsbPrinterDevices.h"
 
-#include <climits>
 #include <cstdlib>
 
-#include "SysfsRoot.h"
+#include "posix/SysfsRoot.h"
+#include "posix/UsbDeviceOfNode.h"
 
 namespace {
 
@@ -13,24 +13,11 @@ uint16_t ParseId(const std::string& text) {
 
 }  // namespace
 
-std::string UsbDeviceDirectory(const std::string& classEntry) {
-    char resolved[PATH_MAX];
-    if (::realpath((classEntry + "/device").c_str(), resolved) == nullptr) return std::string();
-    std::string dir = resolved;
-    for (int level = 0; level < 4 && !dir.empty(); ++level) {
-        if (!ReadSysfsAttribute(dir + "/idVendor").empty()) return dir;
-        dir = dir.substr(0, dir.find_last_of('/'));
-    }
-    return std::string();
-}
-
 std::vector<KVUsbPrinterDevice> ListUsbPrinterDevices() {
-    const std::string classDir = SysfsRoot() + "sys/class/usbmisc/";
     std::vector<KVUsbPrinterDevice> printers;
-    for (const std::string& name : ListDirectory(classDir, "lp")) {
-        const std::string device = UsbDeviceDirectory(classDir + name);
-        printers.push_back({"/dev/usb/" + name, ParseId(ReadSysfsAttribute(device + "/idVendor")),
-                            ParseId(ReadSysfsAttribute(device + "/idProduct"))});
+    for (const std::string& name : ListDirectory(SysfsRoot() + "sys/class/usbmisc/", "lp")) {
+        const UsbDeviceOfNode usb = FindUsbDeviceOfNode(name);
+        printers.push_back({"/dev/usb/" + name, ParseId(usb.vendorId), ParseId(usb.productId)});
     }
     return printers;
 }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "port/KVDiagnostics.h"
+#include "port/KVOpenError.h"
 #include "posix/DeviceOpen.h"
 #include "posix/StopSignal.h"
 
@@ -52,8 +53,12 @@ void AsyncFileIOBase_posix::Sleep(unsigned int ms) {
 
 bool AsyncFileIOBase_posix::OpenDevice(const std::string& path) {
     if (IsOpened()) return false;
-    const int fd = OpenDeviceExclusive(path);
-    if (fd < 0) return false;
+    std::string reason;
+    const int fd = OpenDeviceExclusive(path, &reason);
+    if (fd < 0) {
+        SetOpenError(reason);
+        return false;
+    }
     fd_.Set(fd);
     return true;
 }
