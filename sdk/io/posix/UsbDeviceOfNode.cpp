@@ -17,6 +17,7 @@ bool IsKernelName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
+// Sysfs links a class entry's device into the device tree, so the USB device is found by its path.
 std::string DirectoryWithIds(const std::string& deviceLink) {
     char resolved[PATH_MAX];
     if (::realpath(deviceLink.c_str(), resolved) == nullptr) return std::string();

@@ -13,8 +13,8 @@ struct UsbDeviceOfNode {
 };
 
 // Of a node by its kernel name ("lp0", "ttyUSB0"), below SysfsRoot. The USB device is the first
-// directory at or up to three levels above the node's device that holds the ids: the node's
-// device is an interface of it (usblp, cdc-acm), or a port below an interface (usb-serial).
+// directory holding the ids on the way from the node's device up to three levels above it: the
+// node's device is an interface of it (usblp, cdc-acm), or a port below an interface (usb-serial).
 // Empty texts when the node is in neither class (a pseudo-terminal, a name that is no single
 // path component); the subsystem alone when no USB device carries the node (a built-in port).
 UsbDeviceOfNode FindUsbDeviceOfNode(const std::string& kernelName);
