@@ -4,7 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "panels/DialogParent.h"
+#include "panels/MessageBoxes.h"
+#include "questions/DialogParent.h"
 #include "session/ActionContext.h"
 #include "session/PrintOutcome.h"
 #include "session/PrinterSession.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "session/PrintOutcome.h"
+#include "panels/MessageBoxes.h"
 #include "session/PrinterSession.h"
 #include "ui_Widget.h"
 
