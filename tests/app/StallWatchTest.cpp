@@ -78,13 +78,19 @@ TEST(StallWatchTest, FollowsItsRulesLookByLook) {
     }
 }
 
-TEST(StallWatchTest, ASecondCancelStartsTheWaitAfresh) {
+// A look at the watched action, whose printer took its last byte long before the cancel.
+Sight lookAtWatched(StallWatch& watch, int atMs, int unsent) {
+    return watch.look(kWatched, unsent, milliseconds(kLongAgo), at(atMs));
+}
+
+TEST(StallWatchTest, ASecondCancelStartsTheWaitAfreshAndForgetsTheLastCount) {
     StallWatch watch;
     watch.watch(kWatched, kCancel);
-    EXPECT_EQ(watch.look(kWatched, 500, milliseconds(kLongAgo), at(2000)), Sight::Reading);
+    EXPECT_EQ(lookAtWatched(watch, 2000, 500), Sight::Reading);
     watch.watch(kWatched, at(2000));
-    EXPECT_EQ(watch.look(kWatched, 500, milliseconds(kLongAgo), at(4999)), Sight::Reading);
-    EXPECT_EQ(watch.look(kWatched, 500, milliseconds(kLongAgo), at(5000)), Sight::Stalled);
+    // 400 after 500 would be a change, but the count seen before the cancel is forgotten.
+    EXPECT_EQ(lookAtWatched(watch, 4999, 400), Sight::Reading);
+    EXPECT_EQ(lookAtWatched(watch, 5000, 400), Sight::Stalled);
 }
 
 TEST(StallWatchTest, ACancelWithNothingRunningWatchesNothing) {
@@ -93,16 +99,6 @@ TEST(StallWatchTest, ACancelWithNothingRunningWatchesNothing) {
     watch.watch(0, at(100));
     EXPECT_FALSE(watch.watching());
     EXPECT_EQ(watch.look(0, -1, milliseconds(0), at(5000)), Sight::Ended);
-}
-
-TEST(StallWatchTest, ANewWatchForgetsTheLastCount) {
-    // The count seen before the second cancel is not compared with the first look after it.
-    StallWatch watch;
-    watch.watch(kWatched, kCancel);
-    EXPECT_EQ(watch.look(kWatched, 500, milliseconds(kLongAgo), at(1000)), Sight::Reading);
-    watch.watch(kWatched, at(1000));
-    EXPECT_EQ(watch.look(kWatched, 400, milliseconds(kLongAgo), at(3900)), Sight::Reading);
-    EXPECT_EQ(watch.look(kWatched, 400, milliseconds(kLongAgo), at(4000)), Sight::Stalled);
 }
 
 }  // namespace
