@@ -50,8 +50,8 @@ class ActionQueue : public QObject {
     ~ActionQueue() override;
 
     void submit(const PrintAction& action);
-    // Drops the waiting actions and cancels the running one; a second later, a running action
-    // that has not ended is reported stuck.
+    // Drops the waiting actions and cancels the running one, which is then watched until it ends
+    // or its printer has taken no byte for kPrinterStallSeconds (runningActionStuck).
     void cancel();
     // Drops the waiting actions and cancels the running one at once; the running action's
     // sequence number, or 0 when none runs.

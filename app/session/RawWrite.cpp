@@ -46,7 +46,7 @@ int nextPieceBytes(int piece, qint64 sentBytes, Clock::duration took) {
 // Writes the piece whole, in calls of at most kWriteSliceMs, until the deadline; the bytes the
 // port took, or a negative code when it failed before taking any. A cancel ends the piece as
 // soon as the printer is seen taking bytes. A printer that takes none keeps the piece waiting:
-// its port is closed once it has taken nothing for a few seconds (see ActionQueue), which
+// its port is closed once it has taken nothing for a few seconds (see StallWatch), which
 // ends the write.
 int writePiece(ActionContext& context, const unsigned char* bytes, int count,
                Clock::time_point deadline) {
