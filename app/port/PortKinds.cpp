@@ -22,12 +22,21 @@ uint32_t Number(const QString& text) {
     return text.toUInt();
 }
 
-// Opens the port a name made of the configuration names, as every program reads port names.
-KVPrinterHandle* OpenNamed(const QByteArray& name) {
-    return Port_OpenByName(name.constData(), 0);
+using Config = KVIOPortConfiguration;
+
+// The configuration of a kind with one field, a text kept in `Field`.
+template <auto Field>
+void ConfigureTarget(const QStringList& texts, Config& port) {
+    CopyText(port.*Field, texts.value(0));
 }
 
-using Config = KVIOPortConfiguration;
+// Opens the port named by the kind's prefix and the text in `Field`, as every program reads port
+// names.
+template <auto Field>
+KVPrinterHandle* OpenNamedTarget(const Config& port, char*) {
+    const QByteArray name = QByteArray(portKindOfType(port.portType)->name) + ':' + port.*Field;
+    return Port_OpenByName(name.constData(), 0);
+}
 
 PortKind PrinterQueueKind() {
     PortKind kind;
@@ -38,11 +47,9 @@ PortKind PrinterQueueKind() {
     kind.radio = "rbDriver";
     kind.controls = {"cbxDriverPort"};
     kind.fields = {{"cbxDriverPort", "LastPort/PrnQueue"}};
-    kind.configure = [](const QStringList& t, Config& port) { CopyText(port.prnName, t.value(0)); };
+    kind.configure = ConfigureTarget<&Config::prnName>;
     kind.list = printerQueueNames;
-    kind.open = [](const Config& port, char*) {
-        return OpenNamed(QByteArray("prn:") + port.prnName);
-    };
+    kind.open = OpenNamedTarget<&Config::prnName>;
     return kind;
 }
 
@@ -114,12 +121,10 @@ PortKind UsbKind() {
     kind.radio = "rbUsb";
     kind.controls = {"cbxUsbPort"};
     kind.fields = {{"cbxUsbPort", "LastPort/UsbDevice"}};
-    kind.configure = [](const QStringList& t, Config& port) { CopyText(port.usbPath, t.value(0)); };
+    kind.configure = ConfigureTarget<&Config::usbPath>;
     // The USB list holds device paths and id texts alike; the name's reading tells them apart.
     kind.list = usbPrinterNames;
-    kind.open = [](const Config& port, char*) {
-        return OpenNamed(QByteArray("usb:") + port.usbPath);
-    };
+    kind.open = OpenNamedTarget<&Config::usbPath>;
     return kind;
 }
 
@@ -132,13 +137,9 @@ PortKind UsbIdKind() {
     kind.radio = "rbUsbVidPid";
     kind.controls = {"cbxUsbVidPid"};
     kind.fields = {{"cbxUsbVidPid", "LastPort/UsbId"}};
-    kind.configure = [](const QStringList& t, Config& port) {
-        CopyText(port.usbVidPid, t.value(0));
-    };
+    kind.configure = ConfigureTarget<&Config::usbVidPid>;
     kind.list = usbPrinterIds;
-    kind.open = [](const Config& port, char*) {
-        return OpenNamed(QByteArray("usbid:") + port.usbVidPid);
-    };
+    kind.open = OpenNamedTarget<&Config::usbVidPid>;
     return kind;
 }
 
@@ -151,11 +152,9 @@ PortKind ParallelKind() {
     kind.radio = "rbLpt";
     kind.controls = {"cbxLptPort"};
     kind.fields = {{"cbxLptPort", "LastPort/LptDevice"}};
-    kind.configure = [](const QStringList& t, Config& port) { CopyText(port.lptName, t.value(0)); };
+    kind.configure = ConfigureTarget<&Config::lptName>;
     kind.list = parallelPortNames;
-    kind.open = [](const Config& port, char*) {
-        return OpenNamed(QByteArray("lpt:") + port.lptName);
-    };
+    kind.open = OpenNamedTarget<&Config::lptName>;
     return kind;
 }
 
@@ -168,9 +167,7 @@ PortKind BluetoothKind() {
     kind.controls = {"cbxBt2Address", "btnSearchBT2Printer", "rbListenBt2",
                      "lineEditListenedBT2Address"};
     kind.fields = {{"cbxBt2Address", "LastPort/Bt2Address"}};
-    kind.configure = [](const QStringList& t, Config& port) {
-        CopyText(port.bt2Address, t.value(0));
-    };
+    kind.configure = ConfigureTarget<&Config::bt2Address>;
     kind.open = [](const Config& port, char*) { return Port_OpenBtSpp(port.bt2Address); };
     return kind;
 }
@@ -198,9 +195,7 @@ PortKind BluetoothLeKind() {
     kind.radio = "rbBt4";
     kind.controls = {"chkBt4HighSpeed", "cbxBt4Address", "btnSearchBT4Printer"};
     kind.fields = {{"cbxBt4Address", "LastPort/BleAddress"}};
-    kind.configure = [](const QStringList& t, Config& port) {
-        CopyText(port.bleAddress, t.value(0));
-    };
+    kind.configure = ConfigureTarget<&Config::bleAddress>;
     kind.open = [](const Config& port, char*) { return Port_OpenBle(port.bleAddress); };
     return kind;
 }
@@ -214,12 +209,8 @@ PortKind FileKind() {
     kind.radio = "rbFile";
     kind.controls = {"lineEditFileName", "btnSelectFile"};
     kind.fields = {{"lineEditFileName", "LastPort/FilePath"}};
-    kind.configure = [](const QStringList& t, Config& port) {
-        CopyText(port.filePath, t.value(0));
-    };
-    kind.open = [](const Config& port, char*) {
-        return OpenNamed(QByteArray("file:") + port.filePath);
-    };
+    kind.configure = ConfigureTarget<&Config::filePath>;
+    kind.open = OpenNamedTarget<&Config::filePath>;
     return kind;
 }
 

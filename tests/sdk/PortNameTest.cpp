@@ -226,53 +226,77 @@ TEST(PortName, PartsNameTheTargetWithinTheNameAndTheDefaults) {
 
 // ---- Malformed names ---------------------------------------------------------------------------
 
+// The reason a malformed name gets: what it is in the text itself and that nothing opens.
+void ExpectRefused(const std::string& name, const std::string& reason) {
+    SCOPED_TRACE(name.substr(0, 40));
+    const Description described = Describe(name.c_str());
+    EXPECT_EQ(described.text, reason);
+    EXPECT_EQ(described.result, -static_cast<int>(reason.size()));
+    KVPortNameParts parts{};
+    parts.kind = -7;
+    EXPECT_EQ(Port_ParseName(name.c_str(), &parts), 0);
+    EXPECT_EQ(parts.kind, -7);
+    EXPECT_EQ(Port_OpenByName(name.c_str(), 1000), nullptr);
+    EXPECT_EQ(Port_GetLastErrorText(), reason);
+}
+
 TEST(PortName, EveryMalformedNameSaysWhyAndOpensNothing) {
-    const std::string forms =
-        "use tcp:HOST[:PORT], com:DEVICE[:BAUD], usb:PATH, usbid:VID:PID, lpt:PATH, file:PATH or "
-        "prn:QUEUE";
+    const std::string noKind =
+        "names no port kind: use tcp:HOST[:PORT], com:DEVICE[:BAUD], usb:PATH, usbid:VID:PID, "
+        "lpt:PATH, file:PATH or prn:QUEUE";
     const std::string tcpPort = "ends with no usable port number: a TCP port is 1 to 65535";
     const std::string baud = "ends with no usable baud rate: a rate is 1 to 4000000";
     const std::string ids =
         "names no USB ids: use usbid:VID:PID with one to four hex digits each (usbid:04B8:0202), "
         "or the id text the USB id list gives";
+    // Each reason starts with the name in quotes.
+    const struct {
+        std::string name;
+        std::string why;
+    } quoted[] = {
+        {"9100", noKind},
+        {"tcp", noKind},
+        {"bt:00:11", noKind},
+        {"tcp :host", noKind},
+        {"tcp:", "names no host"},
+        {"tcp::9100", "names no host"},
+        {"tcp:host:", tcpPort},
+        {"tcp:host:0", tcpPort},
+        {"tcp:host:65536", tcpPort},
+        {"tcp:host:70000", tcpPort},
+        {"tcp:host:http", tcpPort},
+        {"tcp:host:-1", tcpPort},
+        {"tcp:host: 9100", tcpPort},
+        {"tcp:host:99999999999999999999", tcpPort},
+        {"tcp:[::1]", tcpPort},
+        {"com:", "names no device"},
+        {"com::9600", "names no device"},
+        {"com:ttyS0:0", baud},
+        {"com:ttyS0:4000001", baud},
+        {"com:ttyS0:fast", baud},
+        {"usb:", "names no device"},
+        {"lpt:", "names no device"},
+        {"file:", "names no file"},
+        {"prn:", "names no queue"},
+        {"usbid:", ids},
+        {"usbid:04B8", ids},
+        {"usbid:04B8:", ids},
+        {"usbid::0202", ids},
+        {"usbid:04G8:0202", ids},
+        {"usbid:104B8:0202", ids},
+        {"usbid:0x:0202", ids},
+        {"usbid:04B8:0202:1", ids},
+        {"usbid:VID:0x04B8", ids},
+    };
+    for (const auto& c : quoted) ExpectRefused(c.name, "\"" + c.name + "\" " + c.why);
+    // Names whose text is not repeated in the reason: nothing, control bytes, too many bytes.
     const struct {
         std::string name;
         std::string reason;
-    } cases[] = {
-        {"", "An empty text names no port: " + forms},
-        {"9100", "\"9100\" names no port kind: " + forms},
-        {"tcp", "\"tcp\" names no port kind: " + forms},
-        {"bt:00:11", "\"bt:00:11\" names no port kind: " + forms},
-        {"tcp :host", "\"tcp :host\" names no port kind: " + forms},
-        {"tcp:", "\"tcp:\" names no host"},
-        {"tcp::9100", "\"tcp::9100\" names no host"},
-        {"tcp:host:", "\"tcp:host:\" " + tcpPort},
-        {"tcp:host:0", "\"tcp:host:0\" " + tcpPort},
-        {"tcp:host:65536", "\"tcp:host:65536\" " + tcpPort},
-        {"tcp:host:70000", "\"tcp:host:70000\" " + tcpPort},
-        {"tcp:host:http", "\"tcp:host:http\" " + tcpPort},
-        {"tcp:host:-1", "\"tcp:host:-1\" " + tcpPort},
-        {"tcp:host: 9100", "\"tcp:host: 9100\" " + tcpPort},
-        {"tcp:host:99999999999999999999", "\"tcp:host:99999999999999999999\" " + tcpPort},
-        {"tcp:[::1]", "\"tcp:[::1]\" " + tcpPort},
-        {"com:", "\"com:\" names no device"},
-        {"com::9600", "\"com::9600\" names no device"},
-        {"com:ttyS0:0", "\"com:ttyS0:0\" " + baud},
-        {"com:ttyS0:4000001", "\"com:ttyS0:4000001\" " + baud},
-        {"com:ttyS0:fast", "\"com:ttyS0:fast\" " + baud},
-        {"usb:", "\"usb:\" names no device"},
-        {"lpt:", "\"lpt:\" names no device"},
-        {"file:", "\"file:\" names no file"},
-        {"prn:", "\"prn:\" names no queue"},
-        {"usbid:", "\"usbid:\" " + ids},
-        {"usbid:04B8", "\"usbid:04B8\" " + ids},
-        {"usbid:04B8:", "\"usbid:04B8:\" " + ids},
-        {"usbid::0202", "\"usbid::0202\" " + ids},
-        {"usbid:04G8:0202", "\"usbid:04G8:0202\" " + ids},
-        {"usbid:104B8:0202", "\"usbid:104B8:0202\" " + ids},
-        {"usbid:0x:0202", "\"usbid:0x:0202\" " + ids},
-        {"usbid:04B8:0202:1", "\"usbid:04B8:0202:1\" " + ids},
-        {"usbid:VID:0x04B8", "\"usbid:VID:0x04B8\" " + ids},
+    } unquoted[] = {
+        {"",
+         "An empty text names no port: use tcp:HOST[:PORT], com:DEVICE[:BAUD], usb:PATH, "
+         "usbid:VID:PID, lpt:PATH, file:PATH or prn:QUEUE"},
         {"file:/tmp/a\nb",
          "The port name holds the control byte 0x0A at byte 12: no port has such a name"},
         {"tcp:\x1b[2Jhost",
@@ -282,18 +306,7 @@ TEST(PortName, EveryMalformedNameSaysWhyAndOpensNothing) {
         {"file:/" + std::string(4091, 'a'),
          "The port name is 4097 bytes long; a port name has at most 4095"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name.substr(0, 40));
-        const Description described = Describe(c.name.c_str());
-        EXPECT_EQ(described.text, c.reason);
-        EXPECT_EQ(described.result, -static_cast<int>(c.reason.size()));
-        KVPortNameParts parts{};
-        parts.kind = -7;
-        EXPECT_EQ(Port_ParseName(c.name.c_str(), &parts), 0);
-        EXPECT_EQ(parts.kind, -7);
-        EXPECT_EQ(Port_OpenByName(c.name.c_str(), 1000), nullptr);
-        EXPECT_EQ(Port_GetLastErrorText(), c.reason);
-    }
+    for (const auto& c : unquoted) ExpectRefused(c.name, c.reason);
 }
 
 TEST(PortName, ANullNameIsMalformedToo) {
