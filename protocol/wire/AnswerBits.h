@@ -6,11 +6,17 @@
 // What printers send back, bit by bit: the fixed bits that tell an answer from other bytes, and
 // what each of its other bits says. The requests they answer are in CommandBytes.h.
 
+// The bits an answer's byte always has, whatever it reports: those of `mask` are as in `bits`.
+struct FixedBits {
+    uint8_t mask;
+    uint8_t bits;
+    constexpr bool In(uint8_t byte) const { return (byte & mask) == bits; }
+};
+
 // DLE EOT n: one byte, whose bits 1 and 4 are always set and bits 0 and 7 clear.
 namespace StatusAnswer {
 
-constexpr uint8_t kFixedMask = 0x93;
-constexpr uint8_t kFixedBits = 0x12;
+constexpr FixedBits kFixed{0x93, 0x12};
 
 // n = 1, the printer. Bit 2 follows the drawer kick connector's pin 3, read as "drawer closed".
 constexpr uint8_t kDrawerClosed = 0x04;
@@ -38,26 +44,17 @@ constexpr uint8_t kPaperNearEnd = 0x0C;
 constexpr uint8_t kPaperTakenOut = 0x04;
 constexpr uint8_t kPaperEnd = 0x60;
 
-constexpr bool IsStatusByte(uint8_t byte) {
-    return (byte & kFixedMask) == kFixedBits;
-}
-
 }  // namespace StatusAnswer
 
 // GS r n: one byte, bits 4 and 7 clear.
 namespace PaperSensorAnswer {
 
-constexpr uint8_t kFixedMask = 0x90;
-constexpr uint8_t kFixedBits = 0x00;
+constexpr FixedBits kFixed{0x90, 0x00};
 // n = 1, the paper sensors.
 constexpr uint8_t kPaperNearEnd = 0x03;
 constexpr uint8_t kPaperEnd = 0x0C;
 // n = 2, the drawer.
 constexpr uint8_t kDrawerClosed = 0x01;
-
-constexpr bool IsPaperSensorByte(uint8_t byte) {
-    return (byte & kFixedMask) == kFixedBits;
-}
 
 }  // namespace PaperSensorAnswer
 
@@ -67,10 +64,8 @@ constexpr bool IsPaperSensorByte(uint8_t byte) {
 namespace AutomaticStatusAnswer {
 
 constexpr size_t kLength = 4;
-constexpr uint8_t kFirstFixedMask = 0x93;
-constexpr uint8_t kFirstFixedBits = 0x10;
-constexpr uint8_t kFixedMask = 0x90;
-constexpr uint8_t kFixedBits = 0x00;
+constexpr FixedBits kFirstFixed{0x93, 0x10};
+constexpr FixedBits kFixed{0x90, 0x00};
 
 // The first byte: drawer and off line where DLE EOT 1 has them, then cover and feed button.
 constexpr uint8_t kDrawerClosed = StatusAnswer::kDrawerClosed;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "CommandPrefixes.h"
 
 // The fixed bytes of every command the SDK builds, each its dictionary prefix (CommandPrefixes.h)
@@ -178,6 +181,14 @@ inline constexpr auto kPaperSensorStatus = Join(Prefix::kPaperSensorStatus, Byte
 inline constexpr auto kPrintResultFunction = Bytes('0', '0');
 inline constexpr auto kPrintResult =
     Join(Prefix::kPrintResultRequest, Bytes(0x06, 0x00), kPrintResultFunction);  // + k, LE32
+// The whole request: the job's number follows in four bytes.
+constexpr size_t kPrintResultLength = kPrintResult.size() + 4;
+// Whether a GS ( H command at hand (`length` bytes of it) asks for the print result.
+constexpr bool AsksForPrintResult(const uint8_t* command, size_t length) {
+    const size_t at = kPrintResult.size() - kPrintResultFunction.size();
+    return length >= kPrintResult.size() && command[at] == kPrintResultFunction[0] &&
+           command[at + 1] == kPrintResultFunction[1];
+}
 // The identity exchange; see Pos_CheckPrinter in kvsdk.h.
 inline constexpr auto kIdentityText = Bytes('C', 'O', 'R', 'V', 'A', 'N', 'T', 'A', '-', 'I', 'D');
 inline constexpr auto kIdentityRequest =

@@ -146,7 +146,7 @@ int ReadPrintResultReply(KVIO* port, const ExchangeDeadline& deadline, unsigned 
 }
 
 int CheckRealTimeStatus(unsigned char byte) {
-    if (!StatusAnswer::IsStatusByte(byte)) return kKeepWaiting;
+    if (!StatusAnswer::kFixed.In(byte)) return kKeepWaiting;
     KVDiagnostics::Print(stdout, "Printer RT Status: %02X\r\n", byte);
     return (byte & StatusAnswer::kOffline) != 0 ? KV_ERROR_PRINTER_OFFLINE : kKeepWaiting;
 }
@@ -179,7 +179,9 @@ int QueryPrinterStatus(KVIO* port, unsigned int timeoutMs, OwedAnswers& owed) {
     const unsigned char* status = received + std::max(more, 0);
     // Four bytes that are not all status bytes are no answer to the request, and taking them
     // as one would report a printer state nobody knows.
-    if (!std::all_of(status, status + 4, StatusAnswer::IsStatusByte)) return KV_ERROR_READ;
+    if (!std::all_of(status, status + 4,
+                     [](unsigned char byte) { return StatusAnswer::kFixed.In(byte); }))
+        return KV_ERROR_READ;
     return static_cast<int>(LittleEndian32(status));
 }
 
@@ -208,7 +210,7 @@ int QueryPrinterBufferEmpty(KVIO* port, unsigned int timeoutMs, OwedAnswers& owe
         if (got < 0) return endWith(KV_ERROR_READ);
         if (got == 1) {
             --unanswered;
-            return endWith(PaperSensorAnswer::IsPaperSensorByte(answer) ? 0 : KV_ERROR_READ);
+            return endWith(PaperSensorAnswer::kFixed.In(answer) ? 0 : KV_ERROR_READ);
         }
     }
 }
