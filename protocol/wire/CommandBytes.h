@@ -189,10 +189,11 @@ constexpr bool AsksForPrintResult(const uint8_t* command, size_t length) {
     return length >= kPrintResult.size() && command[at] == kPrintResultFunction[0] &&
            command[at + 1] == kPrintResultFunction[1];
 }
-// The identity exchange; see Pos_CheckPrinter in kvsdk.h.
+// The identity exchange (see Pos_CheckPrinter in kvsdk.h): the text and four digits, counted.
 inline constexpr auto kIdentityText = Bytes('C', 'O', 'R', 'V', 'A', 'N', 'T', 'A', '-', 'I', 'D');
-inline constexpr auto kIdentityRequest =
-    Join(Prefix::kIdentityRequest, Bytes(0x0F, 0x00), kIdentityText);  // + 4 digits
+constexpr size_t kIdentityDigits = 4;
+inline constexpr auto kIdentityRequest = Join(
+    Prefix::kIdentityRequest, Bytes(kIdentityText.size() + kIdentityDigits, 0x00), kIdentityText);
 // GS a n: which changes of its state the printer reports by itself; none, or every report it
 // can send (drawer, on/off line, errors, paper).
 inline constexpr auto kAutomaticStatus = Prefix::kAutomaticStatus;  // + n

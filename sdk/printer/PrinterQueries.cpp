@@ -259,10 +259,10 @@ int CheckPrinter(KVIO* port, unsigned int timeoutMs, OwedAnswers& owed) {
     if (port == nullptr || !port->IsOpened()) return KV_ERROR_PORT;
     const ExchangeDeadline deadline(timeoutMs);
     unsigned int late = AnswersStillOwed(port, owed);
-    unsigned char digits[4];
+    unsigned char digits[kIdentityDigits];
     for (unsigned char& digit : digits) digit = RandomDigit();
     KVCommandBuffer request = kIdentityRequest;
-    const int sent = WriteRequest(port, request.Append(digits, 4), deadline);
+    const int sent = WriteRequest(port, request.Append(digits, kIdentityDigits), deadline);
     if (sent != 0) return sent;
     using namespace IdentityCheckAnswer;
     unsigned char reply[kLength];

@@ -153,11 +153,9 @@ void VirtualPrinter::OnPrintResultRequest(const Command& command) {
 
 void VirtualPrinter::OnIdentityRequest(const Command& command) {
     const uint8_t* b = command.bytes;
-    using QueryCommand::kIdentityRequest;
-    using QueryCommand::kIdentityText;
-    constexpr size_t kDigits = 4;
+    using namespace QueryCommand;
     const size_t textAt = kIdentityRequest.size() - kIdentityText.size();
-    if (command.length != kIdentityRequest.size() + kDigits ||
+    if (command.length != kIdentityRequest.size() + kIdentityDigits ||
         std::memcmp(b + textAt, kIdentityText.data(), kIdentityText.size()) != 0) {
         Log(command, "not an identity request this printer knows");
         return;
