@@ -13,7 +13,7 @@ packages=(
   fonts-dejavu-core fonts-noto-core libfontconfig-dev
   tesseract-ocr tesseract-ocr-pol tesseract-ocr-ces tesseract-ocr-vie tesseract-ocr-ell
   tesseract-ocr-tur
-  desktop-file-utils appstream groff-base dpkg-dev file lintian fakeroot
+  desktop-file-utils appstream groff-base dpkg-dev file lintian fakeroot doxygen
 )
 
 sudo_if_needed() {

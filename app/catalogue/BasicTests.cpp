@@ -2,6 +2,7 @@
 
 #include "catalogue/FontCheckBlock.h"
 #include "session/PrintOutcome.h"
+#include "session/RawWrite.h"
 
 namespace {
 constexpr unsigned int kFontCheckTimeoutMs = 10000;

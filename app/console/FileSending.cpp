@@ -9,6 +9,7 @@
 
 #include "CommandFields.h"
 #include "session/PrintOutcome.h"
+#include "session/RawWrite.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include "console/FileSending.h"
 #include "console/ReceiveDisplay.h"
+#include "panels/PanelSettings.h"
 #include "session/PrinterSession.h"
 #include "ui_Widget.h"
 
@@ -74,23 +74,22 @@ void ConsolePanel::fillForm() {
 }
 
 void ConsolePanel::loadSettings() {
-    QSettings settings("Orvek", "Corvanta");
-    ui_.checkBoxSaveRecv->setChecked(settings.value("SaveRecv", false).toBool());
-    ui_.lineEditRecvSavePath->setText(
-        settings.value("RecvSavePath", DesktopDirectory() + "/recv.bin").toString());
+    const PanelSettings settings;
+    ui_.checkBoxSaveRecv->setChecked(settings.saveReceived());
+    ui_.lineEditRecvSavePath->setText(settings.receivedSavePath(DesktopDirectory() + "/recv.bin"));
     const auto files = fileSlotPaths();
     for (size_t i = 0; i < files.size(); ++i) {
-        files[i]->setText(settings.value(QString("lineEditFile%1").arg(i + 1), "").toString());
+        files[i]->setText(settings.fileSlotPath(static_cast<int>(i) + 1));
     }
 }
 
 void ConsolePanel::saveSettings() {
-    QSettings settings("Orvek", "Corvanta");
-    settings.setValue("SaveRecv", ui_.checkBoxSaveRecv->isChecked());
-    settings.setValue("RecvSavePath", ui_.lineEditRecvSavePath->text().trimmed());
+    PanelSettings settings;
+    settings.setSaveReceived(ui_.checkBoxSaveRecv->isChecked());
+    settings.setReceivedSavePath(ui_.lineEditRecvSavePath->text().trimmed());
     const auto files = fileSlotPaths();
     for (size_t i = 0; i < files.size(); ++i) {
-        settings.setValue(QString("lineEditFile%1").arg(i + 1), files[i]->text().trimmed());
+        settings.setFileSlotPath(static_cast<int>(i) + 1, files[i]->text().trimmed());
     }
 }
 

@@ -1,10 +1,9 @@
 #include "panels/ContentTabsPanel.h"
 
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QPushButton>
 
-#include "panels/DialogParent.h"
+#include "panels/MessageBoxes.h"
 #include "session/ActionContext.h"
 #include "session/PrintOutcome.h"
 #include "session/PrinterSession.h"
@@ -24,20 +23,6 @@ constexpr const char* kImageFilter =
 template <typename Calls>
 ActionSteps endingWith(Calls calls) {
     return [calls](ActionContext& context) { endPrintAction(context, calls(context.handle())); };
-}
-
-// Asks whether to send content the printer will not print; Cancel is the default.
-bool askSendAnyway(const QString& refusal) {
-    QMessageBox box(QMessageBox::Question, "Send anyway?",
-                    "The printer will not print this: " + refusal + ".\nSend it anyway?",
-                    QMessageBox::NoButton, dialogParent());
-    box.setTextFormat(Qt::PlainText);
-    QPushButton* send = box.addButton("Send anyway", QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == send;
 }
 
 }  // namespace
@@ -210,7 +195,7 @@ void ContentTabsPanel::showCompressionRatio() {
     const CompressionSizes sizes =
         measureCompression(grey, ui_.cbxImageBinarizationMethod->currentIndex(),
                            ui_.lineEditImagePrintBankHeight->text().toInt());
-    QMessageBox::information(dialogParent(), "", compressionRatioText(sizes), QMessageBox::Ok);
+    showInformation("", compressionRatioText(sizes));
 }
 
 void ContentTabsPanel::onSelectUserKanjiImageClicked() {

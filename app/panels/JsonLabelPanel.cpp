@@ -1,7 +1,9 @@
 #include "panels/JsonLabelPanel.h"
 
+#include "panels/MessageBoxes.h"
 #include "session/PrintOutcome.h"
 #include "session/PrinterSession.h"
+#include "session/RawWrite.h"
 #include "tabs/JsonSample.h"
 #include "tabs/LabelProgram.h"
 #include "ui_Widget.h"

@@ -3,11 +3,11 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileDialog>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include "BuildConfiguration.h"
 #include "doctor/DiagnosisDialog.h"
+#include "panels/PanelSettings.h"
 #include "port/PortChoice.h"
 #include "port/PortKinds.h"
 #include "session/PrinterSession.h"
@@ -149,16 +149,11 @@ void PortPanel::applyPortKinds() {
 }
 
 void PortPanel::chooseLastOpenedPorts() {
-    QSettings settings("Orvek", "Corvanta");
+    const PanelSettings settings;
     for (const PortKind& kind : portKinds()) {
-        QStringList texts;
-        for (const PortField& field : kind.fields) {
-            if (!settings.contains(field.settingsKey)) break;
-            texts << settings.value(field.settingsKey).toString();
-        }
-        setPortFieldTexts(*window_, kind, texts);
+        setPortFieldTexts(*window_, kind, settings.portFieldTexts(kind));
     }
-    const PortKind* last = portKindNamed(settings.value(kLastPortKindKey).toString());
+    const PortKind* last = portKindNamed(settings.lastPortKind());
     if (last != nullptr && !formWidget(last->radio)->isHidden()) {
         formWidget<QRadioButton>(last->radio)->setChecked(true);
     }
@@ -166,12 +161,9 @@ void PortPanel::chooseLastOpenedPorts() {
 
 void PortPanel::rememberOpenedPort() {
     if (openingKind_ == nullptr) return;
-    QSettings settings("Orvek", "Corvanta");
-    settings.setValue(kLastPortKindKey, openingKind_->name);
-    for (size_t i = 0; i < openingKind_->fields.size(); ++i) {
-        settings.setValue(openingKind_->fields[i].settingsKey,
-                          openingTexts_.value(static_cast<int>(i)));
-    }
+    PanelSettings settings;
+    settings.setLastPortKind(openingKind_->name);
+    settings.setPortFieldTexts(*openingKind_, openingTexts_);
 }
 
 void PortPanel::refreshUI() {

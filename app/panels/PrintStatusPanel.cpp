@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "session/PrintOutcome.h"
+#include "panels/MessageBoxes.h"
 #include "session/PrinterSession.h"
 #include "ui_Widget.h"
 
@@ -98,7 +98,7 @@ void PrintStatusPanel::onActionEnded(const QString& name, const ActionNotices& n
         if (notice.kind == ActionNotice::Warning) {
             showWarning(notice.text);
         } else if (notice.kind == ActionNotice::Information) {
-            showQueryOutcome(notice.title, notice.text);
+            showInformation(notice.title, notice.text);
         }
     }
 }

@@ -1,14 +1,11 @@
 #include "panels/PrinterStatePanel.h"
 
-#include <QSettings>
-
+#include "panels/PanelSettings.h"
 #include "session/PrinterSession.h"
 #include "ui_Widget.h"
 
 namespace {
 
-const char* const kWatchKey = "StatusWatch";
-const char* const kCheckPrintedKey = "CheckPrinted";
 // The watch choices, in the order of the combo box's items, by the names the settings keep.
 const struct {
     StatusWatch::Mode mode;
@@ -41,23 +38,23 @@ PrinterStatePanel::PrinterStatePanel(Ui::Widget& ui, PrinterSession& session)
 }
 
 void PrinterStatePanel::loadSettings() {
-    QSettings settings("Orvek", "Corvanta");
-    const int index = ui_.comboBoxStatusWatch->findText(settings.value(kWatchKey).toString());
+    const PanelSettings settings;
+    const int index = ui_.comboBoxStatusWatch->findText(settings.statusWatch());
     ui_.comboBoxStatusWatch->setCurrentIndex(index < 0 ? 0 : index);
     watch_.setMode(kWatches[ui_.comboBoxStatusWatch->currentIndex()].mode);
-    ui_.checkBoxCheckPrinted->setChecked(settings.value(kCheckPrintedKey, false).toBool());
+    ui_.checkBoxCheckPrinted->setChecked(settings.checkPrinted());
     session_.setCheckPrinted(ui_.checkBoxCheckPrinted->isChecked());
 }
 
 void PrinterStatePanel::onWatchChosen(int index) {
     if (index < 0) return;
-    QSettings("Orvek", "Corvanta").setValue(kWatchKey, kWatches[index].name);
+    PanelSettings().setStatusWatch(kWatches[index].name);
     watch_.setMode(kWatches[index].mode);
     showState(waitingText(watch_.mode()));
 }
 
 void PrinterStatePanel::onCheckPrintedToggled(bool on) {
-    QSettings("Orvek", "Corvanta").setValue(kCheckPrintedKey, on);
+    PanelSettings().setCheckPrinted(on);
     session_.setCheckPrinted(on);
 }
 

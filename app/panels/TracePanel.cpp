@@ -5,9 +5,9 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QScrollBar>
-#include <QSettings>
 #include <QStyledItemDelegate>
 
+#include "panels/PanelSettings.h"
 #include "port/PortChoice.h"
 #include "port/PortKinds.h"
 #include "session/PrinterSession.h"
@@ -115,7 +115,7 @@ void TracePanel::setUpView() {
 }
 
 int TracePanel::maxRowsSetting() {
-    const int rows = QSettings("Orvek", "Corvanta").value("TraceRows", kDefaultMaxRows).toInt();
+    const int rows = PanelSettings().traceRows(kDefaultMaxRows);
     return std::max(0, rows);
 }
 

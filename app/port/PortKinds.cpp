@@ -4,8 +4,6 @@
 
 #include "port/PortLists.h"
 
-const char* const kLastPortKindKey = "LastPort/Kind";
-
 namespace {
 
 constexpr unsigned int kTcpOpenTimeoutMs = 5000;

@@ -48,9 +48,6 @@ struct PortKind {
     KVPrinterHandle* (*open)(const KVIOPortConfiguration& port, char* listenedAddress);
 };
 
-// The settings key that names the kind of the last opened port (by its name).
-extern const char* const kLastPortKindKey;
-
 const std::vector<PortKind>& portKinds();
 // The kind of a configuration, the kind the command line names by its prefix (any case), the
 // kind of a name; null when there is none.

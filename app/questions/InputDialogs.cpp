@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <climits>
 
-#include "panels/DialogParent.h"
 #include "questions/DSInputDialog.h"
+#include "questions/DialogParent.h"
 #include "questions/QuestionAnswers.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "session/MemoryPort.h"
+#include "session/RawWrite.h"
 
 namespace {
 constexpr unsigned int kFloorMs = 10000;

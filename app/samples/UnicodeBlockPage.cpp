@@ -6,6 +6,7 @@
 #include "samples/ComposedSending.h"
 #include "session/MemoryPort.h"
 #include "session/PrintOutcome.h"
+#include "session/RawWrite.h"
 
 namespace {
 constexpr unsigned int kPageCapacity = 1 << 20;

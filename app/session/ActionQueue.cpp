@@ -55,11 +55,8 @@ void ActionQueue::submit(const PrintAction& action) {
 }
 
 void ActionQueue::cancel() {
-    watched_ = dropAndCancel();
-    if (watched_ == 0) return;
-    sinceCancel_.start();
-    watchedUnsent_ = -1;
-    stallTimer_.start();
+    stallWatch_.watch(dropAndCancel(), StallWatch::Clock::now());
+    if (stallWatch_.watching()) stallTimer_.start();
 }
 
 int ActionQueue::dropWaitingLocked() {
@@ -124,30 +121,24 @@ KVPrinterHandle* ActionQueue::stop() {
     return handle;
 }
 
-void ActionQueue::noteQueueDraining(ActionContext& context) {
-    // An action of flat calls counts no bytes of its own; the port's queue shrinking or growing
-    // still shows a printer that takes them.
-    const int unsent = Port_GetUnsentByteCount(context.handle());
-    if (watchedUnsent_ >= 0 && unsent >= 0 && unsent != watchedUnsent_) context.noteProgress();
-    watchedUnsent_ = unsent;
-}
-
 void ActionQueue::watchCancelledAction() {
     KVPrinterHandle* handle = nullptr;
+    StallWatch::Sight sight = StallWatch::Sight::Ended;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!running_ || runningSequence_ != watched_) {
-            stallTimer_.stop();
-            return;
+        if (running_) {
+            handle = running_->handle();
+            sight =
+                stallWatch_.look(runningSequence_, Port_GetUnsentByteCount(handle),
+                                 std::chrono::milliseconds(running_->millisecondsSinceProgress()),
+                                 StallWatch::Clock::now());
+        } else {
+            sight = stallWatch_.look(0, -1, {}, StallWatch::Clock::now());
         }
-        noteQueueDraining(*running_);
-        const qint64 stalledMs =
-            std::min(running_->millisecondsSinceProgress(), sinceCancel_.elapsed());
-        if (stalledMs < kPrinterStallSeconds * 1000) return;
-        handle = running_->handle();
     }
+    if (sight == StallWatch::Sight::Reading) return;
     stallTimer_.stop();
-    if (handle != nullptr) emit runningActionStuck(handle);
+    if (sight == StallWatch::Sight::Stalled && handle != nullptr) emit runningActionStuck(handle);
 }
 
 int ActionQueue::waitingCount() const {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -16,6 +15,7 @@
 #include "kvsdk.h"
 #include "session/ActionContext.h"
 #include "session/PrintAction.h"
+#include "session/StallWatch.h"
 
 Q_DECLARE_OPAQUE_POINTER(KVPrinterHandle*)
 
@@ -25,17 +25,17 @@ Q_DECLARE_OPAQUE_POINTER(KVPrinterHandle*)
 //
 // An action's end is reported once its notices have been handed on (actionEnded); the queue is
 // busy from submit() until then. A cancel drops the waiting actions and ends the running one
-// between two pieces of its writes. While a cancelled action runs on, the printer is watched:
-// once it has taken no byte of the action for kPrinterStallSeconds since the cancel (a write
-// blocked on a printer that stopped reading), runningActionStuck names the port it is blocked
-// on. A printer that reads is left alone.
+// between two pieces of its writes. While a cancelled action runs on, its printer is watched
+// (StallWatch): once it has taken no byte of the action for kPrinterStallSeconds since the cancel
+// (a write blocked on a printer that stopped reading), runningActionStuck names the port it is
+// blocked on. A printer that reads is left alone.
 //
 // Locks: `mutex_` guards what the action thread, the window's thread and the SDK's thread that
 // sees a port go away share: the waiting and finished actions, the running action with its
 // sequence number, name, start and whether it runs in the background, the counts of actions
 // dropped with a lost port not yet settled and not yet told, and the stop flag; `wake_` waits on
-// it. `unfinished_`, `lastSequence_`, `watched_`, `watchedUnsent_`, `handingOver_` and the timers
-// are the window's thread's alone.
+// it. `unfinished_`, `lastSequence_`, `stallWatch_`, `handingOver_` and the timers are the
+// window's thread's alone.
 class ActionQueue : public QObject {
     Q_OBJECT
 
@@ -43,15 +43,15 @@ class ActionQueue : public QObject {
     // Where actions find their port when they start (read on the action thread).
     using HandleSource = std::function<KVPrinterHandle*()>;
     // How long a cancelled action's printer may take no byte before its port is closed.
-    static constexpr int kPrinterStallSeconds = 3;
+    static constexpr int kPrinterStallSeconds = StallWatch::kStallSeconds;
 
     explicit ActionQueue(HandleSource handleSource);
     // Ends the action thread; call stop() first so that it is not waiting for a printer.
     ~ActionQueue() override;
 
     void submit(const PrintAction& action);
-    // Drops the waiting actions and cancels the running one; a second later, a running action
-    // that has not ended is reported stuck.
+    // Drops the waiting actions and cancels the running one, which is then watched until it ends
+    // or its printer has taken no byte for kPrinterStallSeconds (runningActionStuck).
     void cancel();
     // Drops the waiting actions and cancels the running one at once; the running action's
     // sequence number, or 0 when none runs.
@@ -106,8 +106,6 @@ class ActionQueue : public QObject {
     void handOverFinished();
     void onProgressTick();
     void watchCancelledAction();
-    // Notes progress when the port's send queue changed since the last look; under the lock.
-    void noteQueueDraining(ActionContext& context);
     // Drops the waiting actions and cancels the running one, under the lock: how many waited.
     int dropWaitingLocked();
     // Hands `dropped` actions that will not run on as ended.
@@ -120,10 +118,8 @@ class ActionQueue : public QObject {
     quint64 lastSequence_ = 0;
     QTimer progressTimer_;
     QTimer stallTimer_;
-    // The cancelled action the stall timer watches (0 for none), and since when.
-    quint64 watched_ = 0;
-    QElapsedTimer sinceCancel_;
-    int watchedUnsent_ = -1;
+    // The cancelled action the stall timer looks at.
+    StallWatch stallWatch_;
     // Finished actions are being handed on (their boxes may be open).
     bool handingOver_ = false;
 

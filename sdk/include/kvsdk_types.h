@@ -1,6 +1,7 @@
-/*
- * kvsdk_types.h - the result codes and callback types of the Corvanta printer SDK, shared by its
- * flat interface (kvsdk.h, which includes this header) and its port layer. C11 and C++17.
+/**
+ * @file kvsdk_types.h
+ * The result codes and callback types of the Corvanta printer SDK, shared by its flat interface
+ * (kvsdk.h, which includes this header) and its port layer. C11 and C++17.
  */
 #ifndef KVSDK_TYPES_H
 #define KVSDK_TYPES_H
@@ -13,39 +14,43 @@ extern "C" {
 #include <uchar.h>
 #endif
 
-/* The negative results of transfers and queries; counts and values are never negative. */
+/** The negative results of transfers and queries; counts and values are never negative. */
 enum KVResultCode {
+    /** The call did what it was asked. */
     KV_SUCCESS = 0,
-    /* Bad handle; port not open, not readable or not writable; the transport failed; the port
+    /** Bad handle; port not open, not readable or not writable; the transport failed; the port
      * closed during a wait. */
     KV_ERROR_PORT = -1,
-    /* The transport cannot write, or a request was written only partly. */
+    /** The transport cannot write, or a request was written only partly. */
     KV_ERROR_WRITE = -2,
-    /* The transport cannot read, or a read failed inside a request. */
+    /** The transport cannot read, or a read failed inside a request. */
     KV_ERROR_READ = -3,
-    /* A request got no complete answer in time. */
+    /** A request got no complete answer in time. */
     KV_ERROR_TIMEOUT = -4,
-    /* Print-result query: the printer reported itself off-line. */
+    /** Print-result query: the printer reported itself off-line. */
     KV_ERROR_PRINTER_OFFLINE = -102,
-    /* Print-result query: the printer reported the job as failed (for example, no paper). */
+    /** Print-result query: the printer reported the job as failed (for example, no paper). */
     KV_ERROR_PRINT_FAILED = -103,
-    /* Identity check: no valid answer. */
+    /** Identity check: no valid answer. */
     KV_ERROR_UNKNOWN_PRINTER = -104
 };
 
-/* Bytes the port received or wrote; count > 0. */
+/** Bytes the port received or wrote; count > 0. */
 typedef void (*KVIOBytesCallback)(const unsigned char* bytes, int count, void* user);
-/* The port was closed, by Port_Close or because the connection failed. */
+/** The port was closed, by Port_Close or because the connection failed. */
 typedef void (*KVIOClosedCallback)(void* user);
 
-/* A network printer answered a discovery query: the local address the query went out from
+/** @name Network printer answers */
+/** @{ */
+/** A network printer answered a discovery query: the local address the query went out from
  * (NULL when it went out unbound), the printer's hardware address "00-26-AB-12-34-56", its IPv4
  * address "192.168.1.50" and its name (its IP address when it gave none). The texts are valid
- * only during the call. */
+ * only during the call. The W form gives them as UTF-16. */
 typedef void (*KVNetPrinterCallback)(const char* localAddress, const char* macAddress,
                                      const char* ipAddress, const char* name, void* user);
 typedef void (*KVNetPrinterCallbackW)(const char16_t* localAddress, const char16_t* macAddress,
                                       const char16_t* ipAddress, const char16_t* name, void* user);
+/** @} */
 
 #ifdef __cplusplus
 }

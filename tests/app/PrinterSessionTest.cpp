@@ -13,6 +13,7 @@
 #include "LoopbackTcpPeer.h"
 #include "session/PrintOutcome.h"
 #include "session/PrinterSession.h"
+#include "session/RawWrite.h"
 #include "session/ReceivedBytes.h"
 #include "support/PacedPrinter.h"
 

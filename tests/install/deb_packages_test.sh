@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Checks the three Debian packages: lintian finds no error, each holds its own files and no
-# other's, the shared library carries its SONAME and shlibs, and the dependencies name the
-# library, the fonts and Qt.
+# other's (the development package the SDK's HTML reference too, when the build made it), the
+# shared library carries its SONAME and shlibs, and the dependencies name the library, the fonts
+# and Qt.
 set -euo pipefail
 packages=$1
 version=$2
+reference=${3:-without-reference}  # with-reference: the build wrote the SDK's HTML reference
 deb() { echo "$packages/$1_${version}-1_amd64.deb"; }
 library=$(deb libkvsdk1)
 development=$(deb libkvsdk-dev)
@@ -38,6 +40,10 @@ refuse "$library" '\.h$|\.pc$|libkvsdk\.so$|/bin/'
 expect "$development" /usr/include/kvsdk.h /usr/include/kvsdk_types.h "$libdir/libkvsdk\.so" \
        "$libdir/pkgconfig/kvsdk\.pc" /usr/share/doc/libkvsdk-dev/copyright
 refuse "$development" 'libkvsdk\.so\.|/bin/'
+if [ "$reference" = with-reference ]; then
+  expect "$development" /usr/share/doc/libkvsdk-dev/html/index.html \
+         /usr/share/doc/libkvsdk-dev/html/group__opening.html /usr/share/doc/libkvsdk-dev/html/kvsdk_8h.html
+fi
 expect "$tool" /usr/bin/corvanta /usr/bin/corvanta-virtual-printer \
        /usr/share/applications/corvanta.desktop /usr/share/applications/corvanta-virtual-printer.desktop \
        /usr/share/metainfo/com.orvek.Corvanta.metainfo.xml \

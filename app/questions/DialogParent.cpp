@@ -1,4 +1,4 @@
-#include "panels/DialogParent.h"
+#include "questions/DialogParent.h"
 
 #include <QApplication>
 #include <QWidget>
