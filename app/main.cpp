@@ -41,8 +41,8 @@ std::optional<CommandLine> readCommandLine(int argc, char* argv[]) {
     parser.addVersionOption();
     const QCommandLineOption port(
         "port",
-        "Start with this port chosen: tcp:HOST[:PORT], com:DEVICE[:BAUD], usb:PATH, lpt:PATH, "
-        "file:PATH or prn:QUEUE.",
+        "Start with this port chosen: tcp:HOST[:PORT], com:DEVICE[:BAUD], usb:PATH, "
+        "usbid:VID:PID, lpt:PATH, file:PATH or prn:QUEUE.",
         "port");
     const QCommandLineOption open("open", "Open the chosen port at once.");
     const QCommandLineOption verbose(

@@ -14,6 +14,7 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build/fuzz -j "$(nproc)"
 
 targets=(ImageFuzzer TextAndCodeFuzzer PagePlacementFuzzer DiscoveryAnswerFuzzer DeviceListFuzzer
+         PortNameFuzzer
          VirtualPrinterFuzzer ExchangeExplainerFuzzer)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

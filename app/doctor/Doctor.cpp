@@ -2,24 +2,15 @@
 
 #include <cups/cups.h>
 
-#include <cstdio>
-
 #include "DeviceCheck.h"
 #include "MachineInventory.h"
 #include "TcpCheck.h"
 #include "UsbPrinterInterfaces.h"
 #include "port/CommandLinePort.h"
-#include "port/KVIOPortConfiguration.h"
-#include "port/PortKinds.h"
 
 namespace {
 
 const char kSection[] = "Port";
-
-std::string describe(const CommandLinePort& port) {
-    return std::string(port.kind->name) + ":" + port.target.toStdString() +
-           (port.number > 0 ? ":" + std::to_string(port.number) : "");
-}
 
 void checkQueue(const std::string& name, DoctorReport& report) {
     cups_dest_t* queues = nullptr;
@@ -32,56 +23,51 @@ void checkQueue(const std::string& name, DoctorReport& report) {
     cupsFreeDests(count, queues);
 }
 
-// The node of a USB printer named by its id text ("VID:0x04B8,PID:0x0202"); empty when no
-// printer with those ids has one.
-std::string usbNodeOfIds(const std::string& idText) {
-    unsigned vendor = 0;
-    unsigned product = 0;
-    if (std::sscanf(idText.c_str(), "VID:0x%4x,PID:0x%4x", &vendor, &product) != 2) return {};
+// The node of the USB printer the port names by its ids (as the SDK read them); empty when no
+// printer with those ids has one, or the id text is malformed.
+std::string usbNodeOfIds(const KVPortNameParts& parts) {
+    if (!parts.usbIdsKnown) return {};
     for (const UsbPrinterInterface& printer : listUsbPrinterInterfaces()) {
         if (isUsbId(printer.vendorId) && isUsbId(printer.productId) &&
-            std::stoul(printer.vendorId, nullptr, 16) == vendor &&
-            std::stoul(printer.productId, nullptr, 16) == product)
+            std::stoul(printer.vendorId, nullptr, 16) == parts.vendorId &&
+            std::stoul(printer.productId, nullptr, 16) == parts.productId)
             return printer.node;
     }
     return {};
 }
 
-// A serial name without a directory lives below /dev, as the port opens it.
-std::string devicePath(const std::string& name) {
-    return name.compare(0, 1, "/") == 0 ? name : "/dev/" + name;
-}
-
-void checkUsbIds(const std::string& idText, DoctorReport& report) {
-    const std::string node = usbNodeOfIds(idText);
+void checkUsbIds(const CommandLinePort& port, DoctorReport& report) {
+    const std::string ids = port.target.toStdString();
+    const std::string node = usbNodeOfIds(port.parts);
     if (node.empty()) {
-        report.problem(kSection, "No USB printer with the ids " + idText + " has a device node.");
+        report.problem(kSection, "No USB printer with the ids " + ids + " has a device node.");
         return;
     }
-    report.info(kSection, idText + " is " + node + ".");
+    report.info(kSection, ids + " is " + node + ".");
     checkDevice(node, report);
 }
 
 void checkPort(const CommandLinePort& port, std::chrono::milliseconds networkTimeout,
                DoctorReport& report) {
     const std::string target = port.target.toStdString();
-    switch (port.kind->type) {
-        case KVIOPortConfiguration::kTcp:
+    switch (port.parts.kind) {
+        case KV_PORT_TCP:
             checkTcpPrinter(target, port.number, networkTimeout, report);
             break;
-        case KVIOPortConfiguration::kPrn:
+        case KV_PORT_PRN:
             checkQueue(target, report);
             break;
-        case KVIOPortConfiguration::kUsb:
-        case KVIOPortConfiguration::kUsbVidPid:
-            if (target.compare(0, 4, "VID:") == 0)
-                checkUsbIds(target, report);
+        case KV_PORT_USB:
+        case KV_PORT_USB_ID:
+            if (port.parts.byUsbIds)
+                checkUsbIds(port, report);
             else
                 checkDevice(target, report);
             break;
-        case KVIOPortConfiguration::kCom:
-        case KVIOPortConfiguration::kLpt:
-            checkDevice(devicePath(target), report);
+        case KV_PORT_COM:
+        case KV_PORT_LPT:
+            // The device the port opens, a serial name below /dev.
+            checkDevice(port.parts.devicePrefix + target, report);
             break;
         default:
             report.info(kSection, "Nothing to check for this kind of port.");
@@ -92,7 +78,7 @@ void checkPort(const CommandLinePort& port, std::chrono::milliseconds networkTim
 
 DoctorReport diagnose(const std::optional<CommandLinePort>& port,
                       std::chrono::milliseconds networkTimeout) {
-    DoctorReport report(port ? describe(*port) : std::string());
+    DoctorReport report(port ? commandLinePortName(*port).toStdString() : std::string());
     reportMachineInventory(report);
     if (port) checkPort(*port, networkTimeout, report);
     return report;

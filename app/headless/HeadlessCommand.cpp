@@ -68,12 +68,10 @@ std::optional<std::vector<PreparedTest>> prepare(const std::vector<SelectedTest>
 }
 
 KVIOPortConfiguration configurationOf(const CommandLinePort& port, QString* description) {
-    QStringList texts{port.target};
-    if (port.kind->highestNumber > 0) texts << QString::number(port.number);
-    *description = portDescription(*port.kind, texts);
+    *description = commandLinePortName(port);
     KVIOPortConfiguration configuration{};
     configuration.portType = port.kind->type;
-    port.kind->configure(texts, configuration);
+    port.kind->configure(commandLineFieldTexts(port), configuration);
     return configuration;
 }
 

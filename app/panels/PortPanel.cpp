@@ -237,9 +237,7 @@ void PortPanel::onNetworkSearchFinished() {
 
 void PortPanel::choose(const CommandLinePort& port) {
     formWidget<QRadioButton>(port.kind->radio)->setChecked(true);
-    QStringList texts{port.target};
-    if (port.kind->highestNumber > 0) texts << QString::number(port.number);
-    setPortFieldTexts(*window_, *port.kind, texts);
+    setPortFieldTexts(*window_, *port.kind, commandLineFieldTexts(port));
 }
 
 void PortPanel::openChosenPort() {
@@ -277,7 +275,7 @@ void PortPanel::showOpenError(const QString& reason) {
 
 void PortPanel::onPortOpenFailed(const QString& reason) {
     showOpenError(reason);
-    // Only the kinds the command line names can be diagnosed: the doctor takes the same form.
+    // Only the kinds with a port name can be diagnosed: the doctor takes the same names.
     QString notCommandLine;
     if (openingKind_)
         failedPort_ =

@@ -1,54 +1,46 @@
 #include "port/CommandLinePort.h"
 
+#include <QByteArray>
+#include <vector>
+
 #include "port/PortKinds.h"
 
 namespace {
 
-// "TARGET[:NUMBER]": the number after the last colon, when there is one and it is a number in
-// [1, highest]; the whole text otherwise.
-bool splitNumber(const QString& text, int fallback, int highest, QString* target, int* number) {
-    const int colon = text.lastIndexOf(':');
-    *target = text;
-    *number = fallback;
-    if (colon < 0) return true;
-    bool ok = false;
-    const int value = text.mid(colon + 1).toInt(&ok);
-    if (!ok || value < 1 || value > highest) return false;
-    *target = text.left(colon);
-    *number = value;
-    return true;
-}
-
-QString commandLinePrefixes() {
-    QStringList prefixes;
-    for (const PortKind& kind : portKinds()) {
-        if (kind.commandLine) prefixes << QString(kind.name) + ':';
-    }
-    const QString last = prefixes.takeLast();
-    return prefixes.join(", ") + " or " + last;
+// Why the SDK takes no port from the name.
+QString reasonNoPort(const QByteArray& name) {
+    const int length = Port_DescribeName(name.constData(), nullptr, 0);
+    std::vector<char> reason(static_cast<size_t>(length < 0 ? -length : length) + 1);
+    Port_DescribeName(name.constData(), reason.data(), reason.size());
+    return QString::fromLocal8Bit(reason.data());
 }
 
 }  // namespace
 
 std::optional<CommandLinePort> parseCommandLinePort(const QString& text, QString* error) {
-    const int colon = text.indexOf(':');
-    const QString rest = colon < 0 ? QString() : text.mid(colon + 1);
+    const QByteArray name = text.toLocal8Bit();
     CommandLinePort port;
-    port.kind = portKindOfCommandLine(text.left(colon));
+    if (Port_ParseName(name.constData(), &port.parts) != 1) {
+        *error = reasonNoPort(name);
+        return std::nullopt;
+    }
+    port.kind = portKindOfNameKind(port.parts.kind);
+    port.target = QString::fromLocal8Bit(name.mid(static_cast<int>(port.parts.targetStart),
+                                                  static_cast<int>(port.parts.targetLength)));
+    port.number = static_cast<int>(port.parts.number);
     if (port.kind == nullptr) {
-        *error = QString("\"%1\" names no port kind: use %2").arg(text, commandLinePrefixes());
-        return std::nullopt;
-    }
-    port.target = rest;
-    if (port.kind->highestNumber > 0 &&
-        !splitNumber(rest, port.kind->defaultNumber, port.kind->highestNumber, &port.target,
-                     &port.number)) {
-        *error = QString("\"%1\" ends with no usable port number or baud rate").arg(text);
-        return std::nullopt;
-    }
-    if (port.target.isEmpty()) {
-        *error = QString("\"%1\" names no host, device, file or queue").arg(text);
+        *error = QString("\"%1\" names a port this tool does not offer").arg(text);
         return std::nullopt;
     }
     return port;
+}
+
+QStringList commandLineFieldTexts(const CommandLinePort& port) {
+    QStringList texts{port.target};
+    if (port.kind->numbered) texts << QString::number(port.number);
+    return texts;
+}
+
+QString commandLinePortName(const CommandLinePort& port) {
+    return portDescription(*port.kind, commandLineFieldTexts(port));
 }

@@ -114,6 +114,110 @@ KVSDK_API KVPrinterHandle* Port_AcceptBtSpp(unsigned int timeoutMs, char* addres
 KVSDK_API KVPrinterHandle* Port_OpenBle(const char* address);
 /** @} */
 
+/** @name Port names */
+/** @{ */
+/**
+ * @brief The kinds of port a port name names.
+ *
+ * A port name is one text, `KIND:TARGET[:NUMBER]`, the form a person types to name a printer
+ * (the tool's `--port` takes it). The kind before the first colon is matched in any case:
+ *  - `tcp:HOST[:PORT]`: a network printer; HOST is dotted IPv4 or a host name, PORT 1 to 65535,
+ *    default 9100. The port is the number after the last colon, so an IPv6 literal is not taken
+ *    apart (this transport is IPv4 only).
+ *  - `com:DEVICE[:BAUD]`: a serial printer; DEVICE a path ("/dev/ttyUSB0") or a name below /dev
+ *    ("ttyS0"); BAUD 1 to 4000000, default 115200; always 8 data bits, no parity, one stop bit and
+ *    no flow control (Port_OpenCom gives other line settings).
+ *  - `usb:PATH`: a USB printer by device path ("/dev/usb/lp0"), or by the id text the USB id list
+ *    gives ("usb:VID:0x04B8,PID:0x0202"), which opens the first printer with those ids.
+ *  - `usbid:VID:PID`: the first USB printer with these ids, one to four hex digits each with or
+ *    without "0x" ("usbid:04B8:0202"), or the id text ("usbid:VID:0x04B8,PID:0x0202").
+ *  - `lpt:PATH`: a parallel printer by device path ("/dev/lp0").
+ *  - `file:PATH`: a file that receives the bytes, created or emptied; the path may hold colons.
+ *  - `prn:QUEUE`: a CUPS printer queue, as `lpstat -p` names it.
+ *
+ * A name is at most 4095 bytes, in the locale's encoding, and holds no control bytes (0x00-0x1F,
+ * 0x7F). Bluetooth ports have no name: open them with Port_OpenBtSpp, Port_AcceptBtSpp and
+ * Port_OpenBle.
+ */
+typedef enum KVPortKind {
+    KV_PORT_TCP = 1,    /**< `tcp:HOST[:PORT]` */
+    KV_PORT_COM = 2,    /**< `com:DEVICE[:BAUD]` */
+    KV_PORT_USB = 3,    /**< `usb:PATH` (a device path or an id text) */
+    KV_PORT_USB_ID = 4, /**< `usbid:VID:PID` */
+    KV_PORT_LPT = 5,    /**< `lpt:PATH` */
+    KV_PORT_FILE = 6,   /**< `file:PATH` */
+    KV_PORT_PRN = 7     /**< `prn:QUEUE` */
+} KVPortKind;
+
+/** @brief A port name taken apart by Port_ParseName. */
+typedef struct KVPortNameParts {
+    /** The kind of port, a KVPortKind. */
+    int kind;
+    /** Where the target (host, device, path, queue or ids, as the name writes them) starts in
+     *  the name, and how many bytes it has: name[targetStart] to name[targetStart + targetLength
+     *  - 1]. */
+    size_t targetStart;
+    /** How many bytes the target has, from targetStart. */
+    size_t targetLength;
+    /** The TCP port or the baud rate, the default when the name gives none; 0 for other kinds. */
+    unsigned int number;
+    /** 1 when the printer is chosen by its USB ids (usbid:, or usb: with a text starting
+     *  "VID:"), else 0. */
+    int byUsbIds;
+    /** 1 when vendorId and productId hold the ids; 0 for a usb: id text that is not of the form
+     *  "VID:0x04B8,PID:0x0202" (opening it fails and says so) and for ports not chosen by ids. */
+    int usbIdsKnown;
+    /** The USB vendor id, when usbIdsKnown. */
+    unsigned int vendorId;
+    /** The USB product id, when usbIdsKnown. */
+    unsigned int productId;
+    /** What the open puts before the target to make the device path: "/dev/" for a com: DEVICE
+     *  without a directory, "" otherwise. A static text, never freed. */
+    const char* devicePrefix;
+} KVPortNameParts;
+
+/**
+ * @brief Opens the port a port name names (see KVPortKind for the forms and their defaults).
+ * @param name The port name, NUL-terminated.
+ * @param timeoutMs For `tcp:`, the time the name lookup and the connect have together, as in
+ *        Port_OpenTcp (0: as long as the system takes); the other kinds open without waiting.
+ * @return The handle, as the Port_Open* function of the kind gives it (Port_OpenTcp, Port_OpenCom
+ *         with 8 data bits, no parity, one stop bit and no flow control, Port_OpenUsb,
+ *         Port_OpenUsbVidPid, Port_OpenLpt, Port_OpenFile or Port_OpenPrn), or NULL:
+ *         Port_GetLastErrorText() then says why, for a malformed name the same reason
+ *         Port_DescribeName gives.
+ */
+KVSDK_API KVPrinterHandle* Port_OpenByName(const char* name, unsigned int timeoutMs);
+
+/**
+ * @brief Says in plain words which port a port name names, or what is wrong with it.
+ *
+ * The description reads like "TCP port 9100 on 127.0.0.1" or "serial port /dev/ttyUSB0 at 115200
+ * baud, 8 data bits, no parity, one stop bit, no flow control"; the reason like "\"tcp:host:0\"
+ * ends with no usable port number: a TCP port is 1 to 65535". Nothing is opened or looked up.
+ * @param name The port name, NUL-terminated; NULL is malformed.
+ * @param buffer Receives the text and a NUL. When the text is longer than `size - 1` bytes it is
+ *        cut to fit, never inside a UTF-8 sequence, and still ends with a NUL. May be NULL.
+ * @param size The buffer's size in bytes; with 0 (or a NULL buffer) nothing is written.
+ * @return The length of the whole description in bytes, without its NUL, whether or not it fit
+ *         (so a result of `size` or more means it was cut); for a malformed name the length of
+ *         the whole reason, negated. Never 0: a first call with a NULL buffer tells the size to
+ *         allocate (the absolute value plus one). -1 with nothing written only when the library
+ *         runs out of memory.
+ */
+KVSDK_API int Port_DescribeName(const char* name, char* buffer, size_t size);
+
+/**
+ * @brief Takes a port name apart, as Port_OpenByName reads it.
+ * @param name The port name, NUL-terminated.
+ * @param parts Receives the parts; left alone when the name is malformed. Must not be NULL.
+ * @return 1 when the name names a port; 0 when it is malformed (or NULL), and Port_DescribeName
+ *         says why.
+ */
+KVSDK_API int Port_ParseName(const char* name, KVPortNameParts* parts);
+
+/** @} */
+
 /** Why the last Port_Open* call on this thread failed, for example
  * "Permission denied: /dev/usb/lp0"; empty after a successful open. Valid until the next
  * Port_Open* call on this thread. */

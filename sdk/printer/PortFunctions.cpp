@@ -1,4 +1,7 @@
 // The Port_ family of the flat interface: opening, closing and raw transfers on a handle.
+#include <algorithm>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -15,6 +18,7 @@
 #include "lists/KVUsbIOEnumerator_posix.h"
 #include "lists/KVUsbVidPidEnumerator_posix.h"
 #include "port/KVOpenError.h"
+#include "port/KVPortName.h"
 #include "transports/network/KVUdpClientIO_posix.h"
 
 namespace {
@@ -61,9 +65,97 @@ void Discover(unsigned int timeoutMs, const volatile int* cancel, Callback callb
     });
 }
 
+// The port `name` names, or nothing with `reason` saying why; a NULL name is malformed too.
+std::optional<KVPortName> ParsePortName(const char* name, std::string* reason) {
+    if (name == nullptr) {
+        *reason = "No port name given";
+        return std::nullopt;
+    }
+    return KVPortName::Parse(name, reason);
+}
+
+// Copies `text` into the caller's buffer, cut to fit with its NUL, never inside a UTF-8 sequence.
+void CopyCut(const std::string& text, char* buffer, size_t size) {
+    if (buffer == nullptr || size == 0) return;
+    size_t length = std::min(text.size(), size - 1);
+    if (length < text.size()) {
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+    }
+    std::memcpy(buffer, text.data(), length);
+    buffer[length] = '\0';
+}
+
+KVPrinterHandle* OpenNamedPort(const KVPortName& name, unsigned int timeoutMs) {
+    const char* target = name.target().c_str();
+    switch (name.kind()) {
+        case KVPortName::Kind::kTcp:
+            return Port_OpenTcp(target, static_cast<unsigned short>(name.number()), timeoutMs);
+        case KVPortName::Kind::kCom:
+            return Port_OpenCom(target, static_cast<int>(name.number()), 8, 0, 0, 0);
+        case KVPortName::Kind::kUsb:
+            // Each form opens its own way only, so that a failure's reason is that of the form.
+            return name.byUsbIds() ? Port_OpenUsbVidPid(target) : Port_OpenUsb(target);
+        case KVPortName::Kind::kUsbId:
+            return Port_OpenUsbVidPid(
+                KVPortName::UsbIdText(name.vendorId(), name.productId()).c_str());
+        case KVPortName::Kind::kLpt:
+            return Port_OpenLpt(target);
+        case KVPortName::Kind::kFile:
+            return Port_OpenFile(target);
+        case KVPortName::Kind::kPrn:
+            return Port_OpenPrn(target);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 extern "C" {
+
+KVPrinterHandle* Port_OpenByName(const char* name, unsigned int timeoutMs) {
+    std::string reason;
+    const std::optional<KVPortName> parsed =
+        AtCBoundary(std::optional<KVPortName>(), [&] { return ParsePortName(name, &reason); });
+    if (!parsed) {
+        AtCBoundary(0, [&] {
+            SetOpenError(reason.empty() ? "The port name could not be read: out of memory"
+                                        : reason);
+            return 0;
+        });
+        return nullptr;
+    }
+    return OpenNamedPort(*parsed, timeoutMs);
+}
+
+int Port_DescribeName(const char* name, char* buffer, size_t size) {
+    return AtCBoundary(-1, [&] {
+        std::string reason;
+        const std::optional<KVPortName> parsed = ParsePortName(name, &reason);
+        const std::string text = parsed ? parsed->Describe() : reason;
+        CopyCut(text, buffer, size);
+        const int length = static_cast<int>(text.size());
+        return parsed ? length : -length;
+    });
+}
+
+int Port_ParseName(const char* name, KVPortNameParts* parts) {
+    if (parts == nullptr) return 0;
+    return AtCBoundary(0, [&] {
+        std::string reason;
+        const std::optional<KVPortName> parsed = ParsePortName(name, &reason);
+        if (!parsed) return 0;
+        parts->kind = static_cast<int>(parsed->kind());
+        parts->targetStart = parsed->targetStart();
+        parts->targetLength = parsed->target().size();
+        parts->number = parsed->number();
+        parts->byUsbIds = parsed->byUsbIds() ? 1 : 0;
+        parts->usbIdsKnown = parsed->usbIdsKnown() ? 1 : 0;
+        parts->vendorId = parsed->vendorId();
+        parts->productId = parsed->productId();
+        parts->devicePrefix = parsed->devicePrefix();
+        return 1;
+    });
+}
 
 KVPrinterHandle* Port_OpenMemory(unsigned int capacity) {
     return OpenHandleOn(&KVPrinterHandle::memoryPort, [capacity](KVMemoryIO& port) {

@@ -911,6 +911,7 @@ TEST_F(DoctorTree, PortsThatNameNoDeviceGetAFindingNotAnAbort) {
         {"com:/", 1, "[problem] The port names no device (\"/\")"},
         {"usb:VID:0xffff,PID:0x0202", 1,
          "[problem] No USB printer with the ids VID:0xffff,PID:0x0202"},
+        {"usbid:ffff:0202", 1, "[problem] No USB printer with the ids ffff:0202"},
         {"usb:/dev/usb/lp0", 0, "[ok] This user can open /dev/usb/lp0"},
     };
     for (const OddPortCase& odd : cases) {

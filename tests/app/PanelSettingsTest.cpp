@@ -85,7 +85,7 @@ TEST_F(PanelSettingsTest, GivesTheFallbacksWhenNothingIsKept) {
 }
 
 TEST_F(PanelSettingsTest, KeepsAPortKindsFieldsUnderTheKeysItsRowNames) {
-    const PortKind* tcp = portKindOfCommandLine("tcp");
+    const PortKind* tcp = portKindOfNameKind(KV_PORT_TCP);
     ASSERT_NE(tcp, nullptr);
     PanelSettings().setPortFieldTexts(*tcp, {"printer.local", "9100"});
     EXPECT_EQ(file().value("LastPort/TcpHost").toString(), "printer.local");
@@ -94,7 +94,7 @@ TEST_F(PanelSettingsTest, KeepsAPortKindsFieldsUnderTheKeysItsRowNames) {
 }
 
 TEST_F(PanelSettingsTest, ReadsAKindsFieldsUpToTheFirstNoneIsKeptFor) {
-    const PortKind* com = portKindOfCommandLine("com");
+    const PortKind* com = portKindOfNameKind(KV_PORT_COM);
     ASSERT_NE(com, nullptr);
     file().setValue("LastPort/ComDevice", "/dev/ttyUSB0");
     file().setValue("LastPort/ComDataBits", "8");

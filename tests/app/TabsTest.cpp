@@ -148,6 +148,9 @@ class TabsTest : public QObject {
         QTest::newRow("usb id") << "usb:VID:0x04B8,PID:0x0202"
                                 << "usb"
                                 << "VID:0x04B8,PID:0x0202" << 0;
+        QTest::newRow("usb ids") << "usbid:04b8:0202"
+                                 << "usbid"
+                                 << "04b8:0202" << 0;
         QTest::newRow("file with colon") << "file:/tmp/a:b.prn"
                                          << "file"
                                          << "/tmp/a:b.prn" << 0;

@@ -257,7 +257,7 @@ class WidgetTest : public QObject {
     }
 
     // The port-kind table names the form's widgets; every name is there, of the right class,
-    // and every command-line kind parses back to its row.
+    // and every kind with a port name parses back to its row.
     void everyPortKindOfTheTableIsInTheForm() {
         Widget w;
         for (const PortKind& kind : portKinds()) {
@@ -271,9 +271,10 @@ class WidgetTest : public QObject {
                          field.widget);
                 QVERIFY2(!field.byIndex || qobject_cast<QComboBox*>(widget), field.widget);
             }
-            if (!kind.commandLine) continue;
+            if (kind.nameKind == 0) continue;
             QString error;
-            const auto port = parseCommandLinePort(QString(kind.name) + ":target", &error);
+            const QString target = kind.nameKind == KV_PORT_USB_ID ? "04B8:0202" : "target";
+            const auto port = parseCommandLinePort(QString(kind.name) + ":" + target, &error);
             QVERIFY2(port && port->kind == &kind, qPrintable(error));
         }
         w.close();

@@ -51,6 +51,19 @@ int main(void) {
     CHECK(Port_Write(handle, bytes, 4, 1000) == -1);
     CHECK(Port_OpenMemory(0) == NULL);
     CHECK(strlen(Port_GetLastErrorText()) > 0);
+
+    /* Port names, from C: taken apart, described, and a malformed one's reason. */
+    KVPortNameParts parts;
+    CHECK(Port_ParseName("com:ttyS0", &parts) == 1);
+    CHECK(parts.kind == KV_PORT_COM && parts.targetStart == 4 && parts.targetLength == 5);
+    CHECK(parts.number == 115200 && strcmp(parts.devicePrefix, "/dev/") == 0);
+    char description[64];
+    const int length = Port_DescribeName("tcp:printer.local", description, sizeof description);
+    CHECK(length == (int)strlen("TCP port 9100 on printer.local"));
+    CHECK(strcmp(description, "TCP port 9100 on printer.local") == 0);
+    CHECK(Port_DescribeName("tcp:printer.local:0", NULL, 0) < 0);
+    CHECK(Port_OpenByName("nothing", 0) == NULL);
+    CHECK(strstr(Port_GetLastErrorText(), "names no port kind") != NULL);
     puts("C interface works");
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "port/KVDiagnostics.h"
 #include "port/KVOpenError.h"
+#include "port/KVPortName.h"
 #include "posix/ErrnoText.h"
 #include "posix/SerialLineSettings.h"
 #include "posix/StopSignal.h"
@@ -21,8 +22,7 @@ KVComIO_posix::~KVComIO_posix() {
 }
 
 std::string KVComIO_posix::DevicePath(const char* name) {
-    const std::string text = name != nullptr ? name : "";
-    return !text.empty() && text[0] == '/' ? text : "/dev/" + text;
+    return KVPortName::SerialDevicePath(name != nullptr ? name : "");
 }
 
 bool KVComIO_posix::Open(const char* name, int baudRate, int dataBits, int parity, int stopBits,

@@ -8,11 +8,9 @@
 // moving to another USB socket. Otherwise it behaves as the USB printer port.
 class KVUsbBaseOnVidPidIO : public virtual KVThreadIO {
   public:
-    static constexpr size_t kIdTextLength = 21;
-
     using KVIO::Open;
-    // Takes exactly the 21-character text the id list gives, "VID:0x04B8,PID:0x0202"; any other
-    // length is refused.
+    // Takes exactly the 21-character text the id list gives, "VID:0x04B8,PID:0x0202"
+    // (KVPortName::DecodeUsbIdText); any other length is refused.
     bool Open(const char* idText) override;
     // Opens the first listed printer with these ids; false here, the platform class gives it.
     virtual bool Open(unsigned int vendorId, unsigned int productId);

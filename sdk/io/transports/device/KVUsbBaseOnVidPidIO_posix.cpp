@@ -1,8 +1,7 @@
 #include "transports/device/KVUsbBaseOnVidPidIO_posix.h"
 
-#include <cstdio>
-
 #include "port/KVOpenError.h"
+#include "port/KVPortName.h"
 #include "posix/UsbPrinterDevices.h"
 
 KVUsbBaseOnVidPidIO_posix::~KVUsbBaseOnVidPidIO_posix() {
@@ -19,8 +18,6 @@ bool KVUsbBaseOnVidPidIO_posix::Open(unsigned int vendorId, unsigned int product
         StartReadThread();
         return true;
     }
-    char ids[32];
-    std::snprintf(ids, sizeof ids, "VID:0x%04X,PID:0x%04X", vendorId & 0xFFFF, productId & 0xFFFF);
-    SetOpenError(std::string("No USB printer with ") + ids);
+    SetOpenError("No USB printer with " + KVPortName::UsbIdText(vendorId, productId));
     return false;
 }
