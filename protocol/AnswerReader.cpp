@@ -4,23 +4,22 @@
 #include <cstring>
 #include <limits>
 
+#include "AnswerBits.h"
+#include "CommandBytes.h"
 #include "CommandFields.h"
 #include "PrinterAnswers.h"
 
 namespace {
 
 constexpr size_t kNoMatch = std::numeric_limits<size_t>::max();
-// GS ( H's answer: 37h, the result, the job's four bytes, NUL.
-constexpr size_t kPrintResultLength = 7;
-// The identity check's answer: "ID" and six bytes.
-constexpr size_t kCheckLength = 8;
+constexpr size_t kBlockLength = AutomaticStatusAnswer::kLength;
 // Identity texts are short; one that runs on without its NUL is no identity text.
 constexpr size_t kMaxIdentityText = 80;
 
 // Whether the bytes at hand could still begin an automatic status block.
 bool CouldStartAutomaticStatus(const uint8_t* bytes, size_t available) {
-    uint8_t block[kAutomaticStatusLength] = {0x10, 0, 0, 0};
-    std::memcpy(block, bytes, std::min(available, kAutomaticStatusLength));
+    uint8_t block[kBlockLength] = {AutomaticStatusAnswer::kFirstFixed.bits};
+    std::memcpy(block, bytes, std::min(available, kBlockLength));
     return IsAutomaticStatusBlock(block);
 }
 
@@ -46,7 +45,7 @@ void AnswerReader::Sent(CommandId id, const uint8_t* bytes, size_t length) {
             Wait(Kind::PaperSensor, digit);
             break;
         case CommandId::PrintResultRequest:
-            if (length >= 7 && bytes[5] == 0x30 && bytes[6] == 0x30) Wait(Kind::PrintResult, 0);
+            if (QueryCommand::AsksForPrintResult(bytes, length)) Wait(Kind::PrintResult, 0);
             break;
         case CommandId::PrinterId:
             if (n >= '1' && n <= '3') Wait(Kind::IdentityByte, n - '0');
@@ -80,17 +79,21 @@ void AnswerReader::Reset() {
 size_t AnswerReader::AnswerLength(const Request& request, const uint8_t* bytes, size_t available) {
     switch (request.kind) {
         case Kind::Status:
-            return IsRealTimeStatusByte(bytes[0]) ? 1 : kNoMatch;
+            return StatusAnswer::kFixed.In(bytes[0]) ? 1 : kNoMatch;
         case Kind::PaperSensor:
-            return IsPaperSensorByte(bytes[0]) ? 1 : kNoMatch;
+            return PaperSensorAnswer::kFixed.In(bytes[0]) ? 1 : kNoMatch;
         case Kind::IdentityByte:
             return 1;
-        case Kind::PrintResult:
-            if (bytes[0] != 0x37) return kNoMatch;
-            return available < kPrintResultLength ? 0 : kPrintResultLength;
-        case Kind::Check:
-            if (bytes[0] != 'I' || (available > 1 && bytes[1] != 'D')) return kNoMatch;
-            return available < kCheckLength ? 0 : kCheckLength;
+        case Kind::PrintResult: {
+            using namespace PrintResultAnswer;
+            if (bytes[0] != kMark) return kNoMatch;
+            return available < kLength ? 0 : kLength;
+        }
+        case Kind::Check: {
+            using namespace IdentityCheckAnswer;
+            if (bytes[0] != kMarks[0] || (available > 1 && bytes[1] != kMarks[1])) return kNoMatch;
+            return available < kLength ? 0 : kLength;
+        }
         case Kind::IdentityText: {
             if (bytes[0] != '_') return kNoMatch;
             const size_t limit = std::min(available, kMaxIdentityText);
@@ -118,15 +121,15 @@ AnswerReader::Match AnswerReader::MatchAt(const uint8_t* bytes, size_t available
     // anywhere once GS a turned them on, and while no GS a was seen only in a piece received
     // that is the block alone, as a printer sends it.
     const bool blockExpected =
-        automaticStatus_ == Automatic::On || (automaticStatus_ == Automatic::NotSeen &&
-                                              chunkStart && available == kAutomaticStatusLength);
+        automaticStatus_ == Automatic::On ||
+        (automaticStatus_ == Automatic::NotSeen && chunkStart && available == kBlockLength);
     if (blockExpected && CouldStartAutomaticStatus(bytes, available)) {
-        const size_t length = available < kAutomaticStatusLength ? 0 : kAutomaticStatusLength;
+        const size_t length = available < kBlockLength ? 0 : kBlockLength;
         return {length, {Kind::Status, 0}, kAutomatic};
     }
     if (anyByte != kNoMatch) return {1, waiting_[anyByte], anyByte};
     // A status byte that came alone, whose request went before the explaining began.
-    if (chunkStart && available == 1 && IsRealTimeStatusByte(bytes[0])) {
+    if (chunkStart && available == 1 && StatusAnswer::kFixed.In(bytes[0])) {
         return {1, {Kind::Status, 0}, kUnasked};
     }
     return {kNoMatch, {Kind::Status, 0}, kNoMatch};
@@ -170,8 +173,8 @@ void AnswerReader::Report(const Match& match, const uint8_t* bytes, const Sink& 
     offset_ += match.length;
     if (match.waiting == kAutomatic) {
         // A printer repeats the same block until something changes: its words are kept.
-        if (std::memcmp(bytes, lastBlock_, kAutomaticStatusLength) != 0 || lastWords_.empty()) {
-            std::memcpy(lastBlock_, bytes, kAutomaticStatusLength);
+        if (std::memcmp(bytes, lastBlock_, kBlockLength) != 0 || lastWords_.empty()) {
+            std::memcpy(lastBlock_, bytes, kBlockLength);
             lastWords_ = DescribeAutomaticStatus(bytes);
         }
         item_.mnemonic = "automatic status";

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "AnswerBits.h"
 #include "CommandId.h"
 #include "ExplainedItem.h"
 
@@ -20,8 +21,8 @@
 class AnswerReader {
   public:
     using Sink = std::function<void(const ExplainedItem&)>;
-    // Hears of each automatic status block read, its kAutomaticStatusLength bytes, after the
-    // item that shows it went to the sink.
+    // Hears of each automatic status block read, its AutomaticStatusAnswer::kLength bytes, after
+    // the item that shows it went to the sink.
     using BlockSink = std::function<void(const uint8_t* block)>;
     void SetAutomaticStatusSink(BlockSink sink) { blockSink_ = std::move(sink); }
 
@@ -75,7 +76,7 @@ class AnswerReader {
     std::vector<uint8_t> held_;
     uint64_t offset_ = 0;
     ExplainedItem item_;
-    uint8_t lastBlock_[4] = {};
+    uint8_t lastBlock_[AutomaticStatusAnswer::kLength] = {};
     std::string lastWords_;
     BlockSink blockSink_;
 };

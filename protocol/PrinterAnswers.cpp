@@ -3,7 +3,13 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "AnswerBits.h"
+
 namespace {
+
+using namespace StatusAnswer;
+namespace Automatic = AutomaticStatusAnswer;
+namespace Sensor = PaperSensorAnswer;
 
 // What one bit (or pair of bits) of an answer says; `whenClear` is said when none of them is set
 // and may be empty (the bit only matters when set).
@@ -40,18 +46,19 @@ std::string NotAnAnswer(const char* what, const uint8_t* bytes, size_t length) {
 }
 
 // The four real-time status bytes, by the request's n.
-const BitMeaning kPrinterStatus[] = {{0x08, "off line", "on line"},
-                                     {0x04, "drawer closed", "drawer open"},
-                                     {0x20, "waiting to go on line again", ""},
-                                     {0x40, "feed button pressed", ""}};
-const BitMeaning kOfflineCause[] = {{0x04, "cover open", ""},
-                                    {0x08, "paper fed by the button", ""},
-                                    {0x20, "stopped: paper out", ""},
-                                    {0x40, "error", ""}};
-const BitMeaning kErrorCause[] = {{0x04, "mechanical error", ""},
-                                  {0x08, "cutter error", ""},
-                                  {0x20, "unrecoverable error", ""},
-                                  {0x40, "error that clears by itself (head too hot)", ""}};
+const BitMeaning kPrinterStatus[] = {{kOffline, "off line", "on line"},
+                                     {kDrawerClosed, "drawer closed", "drawer open"},
+                                     {kWaitingToGoOnline, "waiting to go on line again", ""},
+                                     {kFeedButtonPressed, "feed button pressed", ""}};
+const BitMeaning kOfflineCause[] = {{kCoverOpen, "cover open", ""},
+                                    {kFedByButton, "paper fed by the button", ""},
+                                    {kStoppedPaperOut, "stopped: paper out", ""},
+                                    {kStoppedByError, "error", ""}};
+const BitMeaning kErrorCause[] = {
+    {kMechanicalError, "mechanical error", ""},
+    {kCutterError, "cutter error", ""},
+    {kUnrecoverableError, "unrecoverable error", ""},
+    {kSelfClearingError, "error that clears by itself (head too hot)", ""}};
 
 const char* PaperWords(PaperLevel paper) {
     switch (paper) {
@@ -74,11 +81,10 @@ PaperLevel Paper(uint8_t byte, uint8_t endBits, uint8_t nearEndBits) {
     return PaperLevel::Present;
 }
 
-// Roll sensor bits of DLE EOT 4 and of the automatic block's third byte and GS r 1.
-constexpr uint8_t kStatusNearEnd = 0x0C, kStatusEnd = 0x60;
-constexpr uint8_t kSensorNearEnd = 0x03, kSensorEnd = 0x0C;
-constexpr uint8_t kOffline = 0x08, kDrawerClosed = 0x04;
-constexpr uint8_t kErrorBits = 0x6C;
+// Paper from a GS r 1 byte, or the automatic block's paper byte.
+PaperLevel SensorPaper(uint8_t byte) {
+    return Paper(byte, Sensor::kPaperEnd, Sensor::kPaperNearEnd);
+}
 
 uint32_t LittleEndian32(const uint8_t* bytes) {
     return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
@@ -92,24 +98,16 @@ bool PrinterCondition::operator==(const PrinterCondition& other) const {
            coverOpen == other.coverOpen && drawerOpen == other.drawerOpen && error == other.error;
 }
 
-bool IsRealTimeStatusByte(uint8_t byte) {
-    return (byte & 0x93) == 0x12;
-}
-
-bool IsPaperSensorByte(uint8_t byte) {
-    return (byte & 0x90) == 0;
-}
-
 bool IsAutomaticStatusBlock(const uint8_t* bytes) {
-    if ((bytes[0] & 0x93) != 0x10) return false;
-    for (size_t i = 1; i < kAutomaticStatusLength; ++i) {
-        if ((bytes[i] & 0x90) != 0) return false;
+    if (!Automatic::kFirstFixed.In(bytes[0])) return false;
+    for (size_t i = 1; i < Automatic::kLength; ++i) {
+        if (!Automatic::kFixed.In(bytes[i])) return false;
     }
     return true;
 }
 
 std::string DescribeRealTimeStatus(int which, uint8_t byte) {
-    if (!IsRealTimeStatusByte(byte)) return NotAnAnswer("a status byte", &byte, 1);
+    if (!kFixed.In(byte)) return NotAnAnswer("a status byte", &byte, 1);
     switch (which) {
         case 1:
             return Words(byte, kPrinterStatus);
@@ -118,38 +116,40 @@ std::string DescribeRealTimeStatus(int which, uint8_t byte) {
         case 3:
             return Words(byte, kErrorCause, "no error");
         case 4:
-            return PaperWords(Paper(byte, kStatusEnd, kStatusNearEnd));
+            return PaperWords(Paper(byte, kPaperEnd, kPaperNearEnd));
         default:
             return NotAnAnswer("a status this system knows", &byte, 1);
     }
 }
 
 std::string DescribePaperSensorStatus(int which, uint8_t byte) {
-    if (!IsPaperSensorByte(byte)) return NotAnAnswer("a paper sensor status", &byte, 1);
-    if (which == 1) return PaperWords(Paper(byte, kSensorEnd, kSensorNearEnd));
-    if (which == 2) return (byte & 0x01) != 0 ? "drawer closed" : "drawer open";
+    if (!Sensor::kFixed.In(byte)) return NotAnAnswer("a paper sensor status", &byte, 1);
+    if (which == 1) return PaperWords(SensorPaper(byte));
+    if (which == 2) return (byte & Sensor::kDrawerClosed) != 0 ? "drawer closed" : "drawer open";
     return NotAnAnswer("a paper sensor status this system knows", &byte, 1);
 }
 
 std::string DescribeAutomaticStatus(const uint8_t* block) {
     if (!IsAutomaticStatusBlock(block)) {
-        return NotAnAnswer("an automatic status block", block, kAutomaticStatusLength);
+        return NotAnAnswer("an automatic status block", block, Automatic::kLength);
     }
-    std::string words = Words(block[0], BitMeanings{{kOffline, "off line", "on line"},
-                                                    {0x20, "cover open", "cover closed"},
-                                                    {kDrawerClosed, "drawer closed", "drawer open"},
-                                                    {0x40, "feed button pressed", ""}});
-    words = Join(words, PaperWords(Paper(block[2], kSensorEnd, kSensorNearEnd)));
-    return Join(words, Words(block[1], kErrorCause, "no error"));
+    std::string words =
+        Words(block[0], BitMeanings{{Automatic::kOffline, "off line", "on line"},
+                                    {Automatic::kCoverOpen, "cover open", "cover closed"},
+                                    {Automatic::kDrawerClosed, "drawer closed", "drawer open"},
+                                    {Automatic::kFedByButton, "feed button pressed", ""}});
+    words = Join(words, PaperWords(SensorPaper(block[Automatic::kPaperByte])));
+    return Join(words, Words(block[Automatic::kErrorByte], kErrorCause, "no error"));
 }
 
 std::string DescribePrintResult(const uint8_t* bytes, size_t length) {
-    constexpr size_t kLength = 7;
-    if (length != kLength || bytes[0] != 0x37 || (bytes[1] != 0x22 && bytes[1] != 0x33)) {
+    using namespace PrintResultAnswer;
+    const uint8_t result = length > kResultIndex ? bytes[kResultIndex] : 0;
+    if (length != kLength || bytes[0] != kMark || (result != kPrinted && result != kFailed)) {
         return NotAnAnswer("a print result", bytes, length);
     }
-    const char* result = bytes[1] == 0x22 ? "printed" : "not printed";
-    return std::string(result) + ", job " + std::to_string(LittleEndian32(bytes + 2));
+    const char* words = result == kPrinted ? "printed" : "not printed";
+    return std::string(words) + ", job " + std::to_string(LittleEndian32(bytes + kJobIndex));
 }
 
 std::string DescribeIdentity(int which, const uint8_t* bytes, size_t length) {
@@ -178,21 +178,32 @@ PrinterCondition ConditionFromRealTimeStatus(const uint8_t* bytes) {
     condition.known = true;
     condition.online = (bytes[0] & kOffline) == 0;
     condition.drawerOpen = (bytes[0] & kDrawerClosed) == 0;
-    condition.coverOpen = (bytes[1] & 0x04) != 0;
-    condition.paper =
-        (bytes[1] & 0x20) != 0 ? PaperLevel::Out : Paper(bytes[3], kStatusEnd, kStatusNearEnd);
-    condition.error = (bytes[1] & 0x40) != 0 || (bytes[2] & kErrorBits) != 0;
+    condition.coverOpen = (bytes[1] & kCoverOpen) != 0;
+    condition.paper = (bytes[1] & kStoppedPaperOut) != 0
+                          ? PaperLevel::Out
+                          : Paper(bytes[3], kPaperEnd, kPaperNearEnd);
+    condition.error = (bytes[1] & kStoppedByError) != 0 || (bytes[2] & kErrors) != 0;
     return condition;
+}
+
+std::array<uint8_t, 4> StatusQueryBytes(int status) {
+    std::array<uint8_t, 4> bytes{};
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(unsigned(status) >> (8 * i));
+    return bytes;
+}
+
+PrinterCondition ConditionFromStatusQuery(int status) {
+    return ConditionFromRealTimeStatus(StatusQueryBytes(status).data());
 }
 
 PrinterCondition ConditionFromAutomaticStatus(const uint8_t* block) {
     PrinterCondition condition;
     condition.known = true;
-    condition.online = (block[0] & kOffline) == 0;
-    condition.drawerOpen = (block[0] & kDrawerClosed) == 0;
-    condition.coverOpen = (block[0] & 0x20) != 0;
-    condition.paper = Paper(block[2], kSensorEnd, kSensorNearEnd);
-    condition.error = (block[1] & kErrorBits) != 0;
+    condition.online = (block[0] & Automatic::kOffline) == 0;
+    condition.drawerOpen = (block[0] & Automatic::kDrawerClosed) == 0;
+    condition.coverOpen = (block[0] & Automatic::kCoverOpen) != 0;
+    condition.paper = SensorPaper(block[Automatic::kPaperByte]);
+    condition.error = (block[Automatic::kErrorByte] & kErrors) != 0;
     return condition;
 }
 

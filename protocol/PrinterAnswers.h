@@ -1,17 +1,18 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "AnswerBits.h"
 
 // What printers of the common receipt-printer command set send back, in words: the real-time
 // status bytes (DLE EOT 1-4), the paper sensor status (GS r 1/2), the automatic status blocks
 // (GS a), the print-result answer (GS ( H) and the identity answers (GS I). Plain functions of
 // the bytes: no state, any thread.
 //
-// Drawer: bit 2 of the printer status (and of the automatic block's first byte) follows the
-// drawer kick connector's pin 3; this system reads it set as "drawer closed", as its query
-// texts always have.
+// The bits themselves are named in AnswerBits.h.
 
 enum class PaperLevel { Unknown, Present, NearEnd, Out };
 
@@ -30,14 +31,6 @@ struct PrinterCondition {
     bool operator!=(const PrinterCondition& other) const { return !(*this == other); }
 };
 
-// GS a n with every report a printer can send on its own: drawer, on/off line, errors, paper.
-constexpr uint8_t kAutomaticStatusAll = 0x0F;
-constexpr size_t kAutomaticStatusLength = 4;
-
-// Whether a byte has the fixed bits of a real-time status byte (bits 1 and 4 set, 0 and 7 clear).
-bool IsRealTimeStatusByte(uint8_t byte);
-// Whether a byte has the fixed bits of a GS r answer (bits 4 and 7 clear).
-bool IsPaperSensorByte(uint8_t byte);
 // Whether the 4 bytes at `bytes` have the fixed bits of an automatic status block (first byte:
 // bits 0, 1 and 7 clear, bit 4 set; the others: bits 4 and 7 clear). A real-time status byte
 // never starts one: its bit 1 is set.
@@ -57,5 +50,9 @@ std::string DescribeIdentity(int which, const uint8_t* bytes, size_t length);
 // Pos_QueryPrinterStatus packs them, lowest byte first), and from one automatic status block.
 PrinterCondition ConditionFromRealTimeStatus(const uint8_t* bytes);
 PrinterCondition ConditionFromAutomaticStatus(const uint8_t* block);
+// The four status bytes of Pos_QueryPrinterStatus's result (not negative), printer status
+// first, and the condition they report.
+std::array<uint8_t, 4> StatusQueryBytes(int status);
+PrinterCondition ConditionFromStatusQuery(int status);
 // One line for a status row: "On line · paper present · cover closed · drawer closed · no error".
 std::string DescribeCondition(const PrinterCondition& condition);

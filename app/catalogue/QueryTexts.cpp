@@ -4,6 +4,8 @@
 #include <iterator>
 #include <map>
 
+#include "AnswerBits.h"
+#include "PrinterAnswers.h"
 #include "kvsdk.h"
 
 namespace {
@@ -32,18 +34,19 @@ struct StatusLine {
     bool stopsPrinting;
 };
 
+using namespace StatusAnswer;
 const StatusLine kStatusLines[] = {
-    {0, 0x04, false, "Drawer opened\r\n", false},
-    {0, 0x08, true, "Printer offline\r\n", true},
-    {1, 0x04, true, "Cover up\r\n", true},
-    {1, 0x08, true, "Feed key pressed\r\n", false},
-    {1, 0x20, true, "No paper\r\n", true},
-    {1, 0x40, true, "Error occured\r\n", true},
-    {2, 0x08, true, "Cutter error\r\n", true},
-    {2, 0x20, true, "Unrecoverable error\r\n", true},
-    {2, 0x40, true, "Degree or voltage overrange\r\n", true},
-    {3, 0x0C, true, "Paper near end\r\n", false},
-    {3, 0x04, false, "Paper not takeout\r\n", false},
+    {0, kDrawerClosed, false, "Drawer opened\r\n", false},
+    {0, kOffline, true, "Printer offline\r\n", true},
+    {1, kCoverOpen, true, "Cover up\r\n", true},
+    {1, kFedByButton, true, "Feed key pressed\r\n", false},
+    {1, kStoppedPaperOut, true, "No paper\r\n", true},
+    {1, kStoppedByError, true, "Error occured\r\n", true},
+    {2, kCutterError, true, "Cutter error\r\n", true},
+    {2, kUnrecoverableError, true, "Unrecoverable error\r\n", true},
+    {2, kSelfClearingError, true, "Degree or voltage overrange\r\n", true},
+    {3, kPaperNearEnd, true, "Paper near end\r\n", false},
+    {3, kPaperTakenOut, false, "Paper not takeout\r\n", false},
 };
 
 }  // namespace
@@ -71,9 +74,7 @@ QString printResultText(int result) {
 QString printerStatusText(int result) {
     // Only a failure is negative: every status byte has bit 7 clear.
     if (result < 0) return "Query Failed\r\n";
-    const auto status = static_cast<unsigned int>(result);
-    int bytes[4];
-    for (int i = 0; i < 4; ++i) bytes[i] = status >> (8 * i) & 0xFF;
+    const auto bytes = StatusQueryBytes(result);
     QString text = QString::asprintf("Query Success %02X %02X %02X %02X\r\n", bytes[0], bytes[1],
                                      bytes[2], bytes[3]);
     for (const StatusLine& line : kStatusLines) {

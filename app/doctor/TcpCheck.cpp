@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "CommandBytes.h"
 #include "DoctorReport.h"
+#include "PrinterAnswers.h"
 #include "ShellCommand.h"
 #include "TcpProbes.h"
 #include "catalogue/QueryTexts.h"
@@ -22,10 +24,6 @@ namespace {
 const char kSection[] = "Port";
 // The raw port: most network printers take the bytes to print on it.
 const int kRawPort = 9100;
-// DLE EOT 1: the printer status request; a raw printer answers one byte and prints nothing.
-const unsigned char kStatusRequest[] = {0x10, 0x04, 0x01};
-// The first status byte's off-line bit: paper out, cover open or an error stops printing.
-const int kOffline = 0x08;
 
 // The name server has this long to answer before the check says the name did not resolve.
 const auto kLookupTimeout = std::chrono::seconds(3);
@@ -83,13 +81,15 @@ bool looksLikeHttp(std::string answer) {
 }
 
 // Whether the server on the port is an HTTP one. An HTTP server waits for the end of its
-// request line; ending the sending side after a status request makes it answer with an error
-// page, where a printer would have answered one byte. Half the time left waits for an answer to
+// request line; ending the sending side after a status request (DLE EOT 1, which a raw printer
+// answers with one byte, printing nothing) makes it answer with an error page, where a printer
+// would have answered one byte. Half the time left waits for an answer to
 // the request alone, the rest for one after the end.
 bool speaksHttp(const TcpTarget& target) {
     const int fd = connectBefore(target.address, target.port, target.deadline);
     if (fd < 0) return false;
-    ::send(fd, kStatusRequest, sizeof kStatusRequest, MSG_NOSIGNAL);
+    const auto& request = QueryCommand::kPrinterRealTimeStatus;
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     const auto halfway =
         ProbeClock::now() + std::chrono::milliseconds(millisecondsLeft(target.deadline) / 2);
     std::string answer = answerBefore(fd, halfway);
@@ -167,7 +167,8 @@ void queryStatus(const TcpTarget& target, KVPrinterHandle* printer, DoctorReport
     const int status = Pos_QueryPrinterStatus(printer, sdkTimeout(queryEnd));
     const std::string text = printerStatusText(status).simplified().toStdString();
     const std::string port = std::to_string(target.port);
-    if (status >= 0 && (status & kOffline) != 0) {
+    // Off line: paper out, cover open or an error stops printing.
+    if (status >= 0 && !ConditionFromStatusQuery(status).online) {
         report.problem(kSection, "The printer answers a status request, but is off-line: " + text);
     } else if (status >= 0) {
         report.passed(kSection, "The printer answers a status request: " + text);

@@ -29,7 +29,7 @@ PrintedVerdict notPrinted(const char* text) {
 // Why the status says a job cannot print, or nothing when it does not say.
 const char* reasonInStatus(int status) {
     if (status < 0) return nullptr;
-    const PrinterCondition condition = conditionFromStatusQuery(status);
+    const PrinterCondition condition = ConditionFromStatusQuery(status);
     if (condition.paper == PaperLevel::Out) return kNoPaper;
     if (condition.coverOpen) return kCoverOpen;
     if (!condition.online) return kOffline;
@@ -38,12 +38,6 @@ const char* reasonInStatus(int status) {
 }
 
 }  // namespace
-
-PrinterCondition conditionFromStatusQuery(int status) {
-    uint8_t bytes[4];
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(status >> (8 * i));
-    return ConditionFromRealTimeStatus(bytes);
-}
 
 PrintedVerdict printedVerdict(int printResult, int status) {
     if (printResult == 0) return {true, kPrinted};

@@ -22,9 +22,6 @@ PrintedVerdict checkPrinted(KVPrinterHandle* handle);
 // The steps, then (unless the action was cancelled) the check, told as the action's PrintCheck
 // notice.
 ActionSteps withPrintedCheck(const ActionSteps& steps);
-// What the status query's answer (the four bytes Pos_QueryPrinterStatus packs, not negative)
-// says of the printer.
-PrinterCondition conditionFromStatusQuery(int status);
 // Whether a PrintCheck notice's text says the job printed.
 bool isPrintedText(const QString& text);
 // A printer keeps a job it cannot print (paper out, cover open, off line) and prints it once it

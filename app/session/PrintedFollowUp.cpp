@@ -23,7 +23,7 @@ constexpr bool kInBackground = true;
 // printer that cannot print answers no print-result request until it can).
 int askWhetherPrinted(KVPrinterHandle* handle) {
     const int status = Pos_QueryPrinterStatus(handle, kStatusTimeoutMs);
-    if (status < 0 || !canPrint(conditionFromStatusQuery(status))) return kStillHeld;
+    if (status < 0 || !canPrint(ConditionFromStatusQuery(status))) return kStillHeld;
     return Pos_QueryPrintResult(handle, kPrintResultTimeoutMs);
 }
 

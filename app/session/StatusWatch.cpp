@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "CommandBytes.h"
 #include "kvsdk.h"
 #include "session/ActionContext.h"
 #include "session/PrintedCheck.h"
@@ -20,9 +21,11 @@ constexpr int kPollPending = INT_MIN;
 // Watching is not the operator's doing: its actions run in the background.
 constexpr bool kInBackground = true;
 
-// GS a n: which changes of its state the printer reports by itself (0: none).
+// GS a n: which changes of its state the printer reports by itself.
 QByteArray automaticStatusRequest(uint8_t which) {
-    return QByteArray("\x1D\x61", 2) + static_cast<char>(which);
+    const auto& prefix = QueryCommand::kAutomaticStatus;
+    return QByteArray(reinterpret_cast<const char*>(prefix.data()), int(prefix.size())) +
+           static_cast<char>(which);
 }
 
 int writeRequest(KVPrinterHandle* handle, const QByteArray& request, unsigned int timeoutMs) {
@@ -49,7 +52,8 @@ StatusWatch::StatusWatch(PrinterSession& session) : session_(session) {
 
 void StatusWatch::setMode(Mode mode) {
     if (mode == mode_) return;
-    if (mode_ == Mode::Automatic && portOpen_) askForAutomaticStatus(0);
+    if (mode_ == Mode::Automatic && portOpen_)
+        askForAutomaticStatus(QueryCommand::kAutomaticStatusNone);
     mode_ = mode;
     pollTimer_.stop();
     firstBlockTimer_.stop();
@@ -67,13 +71,14 @@ void StatusWatch::startWatching() {
         poll();
         pollTimer_.start();
     } else if (mode_ == Mode::Automatic) {
-        askForAutomaticStatus(kAutomaticStatusAll);
+        askForAutomaticStatus(QueryCommand::kAutomaticStatusAll);
     }
 }
 
 void StatusWatch::onPortClosing() {
     if (mode_ != Mode::Automatic) return;
-    writeRequest(session_.handle(), automaticStatusRequest(0), kFarewellTimeoutMs);
+    writeRequest(session_.handle(), automaticStatusRequest(QueryCommand::kAutomaticStatusNone),
+                 kFarewellTimeoutMs);
 }
 
 void StatusWatch::onPortClosed() {
@@ -109,7 +114,7 @@ void StatusWatch::onQueueChanged() {
         emit noAnswer();
         return;
     }
-    report(conditionFromStatusQuery(status));
+    report(ConditionFromStatusQuery(status));
 }
 
 void StatusWatch::report(const PrinterCondition& condition) {
@@ -141,7 +146,7 @@ void StatusWatch::askForAutomaticStatus(uint8_t which) {
                          writeRequest(context.handle(), request, kRequestTimeoutMs);
                      },
                      kInBackground});
-    if (which != 0) firstBlockTimer_.start();
+    if (which != QueryCommand::kAutomaticStatusNone) firstBlockTimer_.start();
 }
 
 void StatusWatch::onFirstBlockOverdue() {
@@ -156,7 +161,7 @@ void StatusWatch::onFirstBlockOverdue() {
 void StatusWatch::onAutomaticStatusRead(const QByteArray& block) {
     // A block read after the port closed, or before the watch turned to it, is nobody's news.
     if (mode_ != Mode::Automatic || !portOpen_ ||
-        block.size() != static_cast<int>(kAutomaticStatusLength)) {
+        block.size() != static_cast<int>(AutomaticStatusAnswer::kLength)) {
         return;
     }
     firstBlockTimer_.stop();

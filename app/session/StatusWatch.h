@@ -36,7 +36,8 @@ class StatusWatch : public QObject {
 
     Mode mode() const { return mode_; }
     void setMode(Mode mode);
-    // An automatic status block the reader of answers read (its kAutomaticStatusLength bytes).
+    // An automatic status block the reader of answers read (its AutomaticStatusAnswer::kLength
+    // bytes).
     void onAutomaticStatusRead(const QByteArray& block);
 
   signals:

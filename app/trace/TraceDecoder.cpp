@@ -22,7 +22,7 @@ TraceDecoder::TraceDecoder(int maxRows, qint64 maxBytes)
     connect(&receivedPauseTimer_, &QTimer::timeout, this, &TraceDecoder::onReceivedPause);
     explainer_.SetAutomaticStatusSink([this](const uint8_t* block) {
         newestBlock_ = QByteArray(reinterpret_cast<const char*>(block),
-                                  static_cast<int>(kAutomaticStatusLength));
+                                  static_cast<int>(AutomaticStatusAnswer::kLength));
     });
 }
 

@@ -12,7 +12,7 @@ class KVCommandBuffer {
   public:
     KVCommandBuffer() = default;
     KVCommandBuffer(std::initializer_list<unsigned char> bytes) : bytes_(bytes) {}
-    // Starts from a command's fixed bytes (see CommandBytes.h).
+    // Starts from a command's fixed bytes (see CommandBytes.h in protocol/wire).
     template <size_t N>
     KVCommandBuffer(const std::array<unsigned char, N>& bytes)
         : bytes_(bytes.begin(), bytes.end()) {}

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <random>
 
+#include "AnswerBits.h"
 #include "CommandBytes.h"
 #include "KVCommandBuffer.h"
 #include "port/KVDiagnostics.h"
@@ -100,14 +101,6 @@ unsigned int AnswersStillOwed(KVIO* port, OwedAnswers& owed) {
     return late;
 }
 
-bool IsRealTimeStatus(unsigned char byte) {
-    return (byte & kRealTimeStatusFixedMask) == kRealTimeStatusFixedBits;
-}
-
-bool IsPaperSensorStatus(unsigned char byte) {
-    return (byte & kPaperSensorFixedMask) == kPaperSensorFixedBits;
-}
-
 // Waits for the first byte of an answer until the deadline. On return, `byte` holds it and the
 // result is 0, or the result is the query's code (-1 closed, -3 read failure, -4 time); after
 // each silence (see ExchangeDeadline::SilenceEnd) that ends before the deadline, `silence` may
@@ -131,22 +124,17 @@ unsigned int LittleEndian32(const unsigned char* bytes) {
     return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<unsigned int>(bytes[3]) << 24;
 }
 
-// A print-result reply: its mark, done or failed, the echoed sequence number (four bytes,
-// little-endian) and one more byte.
-constexpr int kResultIndex = 1;
-constexpr int kEchoIndex = 2;
-constexpr int kPrintResultReplyLength = 7;
-
 // Reads the rest of a print-result reply after its mark. Returns the result when the reply is
 // for `sequence`, or kKeepWaiting.
 int ReadPrintResultReply(KVIO* port, const ExchangeDeadline& deadline, unsigned int sequence) {
-    unsigned char reply[kPrintResultReplyLength] = {kPrintResultMark};
+    using namespace PrintResultAnswer;
+    unsigned char reply[kLength] = {kMark};
     unsigned char& result = reply[kResultIndex];
     if (ReadAnswer(port, &result, 1, deadline) != 1) return kKeepWaiting;
-    if (result != kPrintResultDone && result != kPrintResultFailed) return kKeepWaiting;
-    const int rest = kPrintResultReplyLength - kEchoIndex;
-    if (ReadAnswer(port, reply + kEchoIndex, rest, deadline) != rest) return kKeepWaiting;
-    const unsigned int echoed = LittleEndian32(reply + kEchoIndex);
+    if (result != kPrinted && result != kFailed) return kKeepWaiting;
+    const int rest = static_cast<int>(kLength - kJobIndex);
+    if (ReadAnswer(port, reply + kJobIndex, rest, deadline) != rest) return kKeepWaiting;
+    const unsigned int echoed = LittleEndian32(reply + kJobIndex);
     if (echoed != sequence) {
         KVDiagnostics::Print(stdout, "dwSendIndex:%d dwRecvIndex:%d\r\n",
                              static_cast<int>(sequence), static_cast<int>(echoed));
@@ -154,13 +142,13 @@ int ReadPrintResultReply(KVIO* port, const ExchangeDeadline& deadline, unsigned 
     }
     KVDiagnostics::Print(stdout, "Ticket Result: %02X %02X %02X %02X %02X %02X %02X\r\n", reply[0],
                          reply[1], reply[2], reply[3], reply[4], reply[5], reply[6]);
-    return result == kPrintResultDone ? 0 : KV_ERROR_PRINT_FAILED;
+    return result == kPrinted ? 0 : KV_ERROR_PRINT_FAILED;
 }
 
 int CheckRealTimeStatus(unsigned char byte) {
-    if (!IsRealTimeStatus(byte)) return kKeepWaiting;
+    if (!StatusAnswer::kFixed.In(byte)) return kKeepWaiting;
     KVDiagnostics::Print(stdout, "Printer RT Status: %02X\r\n", byte);
-    return (byte & kRealTimeStatusOffline) != 0 ? KV_ERROR_PRINTER_OFFLINE : kKeepWaiting;
+    return (byte & StatusAnswer::kOffline) != 0 ? KV_ERROR_PRINTER_OFFLINE : kKeepWaiting;
 }
 
 unsigned char RandomDigit() {
@@ -191,7 +179,9 @@ int QueryPrinterStatus(KVIO* port, unsigned int timeoutMs, OwedAnswers& owed) {
     const unsigned char* status = received + std::max(more, 0);
     // Four bytes that are not all status bytes are no answer to the request, and taking them
     // as one would report a printer state nobody knows.
-    if (!std::all_of(status, status + 4, IsRealTimeStatus)) return KV_ERROR_READ;
+    if (!std::all_of(status, status + 4,
+                     [](unsigned char byte) { return StatusAnswer::kFixed.In(byte); }))
+        return KV_ERROR_READ;
     return static_cast<int>(LittleEndian32(status));
 }
 
@@ -220,7 +210,7 @@ int QueryPrinterBufferEmpty(KVIO* port, unsigned int timeoutMs, OwedAnswers& owe
         if (got < 0) return endWith(KV_ERROR_READ);
         if (got == 1) {
             --unanswered;
-            return endWith(IsPaperSensorStatus(answer) ? 0 : KV_ERROR_READ);
+            return endWith(PaperSensorAnswer::kFixed.In(answer) ? 0 : KV_ERROR_READ);
         }
     }
 }
@@ -249,7 +239,7 @@ int QueryPrintResult(KVIO* port, unsigned int timeoutMs, unsigned int sequence, 
         });
         if (waited != 0) return endWith(waited);
         int result = kKeepWaiting;
-        if (byte == kPrintResultMark) {
+        if (byte == PrintResultAnswer::kMark) {
             result = ReadPrintResultReply(port, deadline, sequence);
         } else if (late > 0) {
             --late;  // an earlier query's answer
@@ -262,41 +252,36 @@ int QueryPrintResult(KVIO* port, unsigned int timeoutMs, unsigned int sequence, 
 }
 
 void IdentityAnswer(const unsigned char digits[4], unsigned char answer[6]) {
-    unsigned int sum = 0;
-    answer[4] = 0;
-    for (int i = 0; i < 4; ++i) {
-        answer[i] = static_cast<unsigned char>('0' + 9 - (digits[i] - '0'));
-        answer[4] ^= answer[i];
-    }
-    for (int i = 0; i < 5; ++i) sum += answer[i];
-    answer[5] = static_cast<unsigned char>(sum & 0xFF);
+    IdentityCheckAnswer::Proof(digits, answer);
 }
 
 int CheckPrinter(KVIO* port, unsigned int timeoutMs, OwedAnswers& owed) {
     if (port == nullptr || !port->IsOpened()) return KV_ERROR_PORT;
     const ExchangeDeadline deadline(timeoutMs);
     unsigned int late = AnswersStillOwed(port, owed);
-    unsigned char digits[4];
+    unsigned char digits[kIdentityDigits];
     for (unsigned char& digit : digits) digit = RandomDigit();
     KVCommandBuffer request = kIdentityRequest;
-    const int sent = WriteRequest(port, request.Append(digits, 4), deadline);
+    const int sent = WriteRequest(port, request.Append(digits, kIdentityDigits), deadline);
     if (sent != 0) return sent;
-    unsigned char reply[8];
+    using namespace IdentityCheckAnswer;
+    unsigned char reply[kLength];
     int waited = 0;
     // Answers owed to earlier queries come first; the reply starts with its mark.
     for (;;) {
         waited = WaitForByte(port, deadline, reply, [] { return 0; });
-        if (waited != 0 || reply[0] == kIdentityMarks[0] || late == 0) break;
+        if (waited != 0 || reply[0] == kMarks[0] || late == 0) break;
         --late;
     }
     if (waited != 0) {
         owed.Owe(late);
         return waited;
     }
-    unsigned char expected[6];
-    IdentityAnswer(digits, expected);
-    const bool valid = ReadAnswer(port, reply + 1, 7, deadline) == 7 &&
-                       reply[0] == kIdentityMarks[0] && reply[1] == kIdentityMarks[1] &&
-                       std::equal(expected, expected + 6, reply + 2);
+    unsigned char expected[kProofLength];
+    Proof(digits, expected);
+    const int rest = static_cast<int>(kLength - 1);
+    const bool valid = ReadAnswer(port, reply + 1, rest, deadline) == rest &&
+                       reply[0] == kMarks[0] && reply[1] == kMarks[1] &&
+                       std::equal(expected, expected + kProofLength, reply + sizeof kMarks);
     return valid ? 0 : KV_ERROR_UNKNOWN_PRINTER;
 }

@@ -1,6 +1,8 @@
 // What printers send back, in words, and the condition a status row shows.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "PrinterAnswers.h"
 
 namespace {
@@ -110,6 +112,18 @@ TEST(PrinterAnswers, ConditionsFromStatusAndAutomaticBlocksAgree) {
     EXPECT_TRUE(bad.error);
     EXPECT_EQ(bad.paper, PaperLevel::NearEnd);
     EXPECT_EQ(DescribeCondition(PrinterCondition{}), "Not known yet");
+}
+
+TEST(PrinterAnswers, AStatusQueryResultIsItsFourBytesLowestFirst) {
+    // Pos_QueryPrinterStatus packs the printer status in the lowest byte: here off line with
+    // the cover open, the roll near its end.
+    const int status = 0x1E12161E;
+    const std::array<uint8_t, 4> bytes = StatusQueryBytes(status);
+    EXPECT_EQ(bytes, (std::array<uint8_t, 4>{0x1E, 0x16, 0x12, 0x1E}));
+    const PrinterCondition condition = ConditionFromStatusQuery(status);
+    EXPECT_EQ(condition, ConditionFromRealTimeStatus(bytes.data()));
+    EXPECT_EQ(DescribeCondition(condition),
+              "Off line · paper near end · cover open · drawer closed · no error");
 }
 
 }  // namespace

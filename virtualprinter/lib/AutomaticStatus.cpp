@@ -1,19 +1,25 @@
 #include "AutomaticStatus.h"
 
+#include "AnswerBits.h"
+#include "CommandBytes.h"
+
 namespace {
 
-// The bits of a block each group of GS a n stands for.
+namespace Automatic = AutomaticStatusAnswer;
+
+// The bits of a block each group of GS a n stands for: the drawer; off line, cover open and
+// paper fed by the button; the errors; the paper roll.
 constexpr AutomaticStatus::Block kGroupBits[] = {
-    {0x04, 0x00, 0x00, 0x00},  // drawer
-    {0x68, 0x00, 0x00, 0x00},  // off line, cover open, paper fed by the button
-    {0x00, 0x6C, 0x00, 0x00},  // errors
-    {0x00, 0x00, 0x0F, 0x00},  // paper roll
+    {Automatic::kDrawerClosed, 0x00, 0x00, 0x00},
+    {Automatic::kOffline | Automatic::kCoverOpen | Automatic::kFedByButton, 0x00, 0x00, 0x00},
+    {0x00, StatusAnswer::kErrors, 0x00, 0x00},
+    {0x00, 0x00, PaperSensorAnswer::kPaperNearEnd | PaperSensorAnswer::kPaperEnd, 0x00},
 };
 
 }  // namespace
 
 void AutomaticStatus::Select(uint8_t groups) {
-    groups_ = groups & 0x0F;
+    groups_ = groups & QueryCommand::kAutomaticStatusAll;
     sent_.reset();
 }
 

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "AnswerBits.h"
+#include "CommandBytes.h"
 #include "CommandFields.h"
 #include "VirtualPrinter.h"
 
@@ -11,7 +13,7 @@ using namespace CommandFields;
 
 namespace {
 
-constexpr char kIdentityText[] = "CORVANTA-ID";
+namespace Automatic = AutomaticStatusAnswer;
 
 // What GS I tells of this printer. The one-byte answers: a model number of its own; the type
 // byte's bits 0 and 1 say it prints double-byte text and has a cutter; the firmware version as
@@ -46,22 +48,25 @@ void VirtualPrinter::Answer(std::initializer_list<uint8_t> bytes) {
     if (reply_) reply_(bytes.begin(), bytes.size());
 }
 
-// The four real-time status bytes. Bits 1 and 4 are always set; a cover left open or paper run
-// out also take the printer off line. The roll sensor byte (4) is 12 while paper is there: its
-// bits 2-3 would say the roll is near its end, bits 5-6 that it has run out.
+// The four real-time status bytes, each with its fixed bits. The drawer is closed; a cover left
+// open or paper run out also take the printer off line. Paper run out sets both roll sensors,
+// the near-end one and the end one.
 uint8_t VirtualPrinter::StatusByte(int which) const {
+    using namespace StatusAnswer;
     const bool coverOpen = conditions_->coverOpen;
     const bool paperOut = conditions_->paperOut;
+    const auto bitIf = [](bool condition, uint8_t bits) { return condition ? bits : 0; };
     switch (which) {
         case 1:
-            return 0x16 | (conditions_->offline || coverOpen || paperOut ? 0x08 : 0);
+            return kFixed.bits | kDrawerClosed |
+                   bitIf(conditions_->offline || coverOpen || paperOut, kOffline);
         case 2:
-            return 0x12 | (coverOpen ? 0x04 : 0) | (paperOut ? 0x20 : 0) |
-                   (conditions_->failJobs ? 0x40 : 0);
+            return kFixed.bits | bitIf(coverOpen, kCoverOpen) | bitIf(paperOut, kStoppedPaperOut) |
+                   bitIf(conditions_->failJobs, kStoppedByError);
         case 4:
-            return 0x12 | (paperOut ? 0x6C : 0);
+            return kFixed.bits | bitIf(paperOut, kPaperNearEnd | kPaperEnd);
         default:
-            return 0x12;
+            return kFixed.bits;
     }
 }
 
@@ -77,9 +82,10 @@ void VirtualPrinter::OnRealTimeStatus(const Command& command) {
     Answer({status});
 }
 
-// The paper sensors' byte: bits 0-1 say the roll is near its end, bits 2-3 that it ran out.
+// The paper sensors' byte: paper run out sets both sensors, the near-end one and the end one.
 uint8_t VirtualPrinter::PaperSensorByte() const {
-    return conditions_->paperOut ? 0x0F : 0x00;
+    using namespace PaperSensorAnswer;
+    return kFixed.bits | (conditions_->paperOut ? kPaperNearEnd | kPaperEnd : 0);
 }
 
 // The block says what the real-time status bytes and the paper sensors say, in its own places:
@@ -87,9 +93,15 @@ uint8_t VirtualPrinter::PaperSensorByte() const {
 // the errors of status 3 in their same bits, and the paper as GS r 1 answers.
 AutomaticStatus::Block VirtualPrinter::AutomaticStatusBlock() const {
     const uint8_t cause = StatusByte(2);
-    const uint8_t first = uint8_t(0x10 | (StatusByte(1) & 0x0C) | (cause & 0x04 ? 0x20 : 0) |
-                                  (cause & 0x08 ? 0x40 : 0));
-    return {first, uint8_t(StatusByte(3) & 0x6C), PaperSensorByte(), 0x00};
+    const uint8_t first =
+        uint8_t(Automatic::kFirstFixed.bits |
+                (StatusByte(1) & (Automatic::kDrawerClosed | Automatic::kOffline)) |
+                (cause & StatusAnswer::kCoverOpen ? Automatic::kCoverOpen : 0) |
+                (cause & StatusAnswer::kFedByButton ? Automatic::kFedByButton : 0));
+    AutomaticStatus::Block block{first};
+    block[Automatic::kErrorByte] = StatusByte(3) & StatusAnswer::kErrors;
+    block[Automatic::kPaperByte] = PaperSensorByte();
+    return block;
 }
 
 void VirtualPrinter::SendAutomaticStatus() {
@@ -114,7 +126,8 @@ void VirtualPrinter::OnPaperSensorStatus(const Command& command) {
 
 void VirtualPrinter::OnPrintResultRequest(const Command& command) {
     const uint8_t* b = command.bytes;
-    if (command.length < 11 || b[5] != 0x30 || b[6] != 0x30) {
+    if (command.length < QueryCommand::kPrintResultLength ||
+        !QueryCommand::AsksForPrintResult(b, command.length)) {
         Log(command, "function not known");
         return;
     }
@@ -131,26 +144,27 @@ void VirtualPrinter::OnPrintResultRequest(const Command& command) {
     // A job that could not be saved did not print, as far as anyone can see.
     const std::string notSaved = sink_->SaveProblem();
     const bool failed = conditions_->failJobs || conditions_->paperOut || !notSaved.empty();
-    const uint8_t result = failed ? 0x33 : 0x22;
+    const uint8_t result = failed ? PrintResultAnswer::kFailed : PrintResultAnswer::kPrinted;
     Log(command, std::string("answered ") + (failed ? "failed" : "printed") +
                      (notSaved.empty() ? "" : " (" + notSaved + ")"));
-    Answer({0x37, result, b[7], b[8], b[9], b[10], 0x00});
+    const uint8_t* job = b + QueryCommand::kPrintResult.size();
+    Answer({PrintResultAnswer::kMark, result, job[0], job[1], job[2], job[3], 0x00});
 }
 
 void VirtualPrinter::OnIdentityRequest(const Command& command) {
     const uint8_t* b = command.bytes;
-    constexpr size_t kTextLength = sizeof kIdentityText - 1;
-    if (command.length != 5 + kTextLength + 4 ||
-        std::memcmp(b + 5, kIdentityText, kTextLength) != 0) {
+    using namespace QueryCommand;
+    const size_t textAt = kIdentityRequest.size() - kIdentityText.size();
+    if (command.length != kIdentityRequest.size() + kIdentityDigits ||
+        std::memcmp(b + textAt, kIdentityText.data(), kIdentityText.size()) != 0) {
         Log(command, "not an identity request this printer knows");
         return;
     }
-    uint8_t answer[6];
-    for (int i = 0; i < 4; ++i) answer[i] = uint8_t('9' - (b[5 + kTextLength + i] - '0'));
-    answer[4] = answer[0] ^ answer[1] ^ answer[2] ^ answer[3];
-    answer[5] = uint8_t(answer[0] + answer[1] + answer[2] + answer[3] + answer[4]);
+    using namespace IdentityCheckAnswer;
+    uint8_t proof[kProofLength];
+    Proof(b + kIdentityRequest.size(), proof);
     Log(command, "answered");
-    Answer({0x49, 0x44, answer[0], answer[1], answer[2], answer[3], answer[4], answer[5]});
+    Answer({kMarks[0], kMarks[1], proof[0], proof[1], proof[2], proof[3], proof[4], proof[5]});
 }
 
 // GS I n: n 1-3 (or '1'-'3') is answered with one byte, n 'A'-'E' with a text between "_" and a
