@@ -124,9 +124,9 @@ static void BM_TcpPortWriteThroughput(benchmark::State& state) {
     const std::string job(10 << 20, 'x');
     for (auto _ : state) {
         std::thread reader([&] { printer.peer.Receive(job.size()); });
-        const int written = Port_Write(printer.handle,
-                                       reinterpret_cast<const unsigned char*>(job.data()),
-                                       static_cast<int>(job.size()), 30000);
+        const int written =
+            Port_Write(printer.handle, reinterpret_cast<const unsigned char*>(job.data()),
+                       static_cast<int>(job.size()), 30000);
         reader.join();
         if (written != static_cast<int>(job.size())) return state.SkipWithError("short write");
     }
