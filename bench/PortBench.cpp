@@ -2,7 +2,8 @@
 // threaded port moves received bytes from the transport to a reader (over a socket pair, and
 // over loopback TCP through Port_Read beside a plain recv loop on the same printer), how fast it
 // sends to a printer that reads, how many bytes a printer that stopped reading is still owed when
-// the writer gives up, how soon a waiting read returns a byte, and what an idle open port costs.
+// the writer gives up, how long an open and close take, how soon a waiting read returns a byte,
+// and what an idle open port costs.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -158,6 +159,21 @@ static void BM_TcpPortUnsentAtCancel(benchmark::State& state) {
     state.counters["unsent_bytes"] = unsent / double(state.iterations());
 }
 BENCHMARK(BM_TcpPortUnsentAtCancel)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// A TCP port opened to a loopback printer and closed again: the open starts the port's reader
+// thread and the close stops it, each waiting for the thread to have run or ended.
+static void BM_TcpPortOpenAndClose(benchmark::State& state) {
+    LoopbackTcpPeer peer;
+    for (auto _ : state) {
+        KVPrinterHandle* handle = Port_OpenTcp("127.0.0.1", peer.Port(), 3000);
+        if (handle == nullptr || !peer.Accept()) {
+            Port_Close(handle);
+            return state.SkipWithError("no loopback connection");
+        }
+        Port_Close(handle);
+    }
+}
+BENCHMARK(BM_TcpPortOpenAndClose)->Unit(benchmark::kMicrosecond);
 
 // From the printer sending one byte to a waiting Port_Read returning it.
 static void BM_TcpPortReadLatency(benchmark::State& state) {
