@@ -1,15 +1,20 @@
 // How much the flat frame (registry acquire and release) costs on each command, how fast the
 // threaded port moves received bytes from the transport to a reader (over a socket pair, and
-// over loopback TCP through Port_Read), how soon a waiting read returns a byte, and what an idle
-// open port costs.
+// over loopback TCP through Port_Read beside a plain recv loop on the same printer), how fast it
+// sends to a printer that reads, how many bytes a printer that stopped reading is still owed when
+// the writer gives up, how long an open and close take, how soon a waiting read returns a byte,
+// and what an idle open port costs.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "LoopbackAddress.h"
 #include "LoopbackTcpPeer.h"
 #include "SocketPairThreadIO.h"
 #include "kvsdk.h"
@@ -55,31 +60,120 @@ struct LoopbackTcpPrinter {
     KVPrinterHandle* handle = nullptr;
 };
 
-// Bytes the printer sends, taken with Port_Read in 64 KB reads: 64 MB per iteration. The
-// printer, played on the same two cores, sends in 1 MB writes to take as little of them as a
-// remote printer would.
-static void BM_TcpPortReadThroughput(benchmark::State& state) {
-    LoopbackTcpPrinter printer;
-    if (printer.handle == nullptr) return state.SkipWithError("no loopback connection");
-    constexpr int kRead = 64 * 1024;
-    constexpr int kSend = 1 << 20;
-    constexpr int64_t kPerIteration = 64 << 20;
-    const std::string block(kSend, 'x');
-    std::vector<unsigned char> got(kRead);
+// What the printer sends in each iteration of the receive benchmarks, in 1 MB writes (the
+// printer, played on the same cores, takes as little of them as a remote printer would), and
+// the reads that take it.
+constexpr int kReceiveRead = 64 * 1024;
+constexpr int kPrinterSend = 1 << 20;
+constexpr int64_t kReceivedPerIteration = 64 << 20;
+
+// Each iteration: the printer sends its 64 MB while `receive` (given a buffer of one read, and
+// returning a read's count, <= 0 to give up) takes them.
+template <typename Receive>
+void ReceiveFromPrinter(benchmark::State& state, const LoopbackTcpPeer& printer, Receive receive) {
+    const std::string block(kPrinterSend, 'x');
+    std::vector<unsigned char> got(kReceiveRead);
     for (auto _ : state) {
         std::thread sender([&] {
-            for (int64_t sent = 0; sent < kPerIteration; sent += kSend) printer.peer.Send(block);
+            for (int64_t sent = 0; sent < kReceivedPerIteration; sent += kPrinterSend) {
+                printer.Send(block);
+            }
         });
-        for (int64_t received = 0; received < kPerIteration;) {
-            const int count = Port_Read(printer.handle, got.data(), kRead, 10000);
+        for (int64_t received = 0; received < kReceivedPerIteration;) {
+            const int count = receive(got.data());
             if (count <= 0) break;
             received += count;
         }
         sender.join();
     }
-    state.SetBytesProcessed(state.iterations() * kPerIteration);
+    state.SetBytesProcessed(state.iterations() * kReceivedPerIteration);
+}
+
+// Bytes the printer sends, taken with Port_Read in 64 KB reads.
+static void BM_TcpPortReadThroughput(benchmark::State& state) {
+    LoopbackTcpPrinter printer;
+    if (printer.handle == nullptr) return state.SkipWithError("no loopback connection");
+    ReceiveFromPrinter(state, printer.peer, [&](unsigned char* buffer) {
+        return Port_Read(printer.handle, buffer, kReceiveRead, 10000);
+    });
 }
 BENCHMARK(BM_TcpPortReadThroughput)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same bytes taken by a plain blocking recv loop on a socket with no options set: what the
+// machine can do, for the figure above to be read against in the same run.
+static void BM_PlainRecvLoopThroughput(benchmark::State& state) {
+    LoopbackTcpPeer printer;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in address = LoopbackAddress(printer.Port());
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        !printer.Accept()) {
+        ::close(fd);
+        return state.SkipWithError("no loopback connection");
+    }
+    ReceiveFromPrinter(state, printer, [fd](unsigned char* buffer) {
+        return static_cast<int>(::recv(fd, buffer, kReceiveRead, 0));
+    });
+    ::close(fd);
+}
+BENCHMARK(BM_PlainRecvLoopThroughput)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 10 MB written with one Port_Write to a printer that reads everything at once: a send that
+// waited for delayed acknowledgements would take seconds here instead of milliseconds.
+static void BM_TcpPortWriteThroughput(benchmark::State& state) {
+    LoopbackTcpPrinter printer;
+    if (printer.handle == nullptr) return state.SkipWithError("no loopback connection");
+    const std::string job(10 << 20, 'x');
+    for (auto _ : state) {
+        std::thread reader([&] { printer.peer.Receive(job.size()); });
+        const int written =
+            Port_Write(printer.handle, reinterpret_cast<const unsigned char*>(job.data()),
+                       static_cast<int>(job.size()), 30000);
+        reader.join();
+        if (written != static_cast<int>(job.size())) return state.SkipWithError("short write");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(job.size()));
+}
+BENCHMARK(BM_TcpPortWriteThroughput)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A 4 MB job to a printer that stopped reading with a 16 KB buffer, written until the writer
+// gives up (a cancel): what the port took, and how much of it is still on this machine
+// (Port_GetUnsentByteCount) and so still goes to the printer after the cancel. Each iteration
+// is a new connection; the counters are the means.
+static void BM_TcpPortUnsentAtCancel(benchmark::State& state) {
+    constexpr int kPrinterBuffer = 16 * 1024;
+    const std::string job(4 << 20, 'x');
+    double taken = 0, unsent = 0;
+    for (auto _ : state) {
+        LoopbackTcpPeer peer(8, kPrinterBuffer);
+        KVPrinterHandle* handle = Port_OpenTcp("127.0.0.1", peer.Port(), 3000);
+        if (handle == nullptr || !peer.Accept()) {
+            Port_Close(handle);
+            return state.SkipWithError("no loopback connection");
+        }
+        taken += Port_Write(handle, reinterpret_cast<const unsigned char*>(job.data()),
+                            static_cast<int>(job.size()), 200);
+        unsent += Port_GetUnsentByteCount(handle);
+        Port_Close(handle);
+    }
+    state.counters["taken_bytes"] = taken / double(state.iterations());
+    state.counters["unsent_bytes"] = unsent / double(state.iterations());
+}
+BENCHMARK(BM_TcpPortUnsentAtCancel)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// A TCP port opened to a loopback printer and closed again: the open starts the port's reader
+// thread and the close stops it, each waiting for the thread to have run or ended.
+static void BM_TcpPortOpenAndClose(benchmark::State& state) {
+    LoopbackTcpPeer peer;
+    for (auto _ : state) {
+        KVPrinterHandle* handle = Port_OpenTcp("127.0.0.1", peer.Port(), 3000);
+        if (handle == nullptr || !peer.Accept()) {
+            Port_Close(handle);
+            return state.SkipWithError("no loopback connection");
+        }
+        Port_Close(handle);
+    }
+}
+BENCHMARK(BM_TcpPortOpenAndClose)->Unit(benchmark::kMicrosecond);
 
 // From the printer sending one byte to a waiting Port_Read returning it.
 static void BM_TcpPortReadLatency(benchmark::State& state) {

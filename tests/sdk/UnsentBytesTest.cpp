@@ -2,6 +2,8 @@
 // at tens of kilobytes and is counted until the printer has the bytes; what a port cannot drop
 // still arrives; the figures of ports that cannot tell and of bad handles.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -9,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "LoopbackAddress.h"
 #include "LoopbackTcpPeer.h"
 #include "PseudoTerminal.h"
 #include "kvsdk.h"
@@ -17,7 +20,7 @@ namespace {
 
 // A printer's own buffer; what the port took beyond it is still on this machine.
 constexpr int kPrinterBufferBytes = 16 * 1024;
-// The send queue a TCP port asks for.
+// The most written bytes a TCP port holds unsent.
 constexpr int kSendQueueBytes = 16 * 1024;
 // Send queue and printer buffer together stay below this (Linux doubles both figures).
 constexpr int kInFlightBound = 128 * 1024;
@@ -56,6 +59,9 @@ TEST(UnsentBytes, ATcpPortTakesTensOfKilobytesFromAPrinterThatDoesNotReadAndCoun
     const int unsent = Port_GetUnsentByteCount(handle);
     EXPECT_GT(unsent, 0);
     EXPECT_LE(unsent, taken);
+    // No more than the 16 KB send buffer (booked as 32 KB) held before the bound moved to the
+    // unsent bytes alone: a cancel stops on the paper as soon as it did.
+    EXPECT_LE(unsent, 2 * kSendQueueBytes);
     // A stream cannot drop bytes and stay in order: they still go out.
     EXPECT_EQ(Port_DiscardUnsent(handle), 0);
 
@@ -64,20 +70,30 @@ TEST(UnsentBytes, ATcpPortTakesTensOfKilobytesFromAPrinterThatDoesNotReadAndCoun
     Port_Close(handle);
 }
 
-// A printer acknowledges at once only after more than one whole segment; over loopback a
-// segment could outgrow the whole send queue, and each queue's worth would wait for its delayed
-// acknowledgement. The port keeps segments to half its queue, so two fit.
-TEST(UnsentBytes, ATcpPortSendsSegmentsOfAtMostHalfItsSendQueue) {
+// The port bounds its unsent bytes without touching the segment size, which is also the size
+// it announces for what the printer sends back: the printer sends to it in segments as large as
+// to a socket with no options set, and a job many times the bound reaches a printer that reads.
+TEST(UnsentBytes, ATcpPortLetsThePrinterSendSegmentsAsLargeAsAPlainSocketDoes) {
+    LoopbackTcpPeer plainPeer;
+    const int plain = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in address = LoopbackAddress(plainPeer.Port());
+    ASSERT_EQ(::connect(plain, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_TRUE(plainPeer.Accept());
+
     LoopbackTcpPeer printer;
     KVPrinterHandle* handle = Port_OpenTcp("127.0.0.1", printer.Port(), 5000);
     ASSERT_NE(handle, nullptr);
     ASSERT_TRUE(printer.Accept());
     EXPECT_GT(printer.SegmentSize(), 0);
-    EXPECT_LE(printer.SegmentSize(), kSendQueueBytes / 2);
-    const std::string job = Patterned(kSendQueueBytes);
-    EXPECT_EQ(Write(handle, job, 5000), kSendQueueBytes);
-    EXPECT_TRUE(printer.Receive(job.size()) == job);
+    EXPECT_EQ(printer.SegmentSize(), plainPeer.SegmentSize());
+    const std::string job = Patterned(64 * kSendQueueBytes);
+    std::string received;
+    std::thread reader([&] { received = printer.Receive(job.size()); });
+    EXPECT_EQ(Write(handle, job, 30000), int(job.size()));
+    reader.join();
+    EXPECT_TRUE(received == job);
     Port_Close(handle);
+    ::close(plain);
 }
 
 // A pseudo-terminal hands written bytes to its far side at once: nothing is counted, so

@@ -43,36 +43,39 @@ bool KVThreadIO::OnPortThread() {
     return onPortThread;
 }
 
-KVThreadIO::KVThreadIO() : ring_(kRingCapacity) {}
+KVThreadIO::KVThreadIO() = default;
 
 KVThreadIO::~KVThreadIO() {
     stop_ = true;
     readerStop_.Raise();
     WakeRingWaiters();
-    while (ReaderRunning()) std::this_thread::yield();
-    while (closeThreadsFinished_.load() != closeThreadsRequested_.load()) {
-        std::this_thread::yield();
-    }
+    readers_.WaitUntilAllEnded();
+    closeThreads_.WaitUntilAllEnded();
 }
 
 void KVThreadIO::WaitForThreadsToEnd() {
     StopReadThread();
-    while (closeThreadsFinished_.load() != closeThreadsRequested_.load()) Sleep(1);
+    closeThreads_.WaitUntilAllEnded();
 }
 
 void KVThreadIO::StartReadThread() {
-    const int32_t started = ++readersStarted_;
+    const int32_t started = readers_.Starting();
     stop_ = false;
     readerStop_.Clear();
     std::thread(ReaderLoop, this).detach();
-    while (readersEntered_.load() != started) Sleep(1);
+    readers_.WaitUntilEntered(started);
 }
 
 void KVThreadIO::StopReadThread() {
     stop_ = true;
     readerStop_.Raise();
     WakeRingWaiters();
-    while (ReaderRunning()) Sleep(1);
+    readers_.WaitUntilAllEnded();
+}
+
+void KVThreadIO::Close() {
+    KVIO::Close();
+    WakeRingWaiters();
 }
 
 void KVThreadIO::WakeRingWaiters() {
@@ -111,7 +114,7 @@ int KVThreadIO::ReadBefore(unsigned char* buffer, int length,
         // A stopping reader means the port is closing: what is in the ring is still taken,
         // then the read ends once the close is done (callers look at the port next).
         if (stop_ && Available() == 0) {
-            while (IsOpened() && timeLeft()) Sleep(1);
+            WaitUntilClosed(deadline);
             break;
         }
     }
@@ -136,13 +139,18 @@ unsigned int KVThreadIO::ReceiveDirectly(unsigned char* destination, unsigned in
     return pending.filled;
 }
 
+void KVThreadIO::WaitUntilClosed(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock<std::mutex> lock(ringMutex_);
+    ringChanged_.wait_until(lock, deadline, [this] { return !IsOpened(); });
+}
+
 unsigned int KVThreadIO::Available() const {
-    return (ringWrite_.load() + kRingCapacity - ringRead_.load()) % kRingCapacity;
+    return ring_.Size();
 }
 
 void KVThreadIO::ReaderLoop(KVThreadIO* port) {
     onPortThread = true;
-    ++port->readersEntered_;
+    port->readers_.Enter();
     unsigned char chunk[kMaxReadChunk];
     while (port->IsOpened() && !port->stop_) {
         const int size = static_cast<int>(port->readChunkSize_.load());
@@ -155,7 +163,8 @@ void KVThreadIO::ReaderLoop(KVThreadIO* port) {
             const bool handedOver = port->HandOver(chunk, result);
             port->PutIntoRing(chunk, result, handedOver);
         } else if (result == 0) {
-            // Woken without input (the stop signal, or a transport that cannot wait).
+            // Woken without input: the stop signal, or a descriptor that said ready without
+            // bytes, which is looked at again after a pause rather than at once.
             if (!port->stop_) port->Sleep(1);
         } else {
             port->StartCloseThread();
@@ -163,28 +172,18 @@ void KVThreadIO::ReaderLoop(KVThreadIO* port) {
         }
     }
     // Last touch of the port: once counted, its owner may destroy it.
-    ++port->readersEnded_;
+    port->readers_.End();
 }
 
 bool KVThreadIO::HandOver(const unsigned char* bytes, int count) {
     if (!readCallbackSet_) {
         const std::lock_guard<std::recursive_mutex> lock(earlyMutex_);
         if (!readCallbackSet_) {
-            early_.insert(early_.end(), bytes, bytes + count);
-            earlyEnd_ += static_cast<uint64_t>(count);
-            DropConsumedEarlyBytes(false);
+            early_.Keep(bytes, static_cast<unsigned int>(count));
             return true;
         }
     }
     return NotifyRead(bytes, count);
-}
-
-void KVThreadIO::DropConsumedEarlyBytes(bool all) {
-    const uint64_t first = earlyEnd_ - early_.size();
-    const uint64_t taken = consumed_.load();
-    if (taken <= first) return;
-    const size_t drop = static_cast<size_t>(std::min<uint64_t>(taken - first, early_.size()));
-    if (all || drop * 2 >= early_.size()) early_.erase(early_.begin(), early_.begin() + drop);
 }
 
 void KVThreadIO::SetReadCallback(KVIOBytesCallback callback, void* user) {
@@ -196,9 +195,7 @@ void KVThreadIO::SetReadCallback(KVIOBytesCallback callback, void* user) {
     const std::lock_guard<std::recursive_mutex> lock(earlyMutex_);
     KVIO::SetReadCallback(callback, user);
     if (callback == nullptr || readCallbackSet_) return;
-    DropConsumedEarlyBytes(true);
-    std::vector<unsigned char> kept;
-    kept.swap(early_);
+    const std::vector<unsigned char> kept = early_.TakeUntaken();
     // The reader waits for the lock meanwhile, so its next chunk comes after these.
     if (!kept.empty()) callback(kept.data(), static_cast<int>(kept.size()), user);
     readCallbackSet_ = true;
@@ -207,20 +204,20 @@ void KVThreadIO::SetReadCallback(KVIOBytesCallback callback, void* user) {
 }
 
 void KVThreadIO::StartCloseThread() {
-    const int32_t requested = ++closeThreadsRequested_;
+    const int32_t requested = closeThreads_.Starting();
     KVDiagnostics::Print(stdout, "StartCloseThread %p started:%d\n", static_cast<void*>(this),
                          requested);
     std::thread(CloseThreadFunction, this).detach();
-    while (closeThreadsEntered_.load() != requested) Sleep(1);
+    closeThreads_.WaitUntilEntered(requested);
 }
 
 void KVThreadIO::CloseThreadFunction(KVThreadIO* port) {
     onPortThread = true;
-    const int32_t entered = ++port->closeThreadsEntered_;
+    const int32_t entered = port->closeThreads_.Enter();
     KVDiagnostics::Print(stdout, "closeThreadFunc  %p entered:%d\n", static_cast<void*>(port),
                          entered);
     port->Close();
-    ++port->closeThreadsFinished_;
+    port->closeThreads_.End();
 }
 
 void KVThreadIO::PutIntoRing(const unsigned char* bytes, int count, bool handedOver) {
@@ -240,7 +237,7 @@ void KVThreadIO::PutIntoRing(const unsigned char* bytes, int count, bool handedO
             pending.filled += moved;
             done += moved;
             stored_ += moved;
-            consumed_ += moved;
+            early_.CountTaken(moved);
             if (pending.filled == pending.wanted) {
                 lock.unlock();
                 ringChanged_.notify_all();
@@ -268,14 +265,9 @@ void KVThreadIO::PutIntoRing(const unsigned char* bytes, int count, bool handedO
             if (stop_ || !IsOpened()) return;
             continue;
         }
-        const uint32_t write = ringWrite_.load();
-        const unsigned int room = std::min(FreeSpace(), total - done);
-        const unsigned int first = std::min(room, kRingCapacity - write);
-        std::memcpy(&ring_[write], bytes + done, first);
-        std::memcpy(&ring_[0], bytes + done + first, room - first);
-        ringWrite_.store((write + room) % kRingCapacity);
-        done += room;
-        stored_ += room;
+        const unsigned int put = ring_.Put(bytes + done, total - done);
+        done += put;
+        stored_ += put;
     }
 }
 
@@ -284,8 +276,7 @@ bool KVThreadIO::RingMayGiveWay() const {
 }
 
 void KVThreadIO::GiveWay(unsigned int count) {
-    const unsigned int dropped = std::min(count, Available());
-    ringRead_.store((ringRead_.load() + dropped) % kRingCapacity);
+    ring_.Take(nullptr, count);
 }
 
 unsigned int KVThreadIO::TakeFromRing(unsigned char* buffer, unsigned int count) {
@@ -293,16 +284,9 @@ unsigned int KVThreadIO::TakeFromRing(unsigned char* buffer, unsigned int count)
     bool wakeReader = false;
     {
         const std::lock_guard<std::mutex> lock(ringMutex_);
-        const uint32_t read = ringRead_.load();
-        taken = std::min(count, Available());
+        taken = ring_.Take(buffer, count);
         if (taken == 0) return 0;
-        const unsigned int first = std::min(taken, kRingCapacity - read);
-        if (buffer != nullptr) {
-            std::memcpy(buffer, &ring_[read], first);
-            std::memcpy(buffer + first, &ring_[0], taken - first);
-        }
-        ringRead_.store((read + taken) % kRingCapacity);
-        consumed_ += taken;
+        early_.CountTaken(taken);
         // The reader waits for half a ring of room before it goes on.
         wakeReader = spaceWanted_.load() != 0 && FreeSpace() >= kWakeBatch;
     }

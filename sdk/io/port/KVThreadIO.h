@@ -5,18 +5,20 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <vector>
 
+#include "port/KVByteRing.h"
+#include "port/KVEarlyBytes.h"
 #include "port/KVIO.h"
+#include "port/KVThreadTally.h"
 #include "posix/StopSignal.h"
 
 // Base of the ports that receive on their own. Once a transport is open it starts a reader
 // thread that calls RawRead in a loop, hands every chunk to the read callback and stores it in
-// a 16384-byte ring (16383 usable); Read takes bytes from the ring. Until a read callback is
-// first set, the chunks are also kept aside (those no Read or Skip has taken yet), and the first
-// callback set gets them before anything later: a printer's greeting or a reply already
-// streaming when the port opens is not lost to a caller that sets its callback after the open
-// returns.
+// a ring of 16383 bytes (KVByteRing); Read takes bytes from the ring. Until a read callback is
+// first set, the chunks are also kept aside (KVEarlyBytes: those no Read or Skip has taken yet),
+// and the first callback set gets them before anything later: a printer's greeting or a reply
+// already streaming when the port opens is not lost to a caller that sets its callback after the
+// open returns.
 //
 // A full ring: while a read callback is set, the oldest bytes in the ring give way to new ones,
 // as long as the callback already had them, so the callback is given every byte and the reader
@@ -25,16 +27,21 @@
 // while the callback was turned off) never give way, and without a callback the reader waits for
 // a Read or Skip to make room: then no received byte is ever dropped.
 //
-// Nothing here polls: the reader's RawRead sleeps in the kernel until input arrives or the
-// stop signal is raised (transports wait on ReaderStop() beside their descriptor), a Read
-// sleeps on a condition variable until bytes arrive, the port closes or its budget ends, and a
-// reader facing a full ring that may not give way sleeps until a Read or Skip makes room, or a
-// callback is set. Bytes move in bulk.
+// Waiting: the reader's RawRead sleeps in the kernel until input arrives or the stop signal is
+// raised (transports wait on ReaderStop() beside their descriptor); a Read sleeps on a condition
+// variable until bytes arrive, the reader stops, the port closes or its budget ends; a reader
+// facing a full ring that may not give way sleeps until a Read or Skip makes room, or a callback
+// is set; starting and stopping the reader and close threads sleeps until their counts say they
+// ran or ended (KVThreadTally). Bytes move in bulk. Two waits look again instead: a reader
+// facing a full ring first looks for up to 50 us before it sleeps (while bytes stream, the
+// reading side is usually back within microseconds, and a sleep costs two context switches);
+// and a RawRead that comes back with nothing although the reader was not told to stop (a
+// descriptor that said ready without bytes) is tried again after the transport's Sleep(1), so
+// such a line cannot keep a processor busy.
 //
 // When the reader sees the transport fail it cannot close the port itself (closing waits for
 // the reader), so it starts a short-lived close thread that runs the guarded Close, which fires
-// the closed callback. Threads are started and stopped by counting: every wait below compares
-// a "started" count with an "entered" or "ended" count, sleeping 1 ms between looks.
+// the closed callback.
 //
 // Contract for transports: call StartReadThread at the end of a successful Open and
 // StopReadThread in DoClose before releasing the handle. The most derived class calls
@@ -42,6 +49,7 @@
 // Callbacks must not close or destroy their own port.
 class KVThreadIO : public virtual KVIO {
   public:
+    // The ring holds one byte less: 16383, the figure the public header gives.
     static constexpr unsigned int kRingCapacity = 16384;
     static constexpr unsigned int kMaxReadChunk = 1024;
 
@@ -55,6 +63,8 @@ class KVThreadIO : public virtual KVIO {
     virtual void SetReadChunkSize(unsigned int size);
 
     void SkipAvailable() override;
+    // Closes as KVIO does, then wakes a Read that waits for the close to end.
+    void Close() override;
     // The first callback set is first given, on the calling thread before this returns, the
     // bytes kept since the open; every later chunk follows on the reader thread, in order.
     void SetReadCallback(KVIOBytesCallback callback, void* user) override;
@@ -84,9 +94,6 @@ class KVThreadIO : public virtual KVIO {
     // Gives a received chunk to the read callback, or keeps it while none was ever set (the first
     // callback will get it). False when the chunk goes to nobody: the callback is turned off.
     bool HandOver(const unsigned char* bytes, int count);
-    // Drops the kept bytes that a Read or Skip has taken; with `all` every one, otherwise only
-    // once they are half of what is kept, so that a port read without a callback copies little.
-    void DropConsumedEarlyBytes(bool all);
     static void CloseThreadFunction(KVThreadIO* port);
     void StartCloseThread();
     // Stores received bytes in order, making room by giving way or by waiting for a consumer
@@ -101,19 +108,19 @@ class KVThreadIO : public virtual KVIO {
     // Moves up to `count` bytes out of the ring (into `buffer`, or nowhere when it is null);
     // returns how many.
     unsigned int TakeFromRing(unsigned char* buffer, unsigned int count);
-    unsigned int FreeSpace() const { return kRingCapacity - 1 - Available(); }
+    unsigned int FreeSpace() const { return ring_.Free(); }
     // With the ring empty, lends `destination` to the reader thread, which puts received bytes
     // straight into it, and sleeps until `wanted` came, the reader stops, the port closes or the
     // deadline passes; returns how many came. Returns 0 at once when the ring holds bytes.
     unsigned int ReceiveDirectly(unsigned char* destination, unsigned int wanted,
                                  std::chrono::steady_clock::time_point deadline);
+    // Sleeps until the port is closed or the deadline passes.
+    void WaitUntilClosed(std::chrono::steady_clock::time_point deadline);
     // Wakes every thread waiting on the ring, after a change it may be waiting for.
     void WakeRingWaiters();
-    bool ReaderRunning() const { return readersEnded_.load() != readersStarted_.load(); }
+    bool ReaderRunning() const { return readers_.AnyRunning(); }
 
-    std::vector<unsigned char> ring_;
-    std::atomic<uint32_t> ringRead_{0};
-    std::atomic<uint32_t> ringWrite_{0};
+    KVByteRing ring_{kRingCapacity - 1};
     // A Read waiting on an empty ring: the buffer the reader thread fills directly, so a large
     // Read is woken once, when it is full, instead of once per ring's worth.
     struct PendingRead {
@@ -123,8 +130,8 @@ class KVThreadIO : public virtual KVIO {
     };
     // A reader facing a full ring sleeps until half of it is free.
     static constexpr unsigned int kWakeBatch = kRingCapacity / 2;
-    // Guards pending_ and every move of the ring's indices: the reader's writes and giving way,
-    // the consumers' takes. Bytes go to a waiting Read only while the ring is empty, so order is
+    // Guards pending_ and every change of the ring: the reader's puts and giving way, the
+    // consumers' takes. Bytes go to a waiting Read only while the ring is empty, so order is
     // kept.
     std::mutex ringMutex_;
     std::condition_variable ringChanged_;
@@ -138,22 +145,14 @@ class KVThreadIO : public virtual KVIO {
     uint64_t notHandedOverEnd_ = 0;
     StopSignal readerStop_;
 
-    std::atomic<int32_t> readersStarted_{0};
-    std::atomic<int32_t> readersEntered_{0};
-    std::atomic<int32_t> readersEnded_{0};
+    KVThreadTally readers_;
     std::atomic<bool> stop_{false};
     std::atomic<unsigned int> readChunkSize_{64};
 
-    // The bytes kept for the first read callback: received bytes numbered from the port's first,
-    // earlyEnd_ - early_.size() up to earlyEnd_, against the count of bytes taken from the ring
-    // by Read and Skip. The lock orders the reader's keeping against the callback's first set.
+    // The lock orders the reader's keeping of early bytes against the callback's first set.
     std::recursive_mutex earlyMutex_;
-    std::vector<unsigned char> early_;
-    uint64_t earlyEnd_ = 0;
-    std::atomic<uint64_t> consumed_{0};
+    KVEarlyBytes early_;
     std::atomic<bool> readCallbackSet_{false};
 
-    std::atomic<int32_t> closeThreadsRequested_{0};
-    std::atomic<int32_t> closeThreadsEntered_{0};
-    std::atomic<int32_t> closeThreadsFinished_{0};
+    KVThreadTally closeThreads_;
 };

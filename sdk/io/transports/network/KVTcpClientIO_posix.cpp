@@ -44,26 +44,22 @@ void WaitWritable(int fd) {
     ::poll(&p, 1, kWriteWaitSliceMs);
 }
 
-// A printer's own buffer holds tens of kilobytes. A send buffer left to grow to megabytes keeps
+// A printer's own buffer holds tens of kilobytes. A send queue left to grow to megabytes keeps
 // feeding a slow printer for minutes after the caller stopped writing (a cancelled job goes on
 // printing, even after the program ended), and counts bytes as written long before they leave.
-// Linux doubles the figure for its bookkeeping.
-constexpr int kSendBufferBytes = 16 * 1024;
+// The socket takes no more once this many written bytes wait to be sent, so what a printer still
+// gets after a cancel is its own buffer, the bytes on their way to it and at most about this.
+//
+// The bound is on the bytes not yet sent rather than on the whole send buffer: a buffer small
+// enough to bound them (16 KB, which Linux books as 32 KB) held less than two full-sized segments
+// over loopback (up to 64 KB each), and a receiver acknowledges at once only after more than one,
+// so every buffer's worth waited for the delayed acknowledgement (40 ms). Capping the segment
+// size instead also capped what the printer sends to us, since the cap is the size this side
+// announces when it connects.
+constexpr int kUnsentBytesBound = 16 * 1024;
 
-void LimitSendBuffer(int fd) {
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSendBufferBytes, sizeof kSendBufferBytes);
-}
-
-// A receiver acknowledges at once only after more than one full-sized segment; smaller ones wait
-// for its delayed acknowledgement (40 ms). Over loopback a segment may be 64 KB, more than the
-// whole send buffer, so every buffer's worth would wait: 10 MB to a printer on this machine
-// would take seconds instead of tens of milliseconds. Segments of at most half the buffer keep the
-// acknowledgements coming; networks whose segments are already smaller (Ethernet, Wi-Fi: about 1.4
-// KB) are unaffected. Set before the connect, which agrees the segment size.
-constexpr int kLargestSegmentBytes = kSendBufferBytes / 2;
-
-void LimitSegmentSize(int fd) {
-    ::setsockopt(fd, IPPROTO_TCP, TCP_MAXSEG, &kLargestSegmentBytes, sizeof kLargestSegmentBytes);
+void LimitUnsentBytes(int fd) {
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &kUnsentBytesBound, sizeof kUnsentBytesBound);
 }
 }  // namespace
 
@@ -112,7 +108,6 @@ bool KVTcpClientIO_posix::Connect(const std::string& address, uint16_t port,
     remote.sin_port = htons(port);
     ParseAddress(address.c_str(), &remote.sin_addr);
     const int fd = NativeSocket();
-    LimitSegmentSize(fd);
     const int flags = ::fcntl(fd, F_GETFL);
     ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
     int error = 0;
@@ -142,7 +137,7 @@ bool KVTcpClientIO_posix::Connect(const std::string& address, uint16_t port,
     // each query that follows a job.
     const int on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    LimitSendBuffer(fd);
+    LimitUnsentBytes(fd);
     return true;
 }
 
