@@ -2,7 +2,9 @@
 // rendered by the virtual printer and read back from its PNGs by OCR (Tesseract with the
 // language data of each line): the characters come back in their logical order, so joining,
 // reordering, right-to-left runs and the digits inside them were all laid out right.
+#include <algorithm>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,46 @@ TEST(TextPictureOcr, RightToLeftLinesStandAtTheRightOfThePaperAndTheOthersAtTheL
             << job << ": " << leftMargin << " " << rightMargin;
         EXPECT_LT(std::min(leftMargin, rightMargin), 50) << job;
     }
+}
+
+// The words of a text, split at white space, the punctuation around them taken off.
+std::vector<std::string> WordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream stream(text);
+    for (std::string word; stream >> word;) {
+        while (!word.empty() && std::ispunct(static_cast<unsigned char>(word.back())))
+            word.pop_back();
+        while (!word.empty() && std::ispunct(static_cast<unsigned char>(word.front())))
+            word.erase(0, 1);
+        if (!word.empty()) words.push_back(word);
+    }
+    return words;
+}
+
+// A paragraph longer than the paper comes out as several lines of whole words: OCR reads every
+// word back, in order, none cut in two (a cut word reads as two pieces that are not words).
+TEST(TextPictureOcr, AParagraphLongerThanThePaperReadsBackWordForWord) {
+    const std::string paragraph =
+        "Thank you for shopping with us today. Keep this receipt for returns within thirty "
+        "days; exchanges need the original packaging and the card used for payment.";
+    TemporaryFolder folder;
+    KVPrinterHandle* handle = Port_OpenMemory(1 << 22);
+    ASSERT_EQ(Pos_PrintTextAsImage(handle, paragraph.c_str(), nullptr, 28, 384, 0), 1);
+    Pos_FullCutPaper(handle);
+    {
+        JobFiles jobs(folder.Path());
+        PrinterConditions conditions;
+        GlyphFont font;
+        VirtualPrinter printer(384, &jobs, &conditions, nullptr, &font);
+        printer.Feed(Port_GetMemoryData(handle), size_t(Port_GetMemoryLength(handle)));
+        printer.EndOfStream();
+    }
+    Port_Close(handle);
+    const std::string png = JobPng(folder.Path(), 1);
+    const std::string read =
+        OutputOf("OMP_THREAD_LIMIT=1 tesseract '" + png + "' stdout -l eng --psm 6 2>/dev/null");
+    EXPECT_GE(std::count(read.begin(), read.end(), '\n'), 4) << read;
+    EXPECT_EQ(WordsOf(read), WordsOf(paragraph)) << read;
 }
 
 }  // namespace
