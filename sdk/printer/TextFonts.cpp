@@ -136,6 +136,17 @@ int TextFonts::FontFor(const std::string& family, char32_t character) {
     return chosen;
 }
 
+int TextFonts::FontForAll(const std::string& family, const char32_t* characters, size_t count) {
+    const Family& fonts = FamilyNamed(family);
+    for (size_t i = 0; i < fonts.candidates.size(); ++i) {
+        const FcCharSet* has = fonts.candidates[i].characters;
+        size_t covered = 0;
+        while (covered < count && FcCharSetHasChar(has, characters[covered])) ++covered;
+        if (covered == count) return static_cast<int>(i);
+    }
+    return -1;
+}
+
 TextFace* TextFonts::Face(const std::string& family, int font, int pixelSize) {
     Family& fonts = FamilyNamed(family);
     if (font < 0 || static_cast<size_t>(font) >= fonts.candidates.size()) return nullptr;

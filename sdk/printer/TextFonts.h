@@ -66,6 +66,10 @@ class TextFonts {
     // The number, in `family`'s order, of the first font that has `character`; 0 (the family's
     // own font) when none has it, which then draws its box for a missing character.
     int FontFor(const std::string& family, char32_t character);
+    // The number of the first font that has every one of the `count` characters, or -1: a run
+    // of one script is best drawn by one font (a font made for another script may carry a few
+    // of its letters, and not the marks that go with them).
+    int FontForAll(const std::string& family, const char32_t* characters, size_t count);
     // That font at `pixelSize`; null when its file cannot be loaded.
     TextFace* Face(const std::string& family, int font, int pixelSize);
 

@@ -64,14 +64,30 @@ struct TextLayout::Paragraph {
           breaks(characters),
           fonts(characters.size()),
           scripts(characters.size(), HB_SCRIPT_COMMON) {
-        TextFonts& all = TextFonts::Instance();
         hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
-        for (size_t i = 0; i < text.size(); ++i) {
-            fonts[i] =
-                i > 0 && FollowsItsBase(text[i]) ? fonts[i - 1] : all.FontFor(family, text[i]);
-            scripts[i] = hb_unicode_script(unicode, text[i]);
-        }
+        for (size_t i = 0; i < text.size(); ++i) scripts[i] = hb_unicode_script(unicode, text[i]);
         ResolveCommonScripts();
+        for (size_t start = 0; start < text.size();) {
+            size_t end = start + 1;
+            while (end < text.size() && scripts[end] == scripts[start]) ++end;
+            ChooseFonts(family, start, end);
+            start = end;
+        }
+    }
+
+    // One font for a run of one script where a font has all of it, otherwise a font by
+    // character, marks and joiners with their base.
+    void ChooseFonts(const std::string& family, size_t start, size_t end) {
+        TextFonts& all = TextFonts::Instance();
+        const int common = all.FontForAll(family, text.data() + start, end - start);
+        for (size_t i = start; i < end; ++i) {
+            if (common >= 0) {
+                fonts[i] = common;
+            } else {
+                fonts[i] = i > start && FollowsItsBase(text[i]) ? fonts[i - 1]
+                                                                : all.FontFor(family, text[i]);
+            }
+        }
     }
 
     // Spaces, digits, punctuation and marks take the script around them.

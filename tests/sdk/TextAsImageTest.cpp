@@ -190,4 +190,24 @@ TEST(TextLayoutLines, LineFeedsStartLinesAndOnlyAWordWiderThanTheLineIsCut) {
     EXPECT_EQ(covered, longWord.size());
 }
 
+// Every letter is drawn by a font that has it: none of these lines lays out a missing glyph.
+// Noto Sans Grantha carries a few Tamil letters and not the vowel signs that follow them, so a
+// font chosen letter by letter left boxes in "சாம்பார்".
+TEST(TextLayoutLines, EveryScriptRunIsDrawnByAFontThatHasAllOfIt) {
+    const std::u16string lines[] = {
+        u"இட்லி சாம்பார் 2 × ₹50.00", u"مرحبا بكم 25.50",   u"שלום 2024 ₪",
+        u"กาแฟเย็น 2 แก้ว",          u"नमस्ते दुनिया",        u"রসগোল্লা ৬ পিস",
+        u"កាហ្វេទឹកដោះគោ",           u"烤鸭 半只 ¥128.00", u"Total المجموع 25.50 EGP",
+        u"Καλημέρα, Привет",
+    };
+    for (size_t i = 0; i < std::size(lines); ++i) {
+        SCOPED_TRACE(i);
+        const Wrapped wrapped = Lay(U32(lines[i]), 24, 576, 0);
+        ASSERT_EQ(wrapped.lines.size(), 1u);
+        size_t missing = 0;
+        for (const LaidGlyph& glyph : wrapped.lines[0].glyphs) missing += glyph.glyph == 0;
+        EXPECT_EQ(missing, 0u);
+    }
+}
+
 }  // namespace
