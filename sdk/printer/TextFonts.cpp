@@ -136,6 +136,12 @@ int TextFonts::FontFor(const std::string& family, char32_t character) {
     return chosen;
 }
 
+bool TextFonts::FontHas(const std::string& family, int font, char32_t character) {
+    const Family& fonts = FamilyNamed(family);
+    return font >= 0 && static_cast<size_t>(font) < fonts.candidates.size() &&
+           FcCharSetHasChar(fonts.candidates[static_cast<size_t>(font)].characters, character);
+}
+
 int TextFonts::FontForAll(const std::string& family, const char32_t* characters, size_t count) {
     const Family& fonts = FamilyNamed(family);
     for (size_t i = 0; i < fonts.candidates.size(); ++i) {

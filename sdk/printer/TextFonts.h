@@ -66,6 +66,8 @@ class TextFonts {
     // The number, in `family`'s order, of the first font that has `character`; 0 (the family's
     // own font) when none has it, which then draws its box for a missing character.
     int FontFor(const std::string& family, char32_t character);
+    // Whether font number `font` of the family has `character`.
+    bool FontHas(const std::string& family, int font, char32_t character);
     // The number of the first font that has every one of the `count` characters, or -1: a run
     // of one script is best drawn by one font (a font made for another script may carry a few
     // of its letters, and not the marks that go with them).

@@ -84,8 +84,9 @@ struct TextLayout::Paragraph {
             if (common >= 0) {
                 fonts[i] = common;
             } else {
-                fonts[i] = i > start && FollowsItsBase(text[i]) ? fonts[i - 1]
-                                                                : all.FontFor(family, text[i]);
+                const bool withBase = i > start && FollowsItsBase(text[i]) &&
+                                      all.FontHas(family, fonts[i - 1], text[i]);
+                fonts[i] = withBase ? fonts[i - 1] : all.FontFor(family, text[i]);
             }
         }
     }

@@ -208,6 +208,12 @@ TEST(TextLayoutLines, EveryScriptRunIsDrawnByAFontThatHasAllOfIt) {
         for (const LaidGlyph& glyph : wrapped.lines[0].glyphs) missing += glyph.glyph == 0;
         EXPECT_EQ(missing, 0u);
     }
+    // A mark whose base's font lacks it takes a font of its own: only the unassigned U+0378,
+    // which no font has, is missing.
+    const Wrapped alone = Lay(U32(u"x\u0378 \u0651"), 24, 576, 0);
+    size_t missing = 0;
+    for (const LaidGlyph& glyph : alone.lines[0].glyphs) missing += glyph.glyph == 0;
+    EXPECT_EQ(missing, 1u);
 }
 
 }  // namespace
