@@ -12,6 +12,7 @@
 #include "samples/PageModeTickets.h"
 #include "samples/StandardModeTickets.h"
 #include "samples/UnicodeBlockPage.h"
+#include "samples/UnicodeBlockPicture.h"
 #include "samples/UnicodeBlocks.h"
 
 namespace {
@@ -83,6 +84,14 @@ std::vector<CatalogueEntry> buildCatalogue() {
         entries.push_back({"UnicodeTest", block.item, [block] {
                                return ActionSteps([block](ActionContext& context) {
                                    printUnicodeBlockPage(context, block.first, block.last);
+                               });
+                           }});
+    }
+    // The same pages laid out by the SDK as pictures, to compare with the printer's fonts.
+    for (const UnicodeBlock& block : unicodeBlocks()) {
+        entries.push_back({"UnicodeTestAsPicture", block.item, [block] {
+                               return ActionSteps([block](ActionContext& context) {
+                                   printUnicodeBlockPicture(context, block.first, block.last);
                                });
                            }});
     }

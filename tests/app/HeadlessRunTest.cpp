@@ -24,6 +24,7 @@
 
 #include "LoopbackTcpPeer.h"
 #include "catalogue/FunctionTestCatalogue.h"
+#include "support/MemoryOracle.h"
 
 namespace {
 
@@ -467,6 +468,39 @@ class HeadlessRunTest : public QObject {
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.errors.contains(message), qPrintable(run.errors));
         QVERIFY(run.lines.isEmpty());
+    }
+
+    // "text-image:" prints its text as a picture, as the Text tab's "Print as picture" does, at
+    // the paper width the tab keeps (576 dots until 384 was chosen); it takes the rest of its
+    // list, commas included.
+    void textImagePrintsTheRestOfItsListAsAPicture() {
+        QTemporaryDir folder;
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
+        const QString text = "Привет, мир, مرحبا";
+        const QString out = folder.filePath("printed.bin");
+        for (const int width : {576, 384}) {
+            const ToolRun run =
+                runTool({"--port", "file:" + out, "--run", "hex:1B40,text-image:" + text});
+            QVERIFY2(run.exitCode == 0, qPrintable(run.lines.join('\n') + run.errors));
+            QCOMPARE(run.lines.size(), 2);
+            QVERIFY2(run.lines[1].startsWith("PASS text-image:" + text + ": "),
+                     qPrintable(run.lines[1]));
+            const QByteArray picture = sentBy([&](KVPrinterHandle* h) {
+                QCOMPARE(Pos_PrintTextAsImage(h, text.toUtf8().constData(), nullptr, 24, width, 0),
+                         1);
+                Pos_FeedLine(h, 3);
+            });
+            QCOMPARE(fileContent(out), QByteArray("\x1B\x40") + picture);
+            QDir().mkpath(folder.filePath("Orvek"));
+            QVERIFY(writeFile(folder.filePath("Orvek/Corvanta.conf"),
+                              "[General]\nTextPictureWidthDots=384\n"));
+        }
+        const ToolRun empty = runTool({"--port", "file:" + out, "--run", "text-image:"});
+        QCOMPARE(empty.exitCode, 2);
+        QVERIFY2(empty.errors.contains("text-image: takes the text to print"),
+                 qPrintable(empty.errors));
+        qputenv("XDG_CONFIG_HOME", oldConfig);
     }
 
     // A file too large for one read goes out whole, streamed: a sparse file just over 2 GiB (where
