@@ -47,6 +47,11 @@ TextFace::~TextFace() {
 const GlyphImage& TextFace::Glyph(unsigned int glyph) {
     const auto found = glyphs_.find(glyph);
     if (found != glyphs_.end()) return found->second;
+    constexpr size_t kKeptBytes = 8u << 20;
+    if (keptBytes_ > kKeptBytes) {
+        glyphs_.clear();
+        keptBytes_ = 0;
+    }
     GlyphImage& image = glyphs_[glyph];
     // Light hinting moves outlines only up and down: the shaped advances still hold.
     if (FT_Load_Glyph(face_, glyph, FT_LOAD_TARGET_LIGHT) != 0 ||
@@ -63,6 +68,7 @@ const GlyphImage& TextFace::Glyph(unsigned int glyph) {
         const unsigned char* row = bitmap.buffer + static_cast<long>(y) * bitmap.pitch;
         std::copy(row, row + image.width, image.coverage.begin() + y * image.width);
     }
+    keptBytes_ += image.coverage.size() + sizeof(GlyphImage);
     return image;
 }
 

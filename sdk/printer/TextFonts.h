@@ -24,7 +24,7 @@ struct GlyphImage {
 };
 
 // One font file at one pixel size, ready to shape (HarfBuzz) and to draw (FreeType). Sizes are
-// whole pixels: the printer's dots. Glyphs are drawn once and kept.
+// whole pixels: the printer's dots. Glyphs are drawn once and kept, up to a bound.
 class TextFace {
   public:
     TextFace(FT_Face face, int pixelSize);
@@ -37,6 +37,8 @@ class TextFace {
     // Above and below the baseline, in dots, as the font's own line spacing has them.
     int Ascent() const { return ascent_; }
     int Descent() const { return descent_; }
+    // The glyph drawn; valid until the next call (the drawn glyphs kept are bounded: large
+    // sizes of a CJK font would otherwise keep hundreds of megabytes).
     const GlyphImage& Glyph(unsigned int glyph);
 
   private:
@@ -45,6 +47,7 @@ class TextFace {
     int ascent_;
     int descent_;
     std::unordered_map<unsigned int, GlyphImage> glyphs_;
+    size_t keptBytes_ = 0;
 };
 
 // The fonts text is drawn with: for a family, the fonts fontconfig sorts after it, and for each

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ResidentMemory.h"
 #include "TextFonts.h"
 #include "TextLayout.h"
 #include "kvsdk.h"
@@ -40,6 +41,23 @@ const Refusal kRefusals[] = {
     {"alignment 3", "abc", 24, 576, 3, KV_ERROR_ALIGNMENT, "not 0, 1 or 2"},
     {"a picture too long", nullptr, 200, 576, 0, KV_ERROR_TEXT_TOO_LONG, "at most 65535"},
 };
+
+std::string Utf8(const std::u16string& text) {
+    std::string utf8;
+    for (const char16_t c : text) {
+        if (c < 0x80) {
+            utf8 += char(c);
+        } else if (c < 0x800) {
+            utf8 += char(0xC0 | c >> 6);
+            utf8 += char(0x80 | (c & 0x3F));
+        } else {
+            utf8 += char(0xE0 | c >> 12);
+            utf8 += char(0x80 | (c >> 6 & 0x3F));
+            utf8 += char(0x80 | (c & 0x3F));
+        }
+    }
+    return utf8;
+}
 
 class TextAsImage : public testing::Test {
   protected:
@@ -88,6 +106,25 @@ TEST_F(TextAsImage, ThePictureIsOneStandardRasterImageAsWideAsThePaper) {
     Port_ClearMemory(handle);
     ASSERT_EQ(Pos_PrintTextAsImage(handle, "Receipt", nullptr, 24, 384, 0), 1);
     EXPECT_EQ(Written().substr(0, 6), std::string("\x1D\x76\x30\x00\x30\x00", 6));
+}
+
+// The glyphs drawn are kept only up to a bound: 6000 different CJK characters at 200 px, whose
+// drawings take about 240 MB, leave the process far smaller.
+TEST_F(TextAsImage, ManyLargeGlyphsKeepMemoryBounded) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "memory figures mean nothing under a sanitizer";
+#endif
+    std::string warmUp = "\xE4\xB8\x80";  // U+4E00
+    ASSERT_EQ(Pos_PrintTextAsImage(handle, warmUp.c_str(), nullptr, 200, 576, 0), 1);
+    const int64_t before = ResidentBytes();
+    for (char32_t first = 0x4E01; first < 0x4E01 + 6000; first += 100) {
+        std::u16string characters;
+        for (char32_t c = first; c < first + 100; ++c) characters.push_back(char16_t(c));
+        const std::string text = Utf8(characters);
+        Port_ClearMemory(handle);
+        ASSERT_EQ(Pos_PrintTextAsImage(handle, text.c_str(), nullptr, 200, 576, 0), 1);
+    }
+    EXPECT_LT(ResidentBytes() - before, int64_t{64} << 20);
 }
 
 // ---- Layout --------------------------------------------------------------------------------
