@@ -1,6 +1,7 @@
 #include "TextLayout.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 
 #include "BidiParagraph.h"
@@ -34,8 +35,8 @@ bool IsRealScript(hb_script_t script) {
            script != HB_SCRIPT_UNKNOWN;
 }
 
-int Dots(int sixtyFourths) {
-    return (sixtyFourths + 63) / 64;
+int Dots(int64_t sixtyFourths) {
+    return static_cast<int>(std::min<int64_t>((sixtyFourths + 63) / 64, INT32_MAX));
 }
 
 // The paragraphs of a text: split at line feeds (CR LF, LF or CR), tabs as spaces.
@@ -130,15 +131,13 @@ TextFace* TextLayout::PrimaryFace() {
     return TextFonts::Instance().Face(family_, 0, pixelSize_);
 }
 
-bool TextLayout::Lay(const std::u32string& text) {
-    for (const std::u32string& paragraph : Paragraphs(text)) LayParagraph(paragraph);
+bool TextLayout::Lay(const std::u32string& text, int tallest) {
+    tallest_ = tallest;
+    for (const std::u32string& paragraph : Paragraphs(text)) {
+        if (height_ > tallest_) break;
+        LayParagraph(paragraph);
+    }
     return !tooNarrow_;
-}
-
-int TextLayout::Height() const {
-    int height = 0;
-    for (const LaidLine& line : lines_) height += line.ascent + line.descent;
-    return height;
 }
 
 TextLayout::Piece TextLayout::ShapePiece(const Paragraph& paragraph, size_t start, size_t end) {
@@ -184,20 +183,20 @@ std::vector<TextLayout::Piece> TextLayout::Shape(const Paragraph& paragraph, siz
 
 void TextLayout::LayParagraph(const std::u32string& text) {
     const Paragraph paragraph(text, family_);
-    const int limit = width_ * 64;
+    const int64_t limit = int64_t{width_} * 64;
     std::vector<Piece> line;
-    int lineAdvance = 0;
+    int64_t lineAdvance = 0;
     auto breakLine = [&] {
         FinishLine(paragraph, line);
         line.clear();
         lineAdvance = 0;
     };
-    for (size_t start = 0; start < text.size();) {
+    for (size_t start = 0; start < text.size() && height_ <= tallest_;) {
         size_t end = start + 1;
         while (end < text.size() && !paragraph.breaks.AllowedBefore(end)) ++end;
         std::vector<Piece> word = Shape(paragraph, start, end);
         if (start > 0 && paragraph.breaks.RequiredBefore(start)) breakLine();
-        const int ink = AdvanceOf(word, false);
+        const int64_t ink = AdvanceOf(word, false);
         if (!line.empty() && lineAdvance + ink > limit) breakLine();
         if (line.empty() && ink > limit) {
             std::vector<std::vector<Piece>> parts;
@@ -212,12 +211,12 @@ void TextLayout::LayParagraph(const std::u32string& text) {
     FinishLine(paragraph, line);
 }
 
-int TextLayout::AdvanceOf(const std::vector<Piece>& pieces, bool withTrailingSpace) {
+int64_t TextLayout::AdvanceOf(const std::vector<Piece>& pieces, bool withTrailingSpace) {
     size_t count = pieces.size();
     if (!withTrailingSpace) {
         while (count > 0 && pieces[count - 1].space) --count;
     }
-    int advance = 0;
+    int64_t advance = 0;
     for (size_t i = 0; i < count; ++i) advance += pieces[i].advance;
     return advance;
 }
@@ -225,15 +224,15 @@ int TextLayout::AdvanceOf(const std::vector<Piece>& pieces, bool withTrailingSpa
 bool TextLayout::SplitWord(const Paragraph& paragraph, std::vector<Piece>& word,
                            std::vector<std::vector<Piece>>& parts) {
     // Each cluster's advance, by the character that starts it, in logical order.
-    std::map<size_t, int> clusters;
+    std::map<size_t, int64_t> clusters;
     for (const Piece& piece : word) {
         for (size_t i = 0; i < piece.infos.size(); ++i) {
             clusters[piece.infos[i].cluster] += piece.positions[i].x_advance;
         }
     }
-    const int limit = width_ * 64;
+    const int64_t limit = int64_t{width_} * 64;
     size_t partStart = word.front().start;
-    int partAdvance = 0;
+    int64_t partAdvance = 0;
     for (const auto& [start, advance] : clusters) {
         widestCluster_ = std::max(widestCluster_, Dots(advance));
         if (advance > limit) {
@@ -287,5 +286,6 @@ void TextLayout::FinishLine(const Paragraph& paragraph, std::vector<Piece>& piec
     } else {
         line.left = (alignment_ == 2) != rightToLeft ? room : 0;
     }
+    height_ += line.ascent + line.descent;
     lines_.push_back(std::move(line));
 }

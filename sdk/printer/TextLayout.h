@@ -2,6 +2,7 @@
 
 #include <hb.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,11 +42,12 @@ class TextLayout {
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;
 
-    // Lays out `text`; false when one of its characters alone is wider than the width.
-    bool Lay(const std::u32string& text);
+    // Lays out `text`; false when one of its characters alone is wider than the width. Lines
+    // stop once they are taller than `tallest` dots in all (Height() then says more than that).
+    bool Lay(const std::u32string& text, int tallest);
 
     const std::vector<LaidLine>& Lines() const { return lines_; }
-    int Height() const;
+    int Height() const { return height_; }
     // The advance of the widest character cluster seen, in dots.
     int WidestCluster() const { return widestCluster_; }
 
@@ -58,7 +60,7 @@ class TextLayout {
         TextFace* face;
         std::vector<hb_glyph_info_t> infos;
         std::vector<hb_glyph_position_t> positions;
-        int advance;  // 1/64 dot
+        int64_t advance;  // 1/64 dot
     };
     struct Paragraph;
 
@@ -70,7 +72,7 @@ class TextLayout {
     bool SplitWord(const Paragraph& paragraph, std::vector<Piece>& word,
                    std::vector<std::vector<Piece>>& parts);
     // The advance of pieces in logical order, with or without the spaces that end them.
-    static int AdvanceOf(const std::vector<Piece>& pieces, bool withTrailingSpace);
+    static int64_t AdvanceOf(const std::vector<Piece>& pieces, bool withTrailingSpace);
     void FinishLine(const Paragraph& paragraph, std::vector<Piece>& pieces);
     TextFace* PrimaryFace();
 
@@ -81,5 +83,7 @@ class TextLayout {
     hb_buffer_t* buffer_;
     bool tooNarrow_ = false;
     int widestCluster_ = 0;
+    int height_ = 0;
+    int tallest_ = 0;
     std::vector<LaidLine> lines_;
 };

@@ -72,7 +72,7 @@ int TextPicture::Make(const char* utf8Text, const char* fontFamily, int fontPixe
         return Refuse(KV_ERROR_NO_FONT, "No font is installed for \"" + family + "\"", reason);
     }
     TextLayout layout(family, fontPixelSize, paperWidthDots, alignment);
-    if (!layout.Lay(text)) {
+    if (!layout.Lay(text, kTallestPicture)) {
         return Refuse(KV_ERROR_PAPER_WIDTH,
                       "The paper width " + std::to_string(paperWidthDots) +
                           " dots is narrower than one character of the text (" +

@@ -40,6 +40,7 @@ const Refusal kRefusals[] = {
      "narrower than one"},
     {"alignment 3", "abc", 24, 576, 3, KV_ERROR_ALIGNMENT, "not 0, 1 or 2"},
     {"a picture too long", nullptr, 200, 576, 0, KV_ERROR_TEXT_TOO_LONG, "at most 65535"},
+    {"one word too long", nullptr, 200, 576, 0, KV_ERROR_TEXT_TOO_LONG, "at most 65535"},
 };
 
 std::string Utf8(const std::u16string& text) {
@@ -71,11 +72,15 @@ class TextAsImage : public testing::Test {
 };
 
 TEST_F(TextAsImage, RefusedArgumentsGiveTheirCodeAndReasonAndSendNothing) {
-    const std::string manyLines(400, '\n');
+    // 400 empty lines; one word whose advance (1/64 dot) overflows 32 bits.
+    const std::string manyLines(400, '\n'), longWord(200000, 'W');
     for (const Refusal& refusal : kRefusals) {
         SCOPED_TRACE(refusal.name);
-        const bool tooLong = refusal.code == KV_ERROR_TEXT_TOO_LONG;
-        const char* text = tooLong ? manyLines.c_str() : refusal.text;
+        const char* text = refusal.text;
+        if (refusal.code == KV_ERROR_TEXT_TOO_LONG) {
+            text = std::string(refusal.name) == "one word too long" ? longWord.c_str()
+                                                                    : manyLines.c_str();
+        }
         EXPECT_EQ(Pos_PrintTextAsImage(handle, text, nullptr, refusal.pixelSize, refusal.width,
                                        refusal.alignment),
                   refusal.code);
@@ -157,7 +162,7 @@ Wrapped Lay(const std::u32string& text, int size, int width, int alignment) {
     TextFonts& fonts = TextFonts::Instance();
     const auto lock = fonts.Lock();
     TextLayout layout(TextFonts::DefaultFamily(), size, width, alignment);
-    const bool laidOut = layout.Lay(text);
+    const bool laidOut = layout.Lay(text, 65535);
     return {layout.Lines(), laidOut};
 }
 
