@@ -82,8 +82,8 @@ int TextPicture::Make(const char* utf8Text, const char* fontFamily, int fontPixe
     }
     if (layout.Height() > kTallestPicture) {
         return Refuse(KV_ERROR_TEXT_TOO_LONG,
-                      "The text is " + std::to_string(layout.Height()) +
-                          " dots long; at most 65535 dots print as one picture",
+                      "The text is longer than 65535 dots as a picture, at most 65535 dots "
+                      "print as one (split it, or take a smaller size)",
                       reason);
     }
     DrawTextLayout(layout, paperWidthDots, bitmap);
