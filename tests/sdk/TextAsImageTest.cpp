@@ -2,6 +2,8 @@
 // they align, and the raster command the picture goes out in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -213,6 +215,26 @@ TEST(TextLayoutLines, EachParagraphAlignsByItsOwnDirection) {
     for (const LaidLine& line : centred.lines) {
         EXPECT_LE(std::abs(line.left - (576 - line.width - line.left)), 1);
     }
+}
+
+// Arabic letters join: in a word each takes its initial, medial or final form, other glyphs than
+// the same letters kept apart by zero-width non-joiners, which stand in their isolated forms.
+TEST(TextLayoutLines, ArabicLettersTakeTheirJoinedForms) {
+    auto glyphs = [](const std::u16string& text) {
+        std::multiset<unsigned int> ids;
+        const Wrapped wrapped = Lay(U32(text), 32, 576, 0);
+        for (const LaidGlyph& glyph : wrapped.lines.at(0).glyphs) {
+            if (glyph.glyph != 0) ids.insert(glyph.glyph);
+        }
+        return ids;
+    };
+    const auto joined = glyphs(u"بكم");
+    const auto apart = glyphs(u"ب\u200Cك\u200Cم");
+    ASSERT_EQ(joined.size(), 3u);
+    std::vector<unsigned int> common;
+    std::set_intersection(joined.begin(), joined.end(), apart.begin(), apart.end(),
+                          std::back_inserter(common));
+    EXPECT_TRUE(common.empty());
 }
 
 // Line feeds are kept, an empty paragraph as an empty line, and a word longer than the whole
