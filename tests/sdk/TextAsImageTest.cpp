@@ -118,32 +118,30 @@ TEST_F(TextAsImage, ThePictureIsOneStandardRasterImageAsWideAsThePaper) {
 }
 
 // Calls on several threads take turns with the fonts: each gets the very bytes one call alone
-// makes.
+// makes, also while the fonts of a size no call used before are loaded and drawn.
 TEST_F(TextAsImage, CallsOnSeveralThreadsGiveTheBytesOfOneCallAlone) {
     const char* const texts[] = {"مرحبا بكم 25.50", "สวัสดีครับ", "欢迎光临", "Привет, мир"};
-    std::vector<std::string> alone;
-    for (const char* text : texts) {
-        Port_ClearMemory(handle);
-        ASSERT_EQ(Pos_PrintTextAsImage(handle, text, nullptr, 28, 384, 0), 1);
-        alone.push_back(Written());
-    }
+    constexpr int kFreshSize = 33;
+    std::vector<std::vector<std::string>> made(std::size(texts));
     std::vector<std::thread> threads;
-    std::atomic<int> same{0};
     for (size_t t = 0; t < std::size(texts); ++t) {
         threads.emplace_back([&, t] {
             KVPrinterHandle* own = Port_OpenMemory(1 << 22);
             for (int round = 0; round < 10; ++round) {
                 Port_ClearMemory(own);
-                const bool printed = Pos_PrintTextAsImage(own, texts[t], nullptr, 28, 384, 0) == 1;
-                const std::string bytes(reinterpret_cast<const char*>(Port_GetMemoryData(own)),
-                                        static_cast<size_t>(Port_GetMemoryLength(own)));
-                if (printed && bytes == alone[t]) ++same;
+                if (Pos_PrintTextAsImage(own, texts[t], nullptr, kFreshSize, 384, 0) != 1) break;
+                made[t].emplace_back(reinterpret_cast<const char*>(Port_GetMemoryData(own)),
+                                     static_cast<size_t>(Port_GetMemoryLength(own)));
             }
             Port_Close(own);
         });
     }
     for (std::thread& thread : threads) thread.join();
-    EXPECT_EQ(same.load(), 40);
+    for (size_t t = 0; t < std::size(texts); ++t) {
+        Port_ClearMemory(handle);
+        ASSERT_EQ(Pos_PrintTextAsImage(handle, texts[t], nullptr, kFreshSize, 384, 0), 1);
+        EXPECT_EQ(made[t], std::vector<std::string>(10, Written())) << t;
+    }
 }
 
 // The glyphs drawn are kept only up to a bound: 6000 different CJK characters at 200 px, whose
