@@ -15,12 +15,15 @@ cmake --build build/fuzz -j "$(nproc)"
 
 targets=(ImageFuzzer TextAndCodeFuzzer PagePlacementFuzzer DiscoveryAnswerFuzzer DeviceListFuzzer
          PortNameFuzzer
-         VirtualPrinterFuzzer ExchangeExplainerFuzzer)
+         VirtualPrinterFuzzer ExchangeExplainerFuzzer TextImageFuzzer)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p build/fuzz/findings
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# fontconfig keeps a few hundred bytes of its own unreachable after its first sort (text
+# pictures choose fonts with it); that is not a leak of ours, so the tests' suppressions apply.
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 
 pids=()
 for target in "${targets[@]}"; do

@@ -13,6 +13,10 @@ packages=(
   fonts-dejavu-core fonts-noto-core libfontconfig-dev
   tesseract-ocr tesseract-ocr-pol tesseract-ocr-ces tesseract-ocr-vie tesseract-ocr-ell
   tesseract-ocr-tur
+  libharfbuzz-dev libfribidi-dev libicu-dev fonts-noto-cjk
+  tesseract-ocr-ara tesseract-ocr-heb tesseract-ocr-fas tesseract-ocr-tha tesseract-ocr-hin
+  tesseract-ocr-tam tesseract-ocr-ben tesseract-ocr-khm tesseract-ocr-rus tesseract-ocr-chi-sim
+  python3-pil libraqm0
   desktop-file-utils appstream groff-base dpkg-dev file lintian fakeroot doxygen
 )
 

@@ -12,6 +12,7 @@
 #include "samples/PageModeTickets.h"
 #include "samples/StandardModeTickets.h"
 #include "samples/UnicodeBlockPage.h"
+#include "samples/UnicodeBlockPicture.h"
 #include "samples/UnicodeBlocks.h"
 
 namespace {
@@ -83,6 +84,15 @@ std::vector<CatalogueEntry> buildCatalogue() {
         entries.push_back({"UnicodeTest", block.item, [block] {
                                return ActionSteps([block](ActionContext& context) {
                                    printUnicodeBlockPage(context, block.first, block.last);
+                               });
+                           }});
+    }
+    // The same pages laid out by the SDK as pictures, to compare with the printer's fonts. Their
+    // items say so, so that a block's name alone still means its UnicodeTest page.
+    for (const UnicodeBlock& block : unicodeBlocks()) {
+        entries.push_back({"UnicodeTestAsPicture", QString(block.item) + " as picture", [block] {
+                               return ActionSteps([block](ActionContext& context) {
+                                   printUnicodeBlockPicture(context, block.first, block.last);
                                });
                            }});
     }

@@ -48,7 +48,7 @@ int listTests() {
 // The names of every --run: comma-separated lists, in order.
 QStringList runNames(const QCommandLineParser& parser) {
     QStringList names;
-    for (const QString& list : parser.values(kRun)) names << list.split(',', Qt::SkipEmptyParts);
+    for (const QString& list : parser.values(kRun)) names << runListNames(list);
     return names;
 }
 
@@ -135,8 +135,10 @@ QList<QCommandLineOption> headlessOptions() {
     return {
         {kRun,
          "Run the tests in LIST against --port without a window, one after another, and exit: "
-         "Category/Item as --list-tests shows them, file:PATH (sends a file) or hex:1B40 (sends "
-         "bytes), separated by commas. Exit status 0 all passed, 1 one failed, 2 usage or a "
+         "Category/Item as --list-tests shows them, file:PATH (sends a file), hex:1B40 (sends "
+         "bytes) or text-image:TEXT (prints TEXT as a picture, in any script, at the paper "
+         "width the Text tab keeps; it takes the rest of its list, commas too), separated by "
+         "commas. Exit status 0 all passed, 1 one failed, 2 usage or a "
          "report that could not be written, 3 the port did not open.",
          "list"},
         {kListTests, "Print the name of every test --run takes and exit."},

@@ -1,9 +1,12 @@
 #include "headless/TestSelection.h"
 
 #include <QRegularExpression>
+#include <cstring>
 
 #include "console/FileSending.h"
 #include "console/SendNotation.h"
+#include "settings/ToolSettings.h"
+#include "tabs/TextTab.h"
 
 namespace {
 
@@ -44,7 +47,32 @@ std::optional<SelectedTest> hexTest(const QString& name, const QString& digits, 
         }};
 }
 
+constexpr const char* kTextImage = "text-image:";
+
+std::optional<SelectedTest> textImageTest(const QString& name, const QString& text,
+                                          QString* error) {
+    if (text.isEmpty()) {
+        *error = QString(
+                     "\"%1\": text-image: takes the text to print, such as "
+                     "text-image:مرحبا")
+                     .arg(name);
+        return std::nullopt;
+    }
+    return SelectedTest{"text-image", text, name, [text] {
+                            return ActionSteps([text](ActionContext& c) {
+                                TextPrintForm form;
+                                form.plainText = text;
+                                form.asPicture = true;
+                                form.paperWidthDots = ToolSettings().textPaperWidth();
+                                printTextAction(c, form);
+                            });
+                        }};
+}
+
 std::optional<SelectedTest> selectTest(const QString& name, QString* error) {
+    if (name.startsWith(kTextImage)) {
+        return textImageTest(name, name.mid(int(std::strlen(kTextImage))), error);
+    }
     if (name.startsWith("file:") && name.size() > 5) return fileTest(name, name.mid(5));
     if (name.startsWith("hex:")) return hexTest(name, name.mid(4), error);
     if (auto test = catalogueTest(name)) return test;
@@ -53,6 +81,22 @@ std::optional<SelectedTest> selectTest(const QString& name, QString* error) {
 }
 
 }  // namespace
+
+QStringList runListNames(const QString& list) {
+    QStringList names;
+    int from = 0;
+    while (from < list.size()) {
+        if (list.midRef(from).trimmed().startsWith(kTextImage)) {
+            names << list.mid(from);
+            break;
+        }
+        int comma = list.indexOf(',', from);
+        if (comma < 0) comma = list.size();
+        if (comma > from) names << list.mid(from, comma - from);
+        from = comma + 1;
+    }
+    return names;
+}
 
 QStringList catalogueTestNames() {
     QStringList names;

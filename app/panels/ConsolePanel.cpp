@@ -6,7 +6,7 @@
 
 #include "console/FileSending.h"
 #include "console/ReceiveDisplay.h"
-#include "panels/PanelSettings.h"
+#include "settings/ToolSettings.h"
 #include "session/PrinterSession.h"
 #include "ui_Widget.h"
 
@@ -74,7 +74,7 @@ void ConsolePanel::fillForm() {
 }
 
 void ConsolePanel::loadSettings() {
-    const PanelSettings settings;
+    const ToolSettings settings;
     ui_.checkBoxSaveRecv->setChecked(settings.saveReceived());
     ui_.lineEditRecvSavePath->setText(settings.receivedSavePath(DesktopDirectory() + "/recv.bin"));
     const auto files = fileSlotPaths();
@@ -84,7 +84,7 @@ void ConsolePanel::loadSettings() {
 }
 
 void ConsolePanel::saveSettings() {
-    PanelSettings settings;
+    ToolSettings settings;
     settings.setSaveReceived(ui_.checkBoxSaveRecv->isChecked());
     settings.setReceivedSavePath(ui_.lineEditRecvSavePath->text().trimmed());
     const auto files = fileSlotPaths();

@@ -7,6 +7,7 @@
 #include "session/ActionContext.h"
 #include "session/PrintOutcome.h"
 #include "session/PrinterSession.h"
+#include "settings/ToolSettings.h"
 #include "tabs/BarcodeTab.h"
 #include "tabs/ImagePreparation.h"
 #include "tabs/ImageTab.h"
@@ -37,6 +38,10 @@ ContentTabsPanel::ContentTabsPanel(Ui::Widget& ui, PrinterSession& session, QWid
             [this] { alignTextPreview(Qt::AlignCenter); });
     connect(ui_.rbTextAlignmentRight, &QRadioButton::clicked, this,
             [this] { alignTextPreview(Qt::AlignRight); });
+    connect(ui_.comboBoxTextPaperWidth, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this] {
+                ToolSettings().setTextPaperWidth(ui_.comboBoxTextPaperWidth->currentData().toInt());
+            });
     connect(ui_.cbxBarcodeType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this](int index) { ui_.lineEditBarcode->setText(barcodeSamples_.value(index)); });
     connect(ui_.btnPrintBarcode, &QPushButton::clicked, this,
@@ -73,6 +78,12 @@ void ContentTabsPanel::fillForm() {
     ui_.lineEditImagePrintHeight->setText("558");
     ui_.btnCaculateCompressionRatio->hide();
     ui_.lineEditUserKanjiImage->setText(":/UserKanji24x24/3.bmp");
+    ui_.comboBoxTextFont->addItems(
+        {"Noto Sans", "Noto Serif", "Noto Sans Mono", "DejaVu Sans", "DejaVu Sans Mono"});
+    ui_.comboBoxTextPaperWidth->addItem("576 dots (80 mm)", ToolSettings::kWidePaperDots);
+    ui_.comboBoxTextPaperWidth->addItem("384 dots (58 mm)", ToolSettings::kNarrowPaperDots);
+    const int keptWidth = ui_.comboBoxTextPaperWidth->findData(ToolSettings().textPaperWidth());
+    if (keptWidth >= 0) ui_.comboBoxTextPaperWidth->setCurrentIndex(keptWidth);
     ui_.plainTextEditQRCode->setPlainText(
         "0123456789\nabcdefghijklmnopqrstuvwxyz\nABCDEFGHIJKLMNOPQRSTUVWXYZ");
     // One paragraph per line of the sample text, in SimSun at 16 pt.
@@ -107,9 +118,12 @@ void ContentTabsPanel::onPrintTextClicked() {
     form.alignRight = ui_.rbTextAlignmentRight->isChecked();
     form.alignCenter = ui_.rbTextAlignmentCenter->isChecked();
     form.cutPaper = ui_.checkBoxTextPrintOptionCutPaper->isChecked();
-    session_.submitPrint({"PrintText", endingWith([form](KVPrinterHandle* handle) {
-                              return printTextBlock(handle, form);
-                          })});
+    form.asPicture = ui_.checkBoxTextAsImage->isChecked();
+    form.fontFamily = ui_.comboBoxTextFont->currentText();
+    form.pixelSize = ui_.spinBoxTextSize->value();
+    form.paperWidthDots = ui_.comboBoxTextPaperWidth->currentData().toInt();
+    session_.submitPrint(
+        {"PrintText", [form](ActionContext& context) { printTextAction(context, form); }});
 }
 
 void ContentTabsPanel::onPrintBarcodeClicked() {

@@ -7,7 +7,7 @@
 
 #include "BuildConfiguration.h"
 #include "doctor/DiagnosisDialog.h"
-#include "panels/PanelSettings.h"
+#include "settings/ToolSettings.h"
 #include "port/PortChoice.h"
 #include "port/PortKinds.h"
 #include "session/PrinterSession.h"
@@ -149,7 +149,7 @@ void PortPanel::applyPortKinds() {
 }
 
 void PortPanel::chooseLastOpenedPorts() {
-    const PanelSettings settings;
+    const ToolSettings settings;
     for (const PortKind& kind : portKinds()) {
         setPortFieldTexts(*window_, kind, settings.portFieldTexts(kind));
     }
@@ -161,7 +161,7 @@ void PortPanel::chooseLastOpenedPorts() {
 
 void PortPanel::rememberOpenedPort() {
     if (openingKind_ == nullptr) return;
-    PanelSettings settings;
+    ToolSettings settings;
     settings.setLastPortKind(openingKind_->name);
     settings.setPortFieldTexts(*openingKind_, openingTexts_);
 }

@@ -1,6 +1,6 @@
 #include "panels/PrinterStatePanel.h"
 
-#include "panels/PanelSettings.h"
+#include "settings/ToolSettings.h"
 #include "session/PrinterSession.h"
 #include "ui_Widget.h"
 
@@ -38,7 +38,7 @@ PrinterStatePanel::PrinterStatePanel(Ui::Widget& ui, PrinterSession& session)
 }
 
 void PrinterStatePanel::loadSettings() {
-    const PanelSettings settings;
+    const ToolSettings settings;
     const int index = ui_.comboBoxStatusWatch->findText(settings.statusWatch());
     ui_.comboBoxStatusWatch->setCurrentIndex(index < 0 ? 0 : index);
     watch_.setMode(kWatches[ui_.comboBoxStatusWatch->currentIndex()].mode);
@@ -48,13 +48,13 @@ void PrinterStatePanel::loadSettings() {
 
 void PrinterStatePanel::onWatchChosen(int index) {
     if (index < 0) return;
-    PanelSettings().setStatusWatch(kWatches[index].name);
+    ToolSettings().setStatusWatch(kWatches[index].name);
     watch_.setMode(kWatches[index].mode);
     showState(waitingText(watch_.mode()));
 }
 
 void PrinterStatePanel::onCheckPrintedToggled(bool on) {
-    PanelSettings().setCheckPrinted(on);
+    ToolSettings().setCheckPrinted(on);
     session_.setCheckPrinted(on);
 }
 

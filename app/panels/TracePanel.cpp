@@ -7,7 +7,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
-#include "panels/PanelSettings.h"
+#include "settings/ToolSettings.h"
 #include "port/PortChoice.h"
 #include "port/PortKinds.h"
 #include "session/PrinterSession.h"
@@ -115,7 +115,7 @@ void TracePanel::setUpView() {
 }
 
 int TracePanel::maxRowsSetting() {
-    const int rows = PanelSettings().traceRows(kDefaultMaxRows);
+    const int rows = ToolSettings().traceRows(kDefaultMaxRows);
     return std::max(0, rows);
 }
 

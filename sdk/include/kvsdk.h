@@ -584,6 +584,44 @@ KVSDK_API int Pos_PrintTextInGBK(KVPrinterHandle* handle, const char16_t* text);
 /** Sends the text converted to UTF-8. */
 KVSDK_API int Pos_PrintTextInUTF8(KVPrinterHandle* handle, const char16_t* text);
 
+/// Prints text in any script as a picture, laid out here rather than by the printer's fonts,
+/// so that joined scripts (Arabic, Persian), right-to-left text (Hebrew), scripts whose letters
+/// reorder and stack (Thai, Khmer, Devanagari, Tamil, Bengali) and CJK print on any printer.
+///
+/// Layout: each line feed (LF, CR LF or CR) starts a paragraph; a paragraph runs in the
+/// direction of its first strong letter (Unicode bidirectional algorithm), so digits and Latin
+/// words keep their order inside Arabic or Hebrew. Letters are shaped (joined forms,
+/// ligatures, marks) with the font that has them: the family's own font first, then its script
+/// companions ("Noto Sans" -> "Noto Sans Arabic", "Noto Sans Thai" ...), then whatever
+/// fontconfig sorts after it. Lines break where the Unicode line-breaking rules allow (between
+/// words; in Thai, Khmer and the like by dictionary) at `paperWidthDots`; only a word longer
+/// than a whole line is broken between its letters. Spaces at the end of a line are dropped, a
+/// tab counts as a space. Each line stands as tall as the largest font on it needs.
+///
+/// The picture is exactly `paperWidthDots` wide, black from half a dot's coverage on, and goes
+/// out as one raster image: run-length compressed rows once Pos_CheckPrinter proved the printer
+/// one of ours on this handle, otherwise the standard raster command every printer takes. It
+/// uses the bulk time-out. Any thread may call it; calls that lay out text take turns.
+///
+/// @param handle          an open port
+/// @param utf8Text        NUL-terminated UTF-8; an empty text prints nothing and gives 1
+/// @param fontFamily      a fontconfig family name; NULL or "" means "Noto Sans", whose
+///                        companions cover the scripts of the Noto fonts; an unknown family
+///                        falls back as fontconfig decides
+/// @param fontPixelSize   the font's size in dots, 8-200 (24 is a printer's usual text size)
+/// @param paperWidthDots  the printable width, 1-4096 (576 on 80 mm paper, 384 on 58 mm)
+/// @param alignment       0 the paragraph's start (left, or right for a right-to-left
+///                        paragraph), 1 centre, 2 the paragraph's end
+/// @return 1 when the port took the whole picture; 0 for a bad handle or a failed write; a
+///         negative code, with nothing sent and Port_GetLastErrorText() saying why (until the next
+///         Port_Open* or Pos_PrintTextAsImage call on this thread), when the arguments are refused:
+///         KV_ERROR_TEXT_NOT_UTF8, KV_ERROR_FONT_SIZE, KV_ERROR_PAPER_WIDTH (also when one
+///         character is wider than the paper), KV_ERROR_ALIGNMENT, KV_ERROR_TEXT_TOO_LONG (a
+///         picture over 65535 dots long) or KV_ERROR_NO_FONT. Test for 1, not for non-zero.
+KVSDK_API int Pos_PrintTextAsImage(KVPrinterHandle* handle, const char* utf8Text,
+                                   const char* fontFamily, int fontPixelSize, int paperWidthDots,
+                                   int alignment);
+
 /** @} */
 
 /**

@@ -32,7 +32,20 @@ enum KVResultCode {
     /** Print-result query: the printer reported the job as failed (for example, no paper). */
     KV_ERROR_PRINT_FAILED = -103,
     /** Identity check: no valid answer. */
-    KV_ERROR_UNKNOWN_PRINTER = -104
+    KV_ERROR_UNKNOWN_PRINTER = -104,
+    /** Text as a picture, refused before anything is sent: the text is not UTF-8 (or NULL). */
+    KV_ERROR_TEXT_NOT_UTF8 = -105,
+    /** Text as a picture: the font size is outside 8-200 pixels. */
+    KV_ERROR_FONT_SIZE = -106,
+    /** Text as a picture: the paper width is outside 1-4096 dots or narrower than one character
+     *  of the text. */
+    KV_ERROR_PAPER_WIDTH = -107,
+    /** Text as a picture: the alignment is not 0, 1 or 2. */
+    KV_ERROR_ALIGNMENT = -108,
+    /** Text as a picture: the picture would be longer than 65535 dots. */
+    KV_ERROR_TEXT_TOO_LONG = -109,
+    /** Text as a picture: no font at all is installed. */
+    KV_ERROR_NO_FONT = -110
 };
 
 /** Bytes the port received or wrote; count > 0. */

@@ -299,9 +299,14 @@ void ThresholdRows(const unsigned char* grey, size_t stride, int width, int heig
     // Black is grey < mean: the grey values below the mean are 0 ... below - 1.
     int below = 0;
     while (below < 256 && below < mean) ++below;
-    if (below == 0) return;
+    LevelRows(grey, stride, width, height, below, bits, bytesPerRow);
+}
+
+void LevelRows(const unsigned char* grey, size_t stride, int width, int height, int level,
+               unsigned char* bits, size_t bytesPerRow) {
+    if (level <= 0) return;
     std::array<unsigned char, 16> limit;
-    limit.fill(static_cast<unsigned char>(below - 1));
+    limit.fill(static_cast<unsigned char>(std::min(level, 256) - 1));
     for (int y = 0; y < height; ++y) {
         ThresholdRow(grey + y * stride, limit.data(), width, bits + y * bytesPerRow);
     }

@@ -13,6 +13,10 @@ void DitherRows(const unsigned char* grey, size_t stride, int width, int height,
 // Black where grey is below the mean of the whole image.
 void ThresholdRows(const unsigned char* grey, size_t stride, int width, int height,
                    unsigned char* bits, size_t bytesPerRow);
+// Black where grey is below `level` (0 ... 256): a fixed threshold, for pictures whose ink
+// stands apart from the paper already (drawn text).
+void LevelRows(const unsigned char* grey, size_t stride, int width, int height, int level,
+               unsigned char* bits, size_t bytesPerRow);
 // Floyd-Steinberg: black below 128; the error spreads 7/16 right, 3/16 lower left, 5/16 below,
 // 1/16 lower right, each share truncated toward zero and each updated value kept in 0...255.
 void DiffuseErrorRows(const unsigned char* grey, size_t stride, int width, int height,

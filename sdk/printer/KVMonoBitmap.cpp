@@ -95,6 +95,16 @@ bool KVMonoBitmap::FromImage(const KVImageInput& image, int method, KVMonoBitmap
     return bitmap->BinarizeRows(rows, method);
 }
 
+bool KVMonoBitmap::FromGreyAtLevel(const unsigned char* grey, size_t stride, int width, int height,
+                                   int level, KVMonoBitmap* bitmap) {
+    if (grey == nullptr || width <= 0 || height <= 0 || stride < static_cast<size_t>(width)) {
+        return false;
+    }
+    bitmap->Resize(width, height, (static_cast<size_t>(width) + 7) / 8);
+    LevelRows(grey, stride, width, height, level, bitmap->bits_.data(), bitmap->bytesPerRow_);
+    return true;
+}
+
 void KVMonoBitmap::Resize(int width, int height, size_t bytesPerRow) {
     width_ = width;
     height_ = height;

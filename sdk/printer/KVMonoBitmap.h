@@ -16,6 +16,11 @@ class KVMonoBitmap {
     // False for an unknown pixel type or method, no pixels, or rows shorter than the width.
     static bool FromImage(const KVImageInput& image, int method, KVMonoBitmap* bitmap);
 
+    // Builds the bitmap of a grey picture (0 black ... 255 white, `stride` bytes a row) with
+    // the fixed threshold `level` (see LevelRows). False for no pixels or a short stride.
+    static bool FromGreyAtLevel(const unsigned char* grey, size_t stride, int width, int height,
+                                int level, KVMonoBitmap* bitmap);
+
     int Width() const { return width_; }
     int Height() const { return height_; }
     size_t BytesPerRow() const { return bytesPerRow_; }

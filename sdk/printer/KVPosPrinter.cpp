@@ -417,5 +417,13 @@ int KVPosPrinter::QueryPrintResult(unsigned int timeoutMs, unsigned int sequence
 }
 
 int KVPosPrinter::CheckPrinter(unsigned int timeoutMs) {
-    return ::CheckPrinter(GetIO(), timeoutMs, owedAnswers_);
+    const int result = ::CheckPrinter(GetIO(), timeoutMs, owedAnswers_);
+    provenOurs_ = result == KV_SUCCESS;
+    return result;
+}
+
+bool KVPosPrinter::PrintTextPicture(const KVMonoBitmap& picture) {
+    // Bands of 256 rows keep each command within what small printers buffer.
+    return WriteOptional(
+        provenOurs_ ? RunLengthRasterForm(picture) : StandardRasterForm(picture, 256), true);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 
 #include "KVImageInput.h"
+#include "KVMonoBitmap.h"
 #include "KVPrintSettings.h"
 #include "KVPrinter.h"
 #include "OwedAnswers.h"
@@ -131,6 +133,10 @@ class KVPosPrinter : public KVPrinter {
     bool PrintTextInGBK(const char16_t* text);
     bool PrintTextInUTF8(const char16_t* text);
 
+    // A picture of text (TextPicture): run-length rows once CheckPrinter proved the printer one
+    // of ours, which takes them, otherwise standard raster bands (bulk time-out).
+    bool PrintTextPicture(const KVMonoBitmap& picture);
+
   private:
     // Passes `written` on, applying `change` to the remembered settings when it is true.
     template <typename Change>
@@ -145,4 +151,6 @@ class KVPosPrinter : public KVPrinter {
     KVPrintSettings settings_;
     // Answers owed to the requests of queries that gave up, set aside by the next query.
     OwedAnswers owedAnswers_;
+    // Whether the last identity check found one of the maker's printers.
+    std::atomic<bool> provenOurs_{false};
 };

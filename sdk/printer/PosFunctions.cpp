@@ -3,7 +3,9 @@
 #include <cstdint>
 
 #include "PrinterCall.h"
+#include "TextPicture.h"
 #include "kvsdk.h"
+#include "port/KVOpenError.h"
 
 namespace {
 
@@ -198,6 +200,22 @@ int Pos_PrintTextInGBK(KVPrinterHandle* handle, const char16_t* text) {
 
 int Pos_PrintTextInUTF8(KVPrinterHandle* handle, const char16_t* text) {
     return OnPosPrinter(handle, [=](KVPosPrinter& p) { return p.PrintTextInUTF8(text); });
+}
+
+int Pos_PrintTextAsImage(KVPrinterHandle* handle, const char* utf8Text, const char* fontFamily,
+                         int fontPixelSize, int paperWidthDots, int alignment) {
+    return CallOnHandle(handle, 0, [=](KVPrinterHandle& h) {
+        KVMonoBitmap picture;
+        std::string reason;
+        const int refused = TextPicture::Make(utf8Text, fontFamily, fontPixelSize, paperWidthDots,
+                                              alignment, &picture, &reason);
+        if (refused != KV_SUCCESS) {
+            SetOpenError(reason);
+            return refused;
+        }
+        ClearOpenError();
+        return picture.Height() == 0 || h.posPrinter.PrintTextPicture(picture) ? 1 : 0;
+    });
 }
 
 int Pos_SetBarcodeUnitWidth(KVPrinterHandle* handle, int dots) {

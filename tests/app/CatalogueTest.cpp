@@ -126,8 +126,8 @@ class CatalogueTest : public WindowSuite {
         auto* items = Child<QListWidget>(w, "listWidgetDetailTest");
         QCOMPARE(Items(categories),
                  QStringList({"Basic", "Query", "Hardware", "BlackMark", "LabelMode", "PrintTicket",
-                              "PrintFile", "UnicodeTest"}));
-        const QList<int> counts = {3, 4, 9, 9, 4, 13, 2, 160};
+                              "PrintFile", "UnicodeTest", "UnicodeTestAsPicture"}));
+        const QList<int> counts = {3, 4, 9, 9, 4, 13, 2, 160, 160};
         for (int row = 0; row < categories->count(); ++row) {
             RunCatalogueItem(w, categories->item(row)->text());
             QCOMPARE(items->count(), counts[row]);

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTextEdit>
 #include <QtTest>
 #include <functional>
@@ -79,6 +80,50 @@ class ContentTabsTest : public WindowSuite {
                      Pos_PrintTextInUTF8(h, Utf16(printed));
                      cut ? Pos_FeedAndHalfCutPaper(h) : Pos_FeedLine(h, 3);
                  }));
+    }
+
+    // "Print as picture": the text goes out as the SDK's picture in the chosen font and size at
+    // the chosen paper width, with the tab's alignment and cut; the paper width is kept.
+    void textAsPictureInTheChosenFontSizeAndPaperWidth() {
+        const QString typed = "مرحبا بكم\nשלום 2024\nTotal 25.50";
+        {
+            Widget w;
+            QCOMPARE(Child<QComboBox>(w, "comboBoxTextPaperWidth")->currentData().toInt(), 576);
+            QCOMPARE(Child<QSpinBox>(w, "spinBoxTextSize")->value(), 24);
+            Child<QCheckBox>(w, "checkBoxTextAsImage")->setChecked(true);
+            Child<QComboBox>(w, "comboBoxTextFont")->setCurrentText("Noto Serif");
+            Child<QSpinBox>(w, "spinBoxTextSize")->setValue(32);
+            Child<QComboBox>(w, "comboBoxTextPaperWidth")->setCurrentIndex(1);
+            Child<QRadioButton>(w, "rbTextAlignmentCenter")->click();
+            Child<QCheckBox>(w, "checkBoxTextPrintOptionCutPaper")->setChecked(true);
+            Child<QTextEdit>(w, "textEdit")->setPlainText(typed);
+            const QByteArray captured = printedThroughFile(w, [&] { Click(w, "btnPrintText"); });
+            const QByteArray expected = sentBy([&](KVPrinterHandle* h) {
+                QCOMPARE(
+                    Pos_PrintTextAsImage(h, typed.toUtf8().constData(), "Noto Serif", 32, 384, 1),
+                    1);
+                Pos_FeedAndHalfCutPaper(h);
+            });
+            QVERIFY(expected.startsWith(QByteArray("\x1D\x76\x30\x00\x30\x00", 6)));
+            QCOMPARE(captured, expected);
+        }
+        Widget again;
+        QCOMPARE(Child<QComboBox>(again, "comboBoxTextPaperWidth")->currentData().toInt(), 384);
+    }
+
+    // A picture the SDK refuses (longer than 65535 dots) sends nothing and says why.
+    void refusedPictureWarnsWithTheReasonAndSendsNothing() {
+        Widget w;
+        Child<QCheckBox>(w, "checkBoxTextAsImage")->setChecked(true);
+        Child<QSpinBox>(w, "spinBoxTextSize")->setValue(200);
+        Child<QTextEdit>(w, "textEdit")->setPlainText(QString(400, '\n'));
+        const QByteArray captured = printedThroughFile(w, [&] { Click(w, "btnPrintText"); });
+        QCOMPARE(captured, QByteArray());
+        const QStringList messages = Messages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].startsWith("Warning: The text is ") &&
+                     messages[0].contains("at most 65535 dots"),
+                 qPrintable(messages[0]));
     }
 
     void everyBarcodeTypeWithItsSample() {

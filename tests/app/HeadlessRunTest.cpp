@@ -24,6 +24,8 @@
 
 #include "LoopbackTcpPeer.h"
 #include "catalogue/FunctionTestCatalogue.h"
+#include "headless/TestSelection.h"
+#include "support/MemoryOracle.h"
 
 namespace {
 
@@ -469,6 +471,39 @@ class HeadlessRunTest : public QObject {
         QVERIFY(run.lines.isEmpty());
     }
 
+    // "text-image:" prints its text as a picture, as the Text tab's "Print as picture" does, at
+    // the paper width the tab keeps (576 dots until 384 was chosen); it takes the rest of its
+    // list, commas included.
+    void textImagePrintsTheRestOfItsListAsAPicture() {
+        QTemporaryDir folder;
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
+        const QString text = "Привет, мир, مرحبا";
+        const QString out = folder.filePath("printed.bin");
+        for (const int width : {576, 384}) {
+            const ToolRun run =
+                runTool({"--port", "file:" + out, "--run", "hex:1B40,text-image:" + text});
+            QVERIFY2(run.exitCode == 0, qPrintable(run.lines.join('\n') + run.errors));
+            QCOMPARE(run.lines.size(), 2);
+            QVERIFY2(run.lines[1].startsWith("PASS text-image:" + text + ": "),
+                     qPrintable(run.lines[1]));
+            const QByteArray picture = sentBy([&](KVPrinterHandle* h) {
+                QCOMPARE(Pos_PrintTextAsImage(h, text.toUtf8().constData(), nullptr, 24, width, 0),
+                         1);
+                Pos_FeedLine(h, 3);
+            });
+            QCOMPARE(fileContent(out), QByteArray("\x1B\x40") + picture);
+            QDir().mkpath(folder.filePath("Orvek"));
+            QVERIFY(writeFile(folder.filePath("Orvek/Corvanta.conf"),
+                              "[General]\nTextPictureWidthDots=384\n"));
+        }
+        const ToolRun empty = runTool({"--port", "file:" + out, "--run", "text-image:"});
+        QCOMPARE(empty.exitCode, 2);
+        QVERIFY2(empty.errors.contains("text-image: takes the text to print"),
+                 qPrintable(empty.errors));
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    }
+
     // A file too large for one read goes out whole, streamed: a sparse file just over 2 GiB (where
     // reading it whole gave nothing) reaches a FIFO read as a printer reads, every byte, its first
     // and last bytes in place.
@@ -682,6 +717,19 @@ class HeadlessRunTest : public QObject {
         }
         QCOMPARE(run.lines, expected);
         QVERIFY(run.lines.contains(kUnicodePage));
+    }
+
+    // A Unicode block's name alone still means its UnicodeTest page: the same page as a picture
+    // has a name of its own, so scripts written before it stay unambiguous.
+    void aBlockNameAloneIsItsUnicodeTestPage() {
+        QString error;
+        const auto tests = selectTests(
+            {"Basic Latin U+0000-U+007F", "Basic Latin U+0000-U+007F as picture"}, &error);
+        QVERIFY2(tests.has_value(), qPrintable(error));
+        QCOMPARE(tests->at(0).category, QString("UnicodeTest"));
+        QCOMPARE(tests->at(1).category, QString("UnicodeTestAsPicture"));
+        QCOMPARE(tests->at(1).name,
+                 QString("UnicodeTestAsPicture/Basic Latin U+0000-U+007F as picture"));
     }
 };
 

@@ -13,6 +13,7 @@
 #include "samples/CombiningBases.h"
 #include "samples/ComposedSending.h"
 #include "samples/UnicodeBlockPage.h"
+#include "samples/UnicodeBlockPicture.h"
 #include "samples/UnicodeBlocks.h"
 #include "support/MemoryOracle.h"
 #include "support/ModalWatcher.h"
@@ -109,6 +110,38 @@ class SamplesTest : public WindowSuite {
         const QByteArray combining = composeUnicodeBlockPage(0x300, 0x30F).value();
         QVERIFY(combining.contains(QByteArray("\x1C\x26\x1B\x39\x01") + QByteArray("a\xCC\x80")));
         QVERIFY(combining.contains(QByteArray("\x1C\x26\x1B\x39\x01") + QByteArray("A\xCC\x81")));
+    }
+
+    // The page as pictures: the same header and rows of 16, a space between the characters so
+    // each stands alone, marks on their base, control characters as spaces.
+    void unicodePicturePageRows() {
+        const QStringList rows = unicodeBlockPictureRows(0x0000, 0x007F);
+        QCOMPARE(rows.size(), 1 + 8);
+        QCOMPARE(rows[0], QString("[0x0000-0x007F]"));
+        QCOMPARE(rows[1], QString(31, QChar(u' ')));
+        QCOMPARE(rows[4], QString("0 1 2 3 4 5 6 7 8 9 : ; < = > ?"));
+        QCOMPARE(rows[8], QString("p q r s t u v w x y z { | } ~  "));
+        QCOMPARE(unicodeBlockPictureRows(0x0300, 0x0301)[1], QString("a\u0300 A\u0301"));
+        QCOMPARE(unicodeBlockPictureRows(0x0600, 0x06FF).size(), 1 + 16);
+    }
+
+    // Through the window: the rows go out as pictures of 32 rows at the kept paper width, then a
+    // feed and the cut; the Arabic block's 16 rows and header are one picture.
+    void unicodePicturePageThroughTheWindow() {
+        Widget w;
+        const QByteArray sent = printedThroughFile(w, [&] {
+            RunCatalogueItem(w, "UnicodeTestAsPicture", "Arabic U+0600-U+06FF as picture");
+        });
+        const QStringList rows = unicodeBlockPictureRows(0x0600, 0x06FF);
+        const QByteArray expected = sentBy([&](KVPrinterHandle* h) {
+            QCOMPARE(
+                Pos_PrintTextAsImage(h, rows.join('\n').toUtf8().constData(), nullptr, 24, 576, 0),
+                1);
+            Pos_FeedLine(h, 1);
+            Pos_FeedAndHalfCutPaper(h);
+        });
+        QCOMPARE(sent, expected);
+        QVERIFY(sent.startsWith(QByteArray("\x1D\x76\x30\x00\x48\x00", 6)));
     }
 
     // 20992 code points: 8 bytes each, a 3-byte feed after every 16, header, closing feed and cut.

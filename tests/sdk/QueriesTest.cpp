@@ -321,6 +321,24 @@ TEST_F(Queries, IdentityCheckSetsAsideALateStatusAnswer) {
     EXPECT_EQ(result.get(), 0);
 }
 
+// Text as a picture goes out in run-length rows to a printer the identity check proved ours
+// (they take that form), and in standard raster bands again once a check failed.
+TEST_F(Queries, TextPicturesAreCompressedOnlyForAPrinterProvedOurs) {
+    for (bool honest : {true, false}) {
+        auto result = Start([&] { return Pos_CheckPrinter(handle, 2000); });
+        const std::string request = printer.Receive(20);
+        ASSERT_EQ(request.size(), 20u);
+        unsigned char answer[6];
+        IdentityAnswer(reinterpret_cast<const unsigned char*>(request.data()) + 16, answer);
+        if (!honest) answer[5] ^= 1;
+        printer.Send("ID" + std::string(reinterpret_cast<char*>(answer), 6));
+        ASSERT_EQ(result.get(), honest ? 0 : -104);
+        ASSERT_EQ(Pos_PrintTextAsImage(handle, "Total 25.50", nullptr, 24, 576, 0), 1);
+        EXPECT_EQ(Hex(printer.Receive(3)), honest ? "1F 28 50" : "1D 76 30");
+        printer.Receive(1 << 20, 200);
+    }
+}
+
 // Every answer has its fixed bits, so the status word is never negative, never a failure code.
 TEST_F(Queries, AnyTrueStatusWordIsPositive) {
     auto status = Start([&] { return Pos_QueryPrinterStatus(handle, 2000); });

@@ -6,16 +6,16 @@
 
 #include "port/PortKinds.h"
 
-// What the window's panels keep between runs: the one place that names the settings' owner
-// (organisation "Orvek", application "Corvanta") and the keys, but for the keys of each port
-// kind's fields, which that kind's row names with the rest of the kind. Keys and the form of
-// their values stay as they are: settings already written rely on them.
-class PanelSettings {
+// What the tool keeps between runs: the one place that names the settings' owner (organisation
+// "Orvek", application "Corvanta") and the keys, but for the keys of each port kind's fields,
+// which that kind's row names with the rest of the kind. Keys and the form of their values stay
+// as they are: settings already written rely on them.
+class ToolSettings {
   public:
     static constexpr const char* kOrganisation = "Orvek";
     static constexpr const char* kApplication = "Corvanta";
 
-    PanelSettings();
+    ToolSettings();
 
     // The console: whether received bytes are saved, and to which file; the paths of its file
     // slots, numbered from 1 (empty when none is kept).
@@ -42,6 +42,13 @@ class PanelSettings {
 
     // How many rows the trace keeps; the tool reads it and never writes it.
     int traceRows(int fallback) const;
+
+    // The paper width, in dots, that text printed as a picture is laid out for: 576 (80 mm
+    // paper) unless 384 (58 mm) or another width was chosen.
+    static constexpr int kWidePaperDots = 576;
+    static constexpr int kNarrowPaperDots = 384;
+    int textPaperWidth() const;
+    void setTextPaperWidth(int dots);
 
   private:
     QSettings settings_;

@@ -1,4 +1,4 @@
-#include "panels/PanelSettings.h"
+#include "settings/ToolSettings.h"
 
 namespace {
 
@@ -10,6 +10,7 @@ const char* const kLastPortKindKey = "LastPort/Kind";
 const char* const kStatusWatchKey = "StatusWatch";
 const char* const kCheckPrintedKey = "CheckPrinted";
 const char* const kTraceRowsKey = "TraceRows";
+const char* const kTextPaperWidthKey = "TextPictureWidthDots";
 
 QString fileSlotKey(int slot) {
     return QString(kFileSlotKeyPattern).arg(slot);
@@ -17,41 +18,41 @@ QString fileSlotKey(int slot) {
 
 }  // namespace
 
-PanelSettings::PanelSettings() : settings_(kOrganisation, kApplication) {}
+ToolSettings::ToolSettings() : settings_(kOrganisation, kApplication) {}
 
-bool PanelSettings::saveReceived() const {
+bool ToolSettings::saveReceived() const {
     return settings_.value(kSaveReceivedKey, false).toBool();
 }
 
-void PanelSettings::setSaveReceived(bool on) {
+void ToolSettings::setSaveReceived(bool on) {
     settings_.setValue(kSaveReceivedKey, on);
 }
 
-QString PanelSettings::receivedSavePath(const QString& fallback) const {
+QString ToolSettings::receivedSavePath(const QString& fallback) const {
     return settings_.value(kReceivedSavePathKey, fallback).toString();
 }
 
-void PanelSettings::setReceivedSavePath(const QString& path) {
+void ToolSettings::setReceivedSavePath(const QString& path) {
     settings_.setValue(kReceivedSavePathKey, path);
 }
 
-QString PanelSettings::fileSlotPath(int slot) const {
+QString ToolSettings::fileSlotPath(int slot) const {
     return settings_.value(fileSlotKey(slot), "").toString();
 }
 
-void PanelSettings::setFileSlotPath(int slot, const QString& path) {
+void ToolSettings::setFileSlotPath(int slot, const QString& path) {
     settings_.setValue(fileSlotKey(slot), path);
 }
 
-QString PanelSettings::lastPortKind() const {
+QString ToolSettings::lastPortKind() const {
     return settings_.value(kLastPortKindKey).toString();
 }
 
-void PanelSettings::setLastPortKind(const QString& name) {
+void ToolSettings::setLastPortKind(const QString& name) {
     settings_.setValue(kLastPortKindKey, name);
 }
 
-QStringList PanelSettings::portFieldTexts(const PortKind& kind) const {
+QStringList ToolSettings::portFieldTexts(const PortKind& kind) const {
     QStringList texts;
     for (const PortField& field : kind.fields) {
         if (!settings_.contains(field.settingsKey)) break;
@@ -60,28 +61,38 @@ QStringList PanelSettings::portFieldTexts(const PortKind& kind) const {
     return texts;
 }
 
-void PanelSettings::setPortFieldTexts(const PortKind& kind, const QStringList& texts) {
+void ToolSettings::setPortFieldTexts(const PortKind& kind, const QStringList& texts) {
     for (size_t i = 0; i < kind.fields.size(); ++i) {
         settings_.setValue(kind.fields[i].settingsKey, texts.value(static_cast<int>(i)));
     }
 }
 
-QString PanelSettings::statusWatch() const {
+QString ToolSettings::statusWatch() const {
     return settings_.value(kStatusWatchKey).toString();
 }
 
-void PanelSettings::setStatusWatch(const QString& name) {
+void ToolSettings::setStatusWatch(const QString& name) {
     settings_.setValue(kStatusWatchKey, name);
 }
 
-bool PanelSettings::checkPrinted() const {
+bool ToolSettings::checkPrinted() const {
     return settings_.value(kCheckPrintedKey, false).toBool();
 }
 
-void PanelSettings::setCheckPrinted(bool on) {
+void ToolSettings::setCheckPrinted(bool on) {
     settings_.setValue(kCheckPrintedKey, on);
 }
 
-int PanelSettings::traceRows(int fallback) const {
+int ToolSettings::traceRows(int fallback) const {
     return settings_.value(kTraceRowsKey, fallback).toInt();
+}
+
+int ToolSettings::textPaperWidth() const {
+    bool valid = false;
+    const int dots = settings_.value(kTextPaperWidthKey).toInt(&valid);
+    return valid && dots > 0 ? dots : kWidePaperDots;
+}
+
+void ToolSettings::setTextPaperWidth(int dots) {
+    settings_.setValue(kTextPaperWidthKey, dots);
 }
