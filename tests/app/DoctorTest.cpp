@@ -887,6 +887,39 @@ TEST_F(HeldNode, AFifoOrADeviceWhereATextShouldBeIsNotRead) {
     EXPECT_NE(endless.output.find("fix: sudo modprobe usblp"), std::string::npos) << endless.output;
 }
 
+// A second process beside the holder, whose descriptors the search cannot list.
+struct UnlistedCase {
+    const char* name;
+    bool descriptorsFolder;  // whether /proc/PID/fd is there (root's alone)
+    int uid;
+    bool saysSomeWereHidden;
+};
+
+TEST_F(HeldNode, AProcessThatEndedDuringTheSearchIsNotTakenForAHiddenOne) {
+    const UnlistedCase cases[] = {
+        // Its /proc directory listed, its descriptors gone: it ended while the search ran.
+        {"a process that ended", false, -1, false},
+        {"another user's process", true, kNobody, true},
+    };
+    for (const UnlistedCase& unlisted : cases) {
+        SCOPED_TRACE(unlisted.name);
+        if (unlisted.uid == kNobody && !canBecomeNobody()) continue;
+        std::filesystem::remove_all(root_ + "/proc/4343");
+        WriteFile("/proc/4343/comm", "ended");
+        if (unlisted.descriptorsFolder) {
+            MakeDirectory("/proc/4343/fd");
+            ASSERT_EQ(::chmod((root_ + "/proc/4343/fd").c_str(), 0700), 0);
+        }
+        const CorvantaRun run = RunDoctor({"--port", "com:/dev/ttyUSB0"}, unlisted.uid);
+        EXPECT_NE(run.output.find("/dev/ttyUSB0 is held by process 4242"), std::string::npos)
+            << run.output;
+        EXPECT_EQ(run.output.find("Other users' processes were not searched; run with sudo to "
+                                  "see them.") != std::string::npos,
+                  unlisted.saysSomeWereHidden)
+            << run.output;
+    }
+}
+
 struct OddPortCase {
     std::string port;
     int status;
