@@ -501,16 +501,33 @@ struct StatusCase {
     std::vector<std::string> expected;
 };
 
-TEST_F(VirtualPrinterPort, APrinterIsJudgedByItsStatus) {
+// The doctor's verdict on the status is the one a run of the status query gives: both read the
+// condition the status bytes report, and the doctor writes the status as the run does.
+TEST_F(VirtualPrinterPort, APrinterIsJudgedByItsStatusAsARunJudgesIt) {
     const StatusCase cases[] = {
         {"healthy",
          {},
          0,
-         {"[ok] The printer answers a status request: Query Success", "No problems found."}},
+         {"[ok] The printer answers a status request: Query Success 16 12 12 12, Paper not takeout",
+          "No problems found."}},
         {"paper out",
          {"--paper-out"},
          1,
-         {"[problem] The printer answers a status request, but is off-line", "No paper"}},
+         {"[problem] The printer answers a status request, but is off-line: Query Success 1E 32 "
+          "12 7E, Printer offline, No paper, Paper near end"}},
+        {"cover open",
+         {"--cover-open"},
+         1,
+         {"[problem] The printer answers a status request, but is off-line:", "Cover up"}},
+        {"off line",
+         {"--offline"},
+         1,
+         {"[problem] The printer answers a status request, but is off-line:", "Printer offline"}},
+        {"failing its jobs",
+         {"--fail-jobs"},
+         1,
+         {"[problem] The printer answers a status request, but cannot print: Query Success 16 52 "
+          "12 12, Error occured"}},
     };
     for (const StatusCase& status : cases) {
         SCOPED_TRACE(status.name);
@@ -519,6 +536,9 @@ TEST_F(VirtualPrinterPort, APrinterIsJudgedByItsStatus) {
         EXPECT_EQ(run.status, status.exitStatus) << run.output;
         for (const std::string& text : status.expected)
             EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+        const CorvantaRun query =
+            RunCorvanta({"--port", portText(), "--run", "Query/QueryPrinterStatus"});
+        EXPECT_EQ(query.status, status.exitStatus) << query.output;
     }
 }
 
