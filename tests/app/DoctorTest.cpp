@@ -940,6 +940,37 @@ TEST_F(HeldNode, AProcessThatEndedDuringTheSearchIsNotTakenForAHiddenOne) {
     }
 }
 
+// The reason the tool's run gives for a port that did not open, or empty when it opened.
+std::string openFailure(const CorvantaRun& run) {
+    const std::string marker = " did not open: ";
+    const size_t start = run.output.find(marker);
+    if (start == std::string::npos) return {};
+    const size_t reason = start + marker.size();
+    return run.output.substr(reason, run.output.find('\n', reason) - reason);
+}
+
+// No print server answers: the doctor says so, as the open does, instead of a missing queue.
+TEST_F(DoctorTree, AQueueWithoutAPrintServerSaysNoServerAnswers) {
+    const std::string servers[] = {root_ + "/no-print-server.sock",
+                                   "127.0.0.1:" + std::to_string(freePort())};
+    for (const std::string& server : servers) {
+        SCOPED_TRACE(server);
+        ::setenv("CUPS_SERVER", server.c_str(), 1);
+        const CorvantaRun doctor = RunDoctor({"--port", "prn:NoSuchQueue"});
+        const CorvantaRun run =
+            RunCorvanta({"--port", "prn:NoSuchQueue", "--run", "Query/QueryPrinterStatus"});
+        const std::string reason = openFailure(run);
+        ASSERT_EQ(reason.compare(0, 32, "Cannot reach the print service: "), 0) << run.output;
+        EXPECT_EQ(doctor.status, 1) << doctor.output;
+        EXPECT_NE(doctor.output.find("[problem] " + reason + ": no print server answers"),
+                  std::string::npos)
+            << reason << "\n"
+            << doctor.output;
+        EXPECT_NE(doctor.output.find("fix: lpstat -r"), std::string::npos) << doctor.output;
+        EXPECT_EQ(doctor.output.find("has no queue"), std::string::npos) << doctor.output;
+    }
+}
+
 struct OddPortCase {
     std::string port;
     int status;
