@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DeviceCheck.h"
+#include "FileCheck.h"
 #include "MachineInventory.h"
 #include "TcpCheck.h"
 #include "UsbPrinterInterfaces.h"
@@ -94,6 +95,9 @@ void checkPort(const CommandLinePort& port, std::chrono::milliseconds networkTim
         case KV_PORT_LPT:
             // The device the port opens, a serial name below /dev.
             checkDevice(port.parts.devicePrefix + target, report);
+            break;
+        case KV_PORT_FILE:
+            checkFile(target, report);
             break;
         default:
             report.info(kSection, "Nothing to check for this kind of port.");

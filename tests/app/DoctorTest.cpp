@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -947,6 +949,70 @@ std::string openFailure(const CorvantaRun& run) {
     if (start == std::string::npos) return {};
     const size_t reason = start + marker.size();
     return run.output.substr(reason, run.output.find('\n', reason) - reason);
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// A file port below the test's directory, made as the case says, and what the doctor says of it.
+struct FileCase {
+    const char* name;
+    std::string path;  // below the test's directory
+    int uid;           // the user both runs are of; -1 for this one
+    std::vector<std::string> expected;
+};
+
+// The doctor checks what opening the file needs, in the file's own place (a file port is not
+// moved by KVSDK_ROOT), without making or changing anything; what it finds wrong is what the
+// open then says.
+TEST_F(DoctorTree, AFilePortIsCheckedForWhatItsOpenNeeds) {
+    WriteFile("/plain", "x");
+    MakeDirectory("/folder");
+    MakeDirectory("/locked");
+    WriteFile("/kept.bin", "kept");
+    ::chmod((root_ + "/kept.bin").c_str(), 0644);
+    const FileCase cases[] = {
+        {"a folder that is not there",
+         "/missing/deeper/out.bin",
+         -1,
+         {"fix: mkdir -p -- " + root_ + "/missing/deeper"}},
+        {"a file where its folder should be", "/plain/out.bin", -1, {}},
+        {"a folder", "/folder", -1, {}},
+        {"a folder's name for a file not there", "/new/", -1, {}},
+        {"a new file", "/out.bin", -1, {"[ok] This user can create " + root_ + "/out.bin."}},
+        {"a file there",
+         "/kept.bin",
+         -1,
+         {"[ok] This user can write " + root_ + "/kept.bin; printing replaces what it holds."}},
+        {"a folder this user may not write in", "/locked/out.bin", kNobody, {}},
+        {"a file this user may not write", "/kept.bin", kNobody, {}},
+    };
+    for (const FileCase& file : cases) {
+        SCOPED_TRACE(file.name);
+        if (file.uid == kNobody && !canBecomeNobody()) continue;
+        const std::string port = "file:" + root_ + file.path;
+        const CorvantaRun doctor = RunDoctor({"--port", port}, file.uid);
+        EXPECT_EQ(fileBytes(root_ + "/kept.bin"), "kept\n") << "the doctor changed a file";
+        EXPECT_FALSE(std::filesystem::exists(root_ + "/out.bin")) << "the doctor made a file";
+        for (const std::string& text : file.expected)
+            EXPECT_NE(doctor.output.find(text), std::string::npos) << text << "\n" << doctor.output;
+        const CorvantaRun run = RunCorvanta({"--port", port, "--run", "hex:1B40"}, file.uid);
+        const std::string reason = openFailure(run);
+        if (reason.empty()) {
+            EXPECT_EQ(run.status, 0) << run.output;
+            EXPECT_EQ(doctor.status, 0) << doctor.output;
+        } else {
+            EXPECT_EQ(run.status, 3) << run.output;
+            EXPECT_EQ(doctor.status, 1) << doctor.output;
+            EXPECT_NE(doctor.output.find("[problem] " + reason), std::string::npos)
+                << reason << "\n"
+                << doctor.output;
+        }
+        std::filesystem::remove(root_ + "/out.bin");
+        std::ofstream(root_ + "/kept.bin") << "kept\n";
+    }
 }
 
 // No print server answers: the doctor says so, as the open does, instead of a missing queue.
