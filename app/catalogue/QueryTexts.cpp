@@ -1,8 +1,8 @@
 #include "catalogue/QueryTexts.h"
 
-#include <algorithm>
-#include <iterator>
+#include <QStringList>
 #include <map>
+#include <optional>
 
 #include "AnswerBits.h"
 #include "PrinterAnswers.h"
@@ -30,24 +30,40 @@ struct StatusLine {
     int mask;
     bool whenSet;
     const char* text;
-    // The printer cannot print while it reports this (the others are for the operator's eyes).
-    bool stopsPrinting;
 };
 
 using namespace StatusAnswer;
 const StatusLine kStatusLines[] = {
-    {0, kDrawerClosed, false, "Drawer opened\r\n", false},
-    {0, kOffline, true, "Printer offline\r\n", true},
-    {1, kCoverOpen, true, "Cover up\r\n", true},
-    {1, kFedByButton, true, "Feed key pressed\r\n", false},
-    {1, kStoppedPaperOut, true, "No paper\r\n", true},
-    {1, kStoppedByError, true, "Error occured\r\n", true},
-    {2, kCutterError, true, "Cutter error\r\n", true},
-    {2, kUnrecoverableError, true, "Unrecoverable error\r\n", true},
-    {2, kSelfClearingError, true, "Degree or voltage overrange\r\n", true},
-    {3, kPaperNearEnd, true, "Paper near end\r\n", false},
-    {3, kPaperTakenOut, false, "Paper not takeout\r\n", false},
+    {0, kDrawerClosed, false, "Drawer opened\r\n"},
+    {0, kOffline, true, "Printer offline\r\n"},
+    {1, kCoverOpen, true, "Cover up\r\n"},
+    {1, kFedByButton, true, "Feed key pressed\r\n"},
+    {1, kStoppedPaperOut, true, "No paper\r\n"},
+    {1, kStoppedByError, true, "Error occured\r\n"},
+    {2, kCutterError, true, "Cutter error\r\n"},
+    {2, kUnrecoverableError, true, "Unrecoverable error\r\n"},
+    {2, kSelfClearingError, true, "Degree or voltage overrange\r\n"},
+    {3, kPaperNearEnd, true, "Paper near end\r\n"},
+    {3, kPaperTakenOut, false, "Paper not takeout\r\n"},
 };
+
+const char kStatusStart[] = "Query Success ";
+
+// The status result a status text was written from ("Query Success 1E 32 12 7E" and its
+// lines), or nothing for another text.
+std::optional<int> statusOfText(const QString& text) {
+    if (!text.startsWith(kStatusStart)) return std::nullopt;
+    const QStringList bytes = text.mid(int(sizeof kStatusStart) - 1, 11).split(' ');
+    if (bytes.size() != 4) return std::nullopt;
+    unsigned status = 0;
+    for (int i = 0; i < bytes.size(); ++i) {
+        bool isHex = false;
+        const unsigned byte = bytes[i].toUInt(&isHex, 16);
+        if (!isHex || bytes[i].size() != 2) return std::nullopt;
+        status |= byte << (8 * i);
+    }
+    return static_cast<int>(status);
+}
 
 }  // namespace
 
@@ -75,7 +91,7 @@ QString printerStatusText(int result) {
     // Only a failure is negative: every status byte has bit 7 clear.
     if (result < 0) return "Query Failed\r\n";
     const auto bytes = StatusQueryBytes(result);
-    QString text = QString::asprintf("Query Success %02X %02X %02X %02X\r\n", bytes[0], bytes[1],
+    QString text = QString::asprintf("%s%02X %02X %02X %02X\r\n", kStatusStart, bytes[0], bytes[1],
                                      bytes[2], bytes[3]);
     for (const StatusLine& line : kStatusLines) {
         const bool set = (bytes[line.byte] & line.mask) == line.mask;
@@ -85,12 +101,19 @@ QString printerStatusText(int result) {
     return text;
 }
 
+QString printerStatusLine(int result) {
+    return printerStatusText(result).split("\r\n", Qt::SkipEmptyParts).join(", ");
+}
+
+bool stopsPrinting(const PrinterCondition& condition) {
+    return !condition.online || condition.coverOpen || condition.paper == PaperLevel::Out ||
+           condition.error;
+}
+
 bool isQuerySuccessText(const QString& text) {
     if (text == checkPrinterText(0) || text == bufferEmptyText(0) || text == printResultText(0)) {
         return true;
     }
-    if (!text.startsWith("Query Success")) return false;
-    return std::none_of(
-        std::begin(kStatusLines), std::end(kStatusLines),
-        [&](const StatusLine& line) { return line.stopsPrinting && text.contains(line.text); });
+    const std::optional<int> status = statusOfText(text);
+    return status && !stopsPrinting(ConditionFromStatusQuery(*status));
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 #include "posix/SysfsRoot.h"
 
@@ -46,7 +47,9 @@ bool isCupsBackend(const std::string& processDirectory) {
 bool holdsFile(const std::string& processDirectory, const struct stat& device, bool* hidden) {
     const std::string descriptors = processDirectory + "/fd/";
     if (::access(descriptors.c_str(), R_OK | X_OK) != 0) {
-        *hidden = true;
+        // Only a refusal hides a process; any other failure (ENOENT above all) means it ended
+        // after the listing, and holds nothing.
+        if (errno == EACCES || errno == EPERM) *hidden = true;
         return false;
     }
     for (const std::string& fd : ListDirectory(descriptors, "")) {

@@ -15,7 +15,8 @@ struct DeviceHolder {
 struct DeviceHolderSearch {
     std::vector<DeviceHolder> holders;
     bool searched = false;    // SysfsRoot has a /proc with processes in it
-    bool someHidden = false;  // processes whose descriptors this user may not read
+    bool someHidden = false;  // processes whose descriptors this user may not read (not ones
+                              // that ended while the search ran)
 };
 
 // The other processes that have the file at `path` (KVSDK_ROOT already applied) open, found

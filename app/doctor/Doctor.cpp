@@ -2,7 +2,11 @@
 
 #include <cups/cups.h>
 
+#include <string>
+#include <vector>
+
 #include "DeviceCheck.h"
+#include "FileCheck.h"
 #include "MachineInventory.h"
 #include "TcpCheck.h"
 #include "UsbPrinterInterfaces.h"
@@ -12,15 +16,38 @@ namespace {
 
 const char kSection[] = "Port";
 
-void checkQueue(const std::string& name, DoctorReport& report) {
-    cups_dest_t* queues = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &queues);
-    if (cupsGetDest(name.c_str(), nullptr, count, queues) != nullptr)
+// The print server on this machine: a local socket, or the machine's own name for it.
+bool isLocalServer(const std::string& server) {
+    return server.empty() || server.front() == '/' || server == "localhost";
+}
+
+// The queue as the port's open looks for it: through a connection to the print server, which
+// tells a server that does not answer from one without the queue.
+void checkQueue(const std::string& name, std::chrono::milliseconds timeout, DoctorReport& report) {
+    const std::string server = cupsServer();
+    http_t* http = httpConnect2(server.c_str(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                static_cast<int>(timeout.count()), nullptr);
+    if (http == nullptr) {
+        std::vector<std::string> fixes{"lpstat -r  # asks the same print server whether it runs"};
+        if (isLocalServer(server))
+            fixes.push_back("sudo systemctl start cups  # the print service of this machine");
+        report.problem(kSection,
+                       "Cannot reach the print service: " + server +
+                           ": no print server answers, so the queue " + name +
+                           " cannot be looked up. CUPS is not running, or CUPS_SERVER or "
+                           "/etc/cups/client.conf names a server that is not there.",
+                       fixes);
+        return;
+    }
+    cups_dest_t* queue = cupsGetNamedDest(http, name.c_str(), nullptr);
+    if (queue != nullptr) {
         report.passed(kSection, "The print server has the queue " + name + ".");
-    else
+        cupsFreeDests(1, queue);
+    } else {
         report.problem(kSection, "The print server has no queue " + name + ".",
                        "lpstat -v  # the queues there are");
-    cupsFreeDests(count, queues);
+    }
+    httpClose(http);
 }
 
 // The node of the USB printer the port names by its ids (as the SDK read them); empty when no
@@ -55,7 +82,7 @@ void checkPort(const CommandLinePort& port, std::chrono::milliseconds networkTim
             checkTcpPrinter(target, port.number, networkTimeout, report);
             break;
         case KV_PORT_PRN:
-            checkQueue(target, report);
+            checkQueue(target, networkTimeout, report);
             break;
         case KV_PORT_USB:
         case KV_PORT_USB_ID:
@@ -68,6 +95,9 @@ void checkPort(const CommandLinePort& port, std::chrono::milliseconds networkTim
         case KV_PORT_LPT:
             // The device the port opens, a serial name below /dev.
             checkDevice(port.parts.devicePrefix + target, report);
+            break;
+        case KV_PORT_FILE:
+            checkFile(target, report);
             break;
         default:
             report.info(kSection, "Nothing to check for this kind of port.");

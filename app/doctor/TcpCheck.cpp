@@ -165,11 +165,14 @@ void queryStatus(const TcpTarget& target, KVPrinterHandle* printer, DoctorReport
     const auto queryEnd =
         ProbeClock::now() + std::chrono::milliseconds(millisecondsLeft(target.deadline) * 2 / 3);
     const int status = Pos_QueryPrinterStatus(printer, sdkTimeout(queryEnd));
-    const std::string text = printerStatusText(status).simplified().toStdString();
+    const std::string text = printerStatusLine(status).toStdString();
     const std::string port = std::to_string(target.port);
-    // Off line: paper out, cover open or an error stops printing.
-    if (status >= 0 && !ConditionFromStatusQuery(status).online) {
+    const PrinterCondition condition = ConditionFromStatusQuery(status);
+    if (status >= 0 && !condition.online) {
         report.problem(kSection, "The printer answers a status request, but is off-line: " + text);
+    } else if (status >= 0 && stopsPrinting(condition)) {
+        // On line, yet what it reports (an error, the paper out) keeps it from printing.
+        report.problem(kSection, "The printer answers a status request, but cannot print: " + text);
     } else if (status >= 0) {
         report.passed(kSection, "The printer answers a status request: " + text);
     } else if (speaksHttp(target)) {

@@ -120,6 +120,29 @@ class CatalogueTest : public WindowSuite {
                          "Paper near end\r\n"));
     }
 
+    // A status query passes when nothing in the condition its bytes report stops printing, the
+    // reading the doctor makes of the same bytes. The bytes, printer status first, lowest first.
+    void aStatusPassesWhenNothingStopsPrinting() {
+        const struct {
+            const char* name;
+            int status;
+            bool passes;
+        } cases[] = {
+            {"healthy", 0x12121216, true},
+            {"drawer open, paper near its end", 0x1E121212, true},
+            {"off line", 0x1212121E, false},
+            {"stopped by an error", 0x12125216, false},
+            {"a mechanical error alone", 0x12161216, false},
+            {"the paper end sensor alone", 0x72121216, false},
+        };
+        for (const auto& status : cases) {
+            QVERIFY2(isQuerySuccessText(printerStatusText(status.status)) == status.passes,
+                     status.name);
+        }
+        QVERIFY(!isQuerySuccessText("Query Success 16 12"));
+        QVERIFY(!isQuerySuccessText("Query Failed\r\n"));
+    }
+
     void categoriesInOrderWithTheirItems() {
         Widget w;
         auto* categories = Child<QListWidget>(w, "listWidgetFunctionTest");

@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -501,16 +503,33 @@ struct StatusCase {
     std::vector<std::string> expected;
 };
 
-TEST_F(VirtualPrinterPort, APrinterIsJudgedByItsStatus) {
+// The doctor's verdict on the status is the one a run of the status query gives: both read the
+// condition the status bytes report, and the doctor writes the status as the run does.
+TEST_F(VirtualPrinterPort, APrinterIsJudgedByItsStatusAsARunJudgesIt) {
     const StatusCase cases[] = {
         {"healthy",
          {},
          0,
-         {"[ok] The printer answers a status request: Query Success", "No problems found."}},
+         {"[ok] The printer answers a status request: Query Success 16 12 12 12, Paper not takeout",
+          "No problems found."}},
         {"paper out",
          {"--paper-out"},
          1,
-         {"[problem] The printer answers a status request, but is off-line", "No paper"}},
+         {"[problem] The printer answers a status request, but is off-line: Query Success 1E 32 "
+          "12 7E, Printer offline, No paper, Paper near end"}},
+        {"cover open",
+         {"--cover-open"},
+         1,
+         {"[problem] The printer answers a status request, but is off-line:", "Cover up"}},
+        {"off line",
+         {"--offline"},
+         1,
+         {"[problem] The printer answers a status request, but is off-line:", "Printer offline"}},
+        {"failing its jobs",
+         {"--fail-jobs"},
+         1,
+         {"[problem] The printer answers a status request, but cannot print: Query Success 16 52 "
+          "12 12, Error occured"}},
     };
     for (const StatusCase& status : cases) {
         SCOPED_TRACE(status.name);
@@ -519,6 +538,9 @@ TEST_F(VirtualPrinterPort, APrinterIsJudgedByItsStatus) {
         EXPECT_EQ(run.status, status.exitStatus) << run.output;
         for (const std::string& text : status.expected)
             EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+        const CorvantaRun query =
+            RunCorvanta({"--port", portText(), "--run", "Query/QueryPrinterStatus"});
+        EXPECT_EQ(query.status, status.exitStatus) << query.output;
     }
 }
 
@@ -885,6 +907,134 @@ TEST_F(HeldNode, AFifoOrADeviceWhereATextShouldBeIsNotRead) {
     const CorvantaRun endless = RunDoctor({"--port", "usb:/dev/usb/lp0"});
     EXPECT_FALSE(endless.timedOut()) << endless.output;
     EXPECT_NE(endless.output.find("fix: sudo modprobe usblp"), std::string::npos) << endless.output;
+}
+
+// A second process beside the holder, whose descriptors the search cannot list.
+struct UnlistedCase {
+    const char* name;
+    bool descriptorsFolder;  // whether /proc/PID/fd is there (root's alone)
+    int uid;
+    bool saysSomeWereHidden;
+};
+
+TEST_F(HeldNode, AProcessThatEndedDuringTheSearchIsNotTakenForAHiddenOne) {
+    const UnlistedCase cases[] = {
+        // Its /proc directory listed, its descriptors gone: it ended while the search ran.
+        {"a process that ended", false, -1, false},
+        {"another user's process", true, kNobody, true},
+    };
+    for (const UnlistedCase& unlisted : cases) {
+        SCOPED_TRACE(unlisted.name);
+        if (unlisted.uid == kNobody && !canBecomeNobody()) continue;
+        std::filesystem::remove_all(root_ + "/proc/4343");
+        WriteFile("/proc/4343/comm", "ended");
+        if (unlisted.descriptorsFolder) {
+            MakeDirectory("/proc/4343/fd");
+            ASSERT_EQ(::chmod((root_ + "/proc/4343/fd").c_str(), 0700), 0);
+        }
+        const CorvantaRun run = RunDoctor({"--port", "com:/dev/ttyUSB0"}, unlisted.uid);
+        EXPECT_NE(run.output.find("/dev/ttyUSB0 is held by process 4242"), std::string::npos)
+            << run.output;
+        EXPECT_EQ(run.output.find("Other users' processes were not searched; run with sudo to "
+                                  "see them.") != std::string::npos,
+                  unlisted.saysSomeWereHidden)
+            << run.output;
+    }
+}
+
+// The reason the tool's run gives for a port that did not open, or empty when it opened.
+std::string openFailure(const CorvantaRun& run) {
+    const std::string marker = " did not open: ";
+    const size_t start = run.output.find(marker);
+    if (start == std::string::npos) return {};
+    const size_t reason = start + marker.size();
+    return run.output.substr(reason, run.output.find('\n', reason) - reason);
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// A file port below the test's directory, made as the case says, and what the doctor says of it.
+struct FileCase {
+    const char* name;
+    std::string path;  // below the test's directory
+    int uid;           // the user both runs are of; -1 for this one
+    std::vector<std::string> expected;
+};
+
+// The doctor checks what opening the file needs, in the file's own place (a file port is not
+// moved by KVSDK_ROOT), without making or changing anything; what it finds wrong is what the
+// open then says.
+TEST_F(DoctorTree, AFilePortIsCheckedForWhatItsOpenNeeds) {
+    WriteFile("/plain", "x");
+    MakeDirectory("/folder");
+    MakeDirectory("/locked");
+    WriteFile("/kept.bin", "kept");
+    ::chmod((root_ + "/kept.bin").c_str(), 0644);
+    const FileCase cases[] = {
+        {"a folder that is not there",
+         "/missing/deeper/out.bin",
+         -1,
+         {"fix: mkdir -p -- " + root_ + "/missing/deeper"}},
+        {"a file where its folder should be", "/plain/out.bin", -1, {}},
+        {"a folder", "/folder", -1, {}},
+        {"a folder's name for a file not there", "/new/", -1, {}},
+        {"a new file", "/out.bin", -1, {"[ok] This user can create " + root_ + "/out.bin."}},
+        {"a file there",
+         "/kept.bin",
+         -1,
+         {"[ok] This user can write " + root_ + "/kept.bin; printing replaces what it holds."}},
+        {"a folder this user may not write in", "/locked/out.bin", kNobody, {}},
+        {"a file this user may not write", "/kept.bin", kNobody, {}},
+    };
+    for (const FileCase& file : cases) {
+        SCOPED_TRACE(file.name);
+        if (file.uid == kNobody && !canBecomeNobody()) continue;
+        const std::string port = "file:" + root_ + file.path;
+        const CorvantaRun doctor = RunDoctor({"--port", port}, file.uid);
+        EXPECT_EQ(fileBytes(root_ + "/kept.bin"), "kept\n") << "the doctor changed a file";
+        EXPECT_FALSE(std::filesystem::exists(root_ + "/out.bin")) << "the doctor made a file";
+        for (const std::string& text : file.expected)
+            EXPECT_NE(doctor.output.find(text), std::string::npos) << text << "\n" << doctor.output;
+        const CorvantaRun run = RunCorvanta({"--port", port, "--run", "hex:1B40"}, file.uid);
+        const std::string reason = openFailure(run);
+        if (reason.empty()) {
+            EXPECT_EQ(run.status, 0) << run.output;
+            EXPECT_EQ(doctor.status, 0) << doctor.output;
+        } else {
+            EXPECT_EQ(run.status, 3) << run.output;
+            EXPECT_EQ(doctor.status, 1) << doctor.output;
+            EXPECT_NE(doctor.output.find("[problem] " + reason), std::string::npos)
+                << reason << "\n"
+                << doctor.output;
+        }
+        std::filesystem::remove(root_ + "/out.bin");
+        std::ofstream(root_ + "/kept.bin") << "kept\n";
+    }
+}
+
+// No print server answers: the doctor says so, as the open does, instead of a missing queue.
+TEST_F(DoctorTree, AQueueWithoutAPrintServerSaysNoServerAnswers) {
+    const std::string servers[] = {root_ + "/no-print-server.sock",
+                                   "127.0.0.1:" + std::to_string(freePort())};
+    for (const std::string& server : servers) {
+        SCOPED_TRACE(server);
+        ::setenv("CUPS_SERVER", server.c_str(), 1);
+        const CorvantaRun doctor = RunDoctor({"--port", "prn:NoSuchQueue"});
+        const CorvantaRun run =
+            RunCorvanta({"--port", "prn:NoSuchQueue", "--run", "Query/QueryPrinterStatus"});
+        const std::string reason = openFailure(run);
+        ASSERT_EQ(reason.compare(0, 32, "Cannot reach the print service: "), 0) << run.output;
+        EXPECT_EQ(doctor.status, 1) << doctor.output;
+        EXPECT_NE(doctor.output.find("[problem] " + reason + ": no print server answers"),
+                  std::string::npos)
+            << reason << "\n"
+            << doctor.output;
+        EXPECT_NE(doctor.output.find("fix: lpstat -r"), std::string::npos) << doctor.output;
+        EXPECT_EQ(doctor.output.find("has no queue"), std::string::npos) << doctor.output;
+    }
 }
 
 struct OddPortCase {
