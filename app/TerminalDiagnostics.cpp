@@ -4,15 +4,18 @@
 #include <QtGlobal>
 #include <atomic>
 
+#include "ShownText.h"
+
 namespace {
 
 std::atomic<bool> verboseDiagnostics{false};
 QtMessageHandler qtHandler = nullptr;
 
-// Called on whichever thread wrote the line.
+// Called on whichever thread wrote the line. Lines carry names and answers from outside, shown
+// as the tool's own lines are.
 void passWhenAsked(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type != QtFatalMsg && !verboseDiagnostics.load(std::memory_order_relaxed)) return;
-    qtHandler(type, context, message);
+    qtHandler(type, context, shownText(message));
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
-#include <cstdio>
 #include <optional>
 
 #include "BuildConfiguration.h"
 #include "EmbeddedFont.h"
+#include "ShownText.h"
 #include "TerminalDiagnostics.h"
 #include "Widget.h"
 #include "doctor/DoctorCommand.h"
@@ -68,7 +68,7 @@ std::optional<CommandLine> readCommandLine(int argc, char* argv[]) {
     parser.addOptions(headlessOptions());
     // A mistyped option is a usage error (2), which scripts tell apart from a failed test (1).
     if (!parser.parse(QCoreApplication::arguments())) {
-        std::fprintf(stderr, "corvanta: %s\n", qPrintable(parser.errorText()));
+        printShownLine(stderr, "corvanta: " + parser.errorText());
         return std::nullopt;
     }
     parser.process(reader);
@@ -82,22 +82,22 @@ std::optional<CommandLine> readCommandLine(int argc, char* argv[]) {
         QString error;
         line.port = parseCommandLinePort(parser.value(port), &error);
         if (!line.port) {
-            std::fprintf(stderr, "corvanta: %s\n", qPrintable(error));
+            printShownLine(stderr, "corvanta: " + error);
             return std::nullopt;
         }
     }
     if (parser.isSet(format) && !line.doctor) {
-        std::fprintf(stderr, "corvanta: --format needs --doctor\n");
+        printShownLine(stderr, QString("corvanta: --format needs --doctor"));
         return std::nullopt;
     }
     if (parser.isSet(timeout) && !line.doctor) {
-        std::fprintf(stderr, "corvanta: --timeout needs --doctor\n");
+        printShownLine(stderr, QString("corvanta: --timeout needs --doctor"));
         return std::nullopt;
     }
     line.finished = runHeadlessIfAsked(parser, line.port);
     if (line.finished) return line;
     if (line.open && !line.port) {
-        std::fprintf(stderr, "corvanta: --open needs --port\n");
+        printShownLine(stderr, QString("corvanta: --open needs --port"));
         return std::nullopt;
     }
     return line;

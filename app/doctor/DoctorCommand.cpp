@@ -6,6 +6,7 @@
 
 #include "Doctor.h"
 #include "DoctorReportFormat.h"
+#include "ShownText.h"
 #include "port/CommandLinePort.h"
 
 namespace {
@@ -20,10 +21,10 @@ std::optional<std::chrono::milliseconds> readTimeout(const QString& text) {
     bool number = false;
     const double seconds = text.toDouble(&number);
     if (!number || !(seconds > 0) || seconds > kMostSeconds) {
-        std::fprintf(stderr,
-                     "corvanta: --timeout takes a number of seconds above 0 and at most %g, not "
-                     "\"%s\"\n",
-                     kMostSeconds, qPrintable(text));
+        printShownLine(stderr, QString("corvanta: --timeout takes a number of seconds above 0 and "
+                                       "at most %1, not \"%2\"")
+                                   .arg(kMostSeconds)
+                                   .arg(text));
         return std::nullopt;
     }
     return std::chrono::milliseconds(std::max(1LL, static_cast<long long>(seconds * 1000 + 0.5)));
@@ -34,8 +35,7 @@ std::optional<std::chrono::milliseconds> readTimeout(const QString& text) {
 int runDoctor(const std::optional<CommandLinePort>& port, const QString& format,
               const QString& timeout) {
     if (format != "text" && format != "json") {
-        std::fprintf(stderr, "corvanta: --format takes text or json, not \"%s\"\n",
-                     qPrintable(format));
+        printShownLine(stderr, "corvanta: --format takes text or json, not \"" + format + "\"");
         return 2;
     }
     const std::optional<std::chrono::milliseconds> networkTimeout = readTimeout(timeout);

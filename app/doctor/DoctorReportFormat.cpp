@@ -4,16 +4,15 @@
 
 #include <memory>
 
-#include "CommandFields.h"
 #include "DoctorReport.h"
+#include "ShownText.h"
 
 namespace {
 
-// Findings carry names from the machine (devices, processes, queues): their control bytes and
-// bytes that are not UTF-8 are shown as \xNN, so nothing acts on a terminal and JSON stays
-// valid UTF-8.
+// Findings carry names from the machine (devices, processes, queues): shown as every text from
+// outside is, so nothing acts on a terminal and JSON stays valid UTF-8.
 std::string shown(const std::string& text) {
-    return CommandFields::VisibleText(text);
+    return shownText(text);
 }
 
 std::string summary(const DoctorReport& report) {

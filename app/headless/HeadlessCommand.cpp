@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ShownText.h"
 #include "headless/HeadlessRun.h"
 #include "headless/JUnitReport.h"
 #include "headless/PresetAnswers.h"
@@ -30,18 +31,19 @@ const char* const kReport = "report";
 const char* const kSet = "set";
 const char* const kCheckPrinted = "check-printed";
 
-void printLine(std::FILE* stream, const QString& text) {
-    std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
-    std::fflush(stream);
+int usageError(const QString& text) {
+    printShownLine(stderr, "corvanta: " + text);
+    return kUsage;
 }
 
-int usageError(const QString& text) {
-    printLine(stderr, "corvanta: " + text);
+// Each problem on a line of its own: a line break from outside would be escaped as any other.
+int usageErrors(const QStringList& problems) {
+    for (const QString& problem : problems) printShownLine(stderr, "corvanta: " + problem);
     return kUsage;
 }
 
 int listTests() {
-    for (const QString& name : catalogueTestNames()) printLine(stdout, name);
+    for (const QString& name : catalogueTestNames()) printShownLine(stdout, name);
     return kAllPassed;
 }
 
@@ -76,7 +78,7 @@ KVIOPortConfiguration configurationOf(const CommandLinePort& port, QString* desc
 }
 
 int reportNotWritten(const QString& path, const QString& reason) {
-    printLine(stderr, QString("corvanta: cannot write the report %1: %2").arg(path, reason));
+    printShownLine(stderr, QString("corvanta: cannot write the report %1: %2").arg(path, reason));
     return kReportNotWritten;
 }
 
@@ -96,7 +98,7 @@ int runTests(const QCommandLineParser& parser, const CommandLinePort& port) {
     PresetAnswers answers;
     const auto prepared =
         answers.read(parser.values(kSet)) ? prepare(*tests, answers) : std::nullopt;
-    if (!prepared) return usageError(answers.problems().join("\ncorvanta: "));
+    if (!prepared) return usageErrors(answers.problems());
     const QStringList unused = answers.unusedNames();
     if (!unused.isEmpty()) {
         return usageError(QString("--set %1: no test in the list asks for %1").arg(unused.first()));
@@ -113,10 +115,10 @@ int runTests(const QCommandLineParser& parser, const CommandLinePort& port) {
     const bool reportOnStdout = reportPath == "-";
     HeadlessRun run(*prepared, parser.isSet(kCheckPrinted));
     QObject::connect(&run, &HeadlessRun::testEnded, [&](const TestResult& result) {
-        printLine(reportOnStdout ? stderr : stdout, HeadlessRun::resultLine(result));
+        printShownLine(reportOnStdout ? stderr : stdout, HeadlessRun::resultLine(result));
     });
     const bool opened = run.run(configuration, description);
-    if (!opened) printLine(stderr, "corvanta: " + run.openFailure());
+    if (!opened) printShownLine(stderr, "corvanta: " + run.openFailure());
     // A port that did not open still gets its report, every test in it not run and why: a CI
     // server shows that, where an empty or an old file would break it or tell of another run.
     const auto& results = run.results();

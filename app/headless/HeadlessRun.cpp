@@ -2,6 +2,8 @@
 
 #include <QEventLoop>
 
+#include "ShownText.h"
+
 namespace {
 
 TestResult resultOf(TestOutcome outcome, const QString& text) {

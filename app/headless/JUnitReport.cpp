@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "ShownText.h"
+
 namespace {
 
 using Results = std::vector<const TestResult*>;

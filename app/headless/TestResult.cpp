@@ -2,7 +2,6 @@
 
 #include <QStringList>
 
-#include "CommandFields.h"
 #include "catalogue/QueryTexts.h"
 #include "console/FileSending.h"
 #include "session/PrintedCheck.h"
@@ -52,12 +51,6 @@ bool TestResult::couldNotRun() const {
             break;
     }
     return false;
-}
-
-QString shownText(const QString& text) {
-    QString shown = QString::fromStdString(CommandFields::VisibleText(text.toStdString()));
-    return shown.replace(QChar(0xFFFE), "\\xEF\\xBF\\xBE")
-        .replace(QChar(0xFFFF), "\\xEF\\xBF\\xBF");
 }
 
 TestResult judgeTest(const ActionNotices& notices, ActionEnd end) {

@@ -25,12 +25,6 @@ struct TestResult {
     bool couldNotRun() const;
 };
 
-// Text from outside (file paths, printer answers) as the run shows and saves it, on one line:
-// control bytes as \xNN, so nothing in it acts on a terminal, and the two characters XML cannot
-// hold (U+FFFE, U+FFFF) as their UTF-8 bytes the same way, so the report says what the terminal
-// said instead of being refused or losing them unseen.
-QString shownText(const QString& text);
-
 // A test passes when it ran to its end without a warning, every query in it gave its success
 // text and, when asked, the printer said it printed; a file that could not be read keeps it from
 // running. A test without anything to say is "Done", as the window's status line has it.

@@ -77,6 +77,7 @@ struct ToolRun {
     int exitCode = -1;
     QStringList lines;  // standard output
     QString errors;
+    QByteArray written;  // both streams' bytes as the terminal got them
 };
 
 // Starts the tool with no display of any kind in its environment; `wrapper` runs it (the tool's
@@ -96,8 +97,11 @@ ToolRun toolRun(QProcess& tool) {
     ToolRun run;
     if (!tool.waitForFinished(kPatienceMs)) return run;
     run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
-    run.lines = QString::fromUtf8(tool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    run.errors = QString::fromUtf8(tool.readAllStandardError());
+    const QByteArray output = tool.readAllStandardOutput();
+    const QByteArray errors = tool.readAllStandardError();
+    run.lines = QString::fromUtf8(output).split('\n', Qt::SkipEmptyParts);
+    run.errors = QString::fromUtf8(errors);
+    run.written = output + errors;
     return run;
 }
 
@@ -429,6 +433,80 @@ class HeadlessRunTest : public QObject {
         QCOMPARE(run.lines.size(), 3);
         QVERIFY(QTest::qWaitFor(
             [&] { return printer.printedText().contains("Answered by set 0815"); }, kPatienceMs));
+    }
+
+    // Text from the command line reaches the terminal escaped, whichever message repeats it: no
+    // escape sequence (ESC [ 2J clears the screen) and no C1 control (U+009B is CSI) gets
+    // through raw, and what they were shows as \xNN. ESC[2J U+009B x, escaped:
+    void outsideTextReachesTheTerminalEscaped_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("shown");
+        const QString e = QString::fromUtf8("\x1b[2J\xc2\x9bx");
+        const QString escaped = "\\x1B[2J\\xC2\\x9Bx";
+        const QString out = "file:" + QDir::temp().filePath("corvanta-escapes-unused.bin");
+        QTest::newRow("doctor time-out")
+            << QStringList{"--doctor", "--timeout", e} << 2 << "not \"" + escaped + "\"";
+        QTest::newRow("doctor format")
+            << QStringList{"--doctor", "--format", e} << 2 << "not \"" + escaped + "\"";
+        QTest::newRow("test name") << QStringList{"--port", out, "--run", "Basic/" + e} << 2
+                                   << "\"Basic/" + escaped + "\" is not a test";
+        QTest::newRow("set name") << QStringList{"--port",          out,     "--run",
+                                                 "Basic/FontCheck", "--set", e + "=1"}
+                                  << 2
+                                  << "--set " + escaped + ": no test in the list asks for " +
+                                         escaped;
+        QTest::newRow("hex") << QStringList{"--port", out, "--run", "hex:zz" + e} << 2
+                             << "\"hex:zz" + escaped + "\": hex: takes pairs";
+        QTest::newRow("report path")
+            << QStringList{"--port",   out,        "--run",
+                           "hex:1B40", "--report", "/nonexistent/" + e + ".xml"}
+            << 2 << "cannot write the report /nonexistent/" + escaped + ".xml";
+        QTest::newRow("option name")
+            << QStringList{"--" + e} << 2 << "Unknown option '" + escaped + "'";
+        QTest::newRow("file to send")
+            << QStringList{"--port", out, "--run", "file:/nonexistent/" + e} << 1
+            << "FAIL file:/nonexistent/" + escaped + ": Cannot read the file";
+        // A port name with a C1 control is no port name; the reason names the control.
+        QTest::newRow("port name")
+            << QStringList{"--port",
+                           QString::fromUtf8("tcp:a\xc2\x9b"
+                                             "b:9100"),
+                           "--run", "hex:1B40"}
+            << 2
+            << "The port name holds the control character U+009B at byte 6: no port has such a "
+               "name";
+    }
+    void outsideTextReachesTheTerminalEscaped() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, shown);
+        const ToolRun run = runTool(arguments);
+        const QString said = QString::fromUtf8(run.written);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(said.contains(shown), qPrintable(said));
+        for (const QChar c : said) {
+            const bool control = (c < ' ' && c != '\n') || (c >= QChar(0x7F) && c < QChar(0xA0));
+            QVERIFY2(
+                !control,
+                qPrintable(QString("U+%1 in %2").arg(c.unicode(), 4, 16, QChar('0')).arg(said)));
+        }
+        QVERIFY(!run.written.contains('\x1b') && !run.written.contains('\x9b'));
+    }
+
+    // The JUnit report holds the same escaped text as the lines, and stays valid XML.
+    void aReportOfOutsideTextIsEscapedAndValid() {
+        QTemporaryDir folder;
+        const QString e = QString::fromUtf8("\x1b[2J\xc2\x9bx\xef\xbf\xbe");
+        const ToolRun run = runTool({"--port", "file:" + folder.filePath("out.bin"), "--run",
+                                     "file:/nonexistent/" + e, "--report", "-"});
+        QCOMPARE(run.exitCode, 1);
+        const Report xml = readReport(QByteArray(run.lines.join('\n').toUtf8()));
+        QVERIFY(xml.valid);
+        const QString shown = "/nonexistent/\\x1B[2J\\xC2\\x9Bx\\xEF\\xBF\\xBE";
+        QVERIFY2(xml.cases.join(' ').contains(shown), qPrintable(xml.cases.join(' ')));
+        QVERIFY2(run.errors.contains("FAIL file:" + shown), qPrintable(run.errors));
+        QVERIFY(!run.written.contains('\x1b') && !run.written.contains("\xc2\x9b"));
     }
 
     // Usage errors end with status 2 and a message that says what is wrong, before any port is

@@ -1,8 +1,9 @@
 // Each port kind the window and the command line open says why its own open failed: the device's
-// reason for a node that is missing, busy, not a device or not the user's to open, the id
+// reason for a node that is missing, busy, no device or not the user's to open, the id
 // lookup's reason for an id text, the file's reason for a file. The nodes are made in a
 // temporary folder.
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -22,9 +23,27 @@ class PortOpeningWindowTest : public WindowSuite {
     Q_OBJECT
 
   private:
-    // What stands at DIR/node when the row is opened: nothing, a folder, a file another open
-    // holds, a file nobody may open.
-    enum class Node { Missing, Folder, Held, Forbidden };
+    // What stands at DIR/node when the row is opened: nothing, a folder, a character device
+    // another open holds, a regular file, a file nobody may open.
+    enum class Node { Missing, Folder, Held, File, Forbidden };
+    // makeNode's answer when the node cannot be made here.
+    static constexpr int kNotMade = -2;
+
+    // A character device that is neither a terminal nor a memory device, so its open takes the
+    // lock a USB printer's node (/dev/usb/lp0) takes: a node of the tun device's numbers, which
+    // opens without touching any network. Making it takes root.
+    static int heldDevice(const QString& path) {
+        struct stat tun {};
+        const QByteArray node = QFile::encodeName(path);
+        if (::stat("/dev/net/tun", &tun) != 0 || !S_ISCHR(tun.st_mode) ||
+            ::mknod(node.constData(), S_IFCHR | 0600, tun.st_rdev) != 0) {
+            return kNotMade;
+        }
+        const int held = ::open(node.constData(), O_RDWR | O_CLOEXEC);
+        if (held < 0) return kNotMade;
+        ::flock(held, LOCK_EX);
+        return held;
+    }
 
     // Puts the node in place; returns a descriptor to close afterwards (-1 for none).
     int makeNode(Node node, const QString& path) {
@@ -34,12 +53,11 @@ class PortOpeningWindowTest : public WindowSuite {
             case Node::Folder:
                 QDir().mkpath(path);
                 return -1;
-            case Node::Held: {
+            case Node::Held:
+                return heldDevice(path);
+            case Node::File:
                 QFile(path).open(QIODevice::WriteOnly);
-                const int held = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
-                ::flock(held, LOCK_EX);
-                return held;
-            }
+                return -1;
             case Node::Forbidden:
                 QFile(path).open(QIODevice::WriteOnly);
                 QFile::setPermissions(path, {});
@@ -116,10 +134,14 @@ class PortOpeningWindowTest : public WindowSuite {
         row("usb missing", "usb", Node::Missing, "No such device: NODE");
         row("usb folder", "usb", Node::Folder, "Is a directory: NODE");
         row("usb busy", "usb", Node::Held, "Device busy: NODE");
+        row("usb file", "usb", Node::File,
+            "Not a device: NODE is a regular file \\(file:PATH writes into a file\\)");
         row("usb forbidden", "usb", Node::Forbidden,
             "Permission denied: NODE( \\(add the user to group \\S+\\))?");
         row("lpt missing", "lpt", Node::Missing, "No such device: NODE");
         row("lpt busy", "lpt", Node::Held, "Device busy: NODE");
+        row("lpt file", "lpt", Node::File,
+            "Not a device: NODE is a regular file \\(file:PATH writes into a file\\)");
         row("com missing", "com", Node::Missing, "No such device: NODE");
         row("file in a missing folder", "file", Node::Missing,
             "No such file or directory: NODE/data.bin");
@@ -132,6 +154,7 @@ class PortOpeningWindowTest : public WindowSuite {
             QSKIP("running as root: permissions do not keep root from opening a node");
         const QString path = dir.path() + "/" + QTest::currentDataTag();
         const int held = makeNode(static_cast<Node>(node), path);
+        if (held == kNotMade) QSKIP("no character device can be made here (it takes root)");
         const QString shown = reasonShownFor(portAt(kind, path));
         if (held >= 0) ::close(held);
         QVERIFY2(reasonPattern("^" + reason, path).match(shown).hasMatch(), qPrintable(shown));
@@ -146,6 +169,7 @@ class PortOpeningWindowTest : public WindowSuite {
         QFETCH(QString, reason);
         const QString path = dir.path() + "/line " + QTest::currentDataTag();
         const int held = makeNode(static_cast<Node>(node), path);
+        if (held == kNotMade) QSKIP("no character device can be made here (it takes root)");
         const bool asNobody = static_cast<Node>(node) == Node::Forbidden && ::geteuid() == 0;
         const QString said = commandLineRunSays(portAt(kind, path), asNobody ? 65534 : -1);
         if (held >= 0) ::close(held);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -7,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -183,20 +187,101 @@ TEST(ParallelPort, WritesButNeverReads) {
     Port_Close(handle);
 }
 
+struct OpenAttempt {
+    KVPrinterHandle* handle = nullptr;
+    std::string reason;
+};
+
+// Opens the path on a thread without CAP_SYS_ADMIN, which lets root open a terminal another
+// has taken: what a second program of an ordinary user is told.
+OpenAttempt OpenLptAsAnotherProgram(const std::string& path) {
+    OpenAttempt attempt;
+    std::thread other([&] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2]{};
+        if (::syscall(SYS_capget, &header, data) == 0) {
+            data[CAP_SYS_ADMIN / 32].effective &= ~(1u << (CAP_SYS_ADMIN % 32));
+            ::syscall(SYS_capset, &header, data);  // this thread alone
+        }
+        attempt.handle = Port_OpenLpt(path.c_str());
+        attempt.reason = Port_GetLastErrorText();  // kept for each thread
+    });
+    other.join();
+    return attempt;
+}
+
 TEST(DevicePorts, SecondOpenOfADeviceIsRefusedAsBusy) {
-    char path[] = "/tmp/kvsdk-device-XXXXXX";
-    const int fd = ::mkstemp(path);
-    ASSERT_GE(fd, 0);
-    KVPrinterHandle* first = Port_OpenUsb(path);
+    PseudoTerminal device;
+    const std::string path = device.SlavePath();
+    KVPrinterHandle* first = Port_OpenUsb(path.c_str());
     ASSERT_NE(first, nullptr) << Port_GetLastErrorText();
-    EXPECT_EQ(Port_OpenLpt(path), nullptr);
-    EXPECT_EQ(Port_GetLastErrorText(), std::string("Device busy: ") + path);
+    const OpenAttempt second = OpenLptAsAnotherProgram(path);
+    EXPECT_EQ(second.handle, nullptr);
+    EXPECT_EQ(second.reason, "Device busy: " + path);
     Port_Close(first);
-    KVPrinterHandle* again = Port_OpenLpt(path);
-    EXPECT_NE(again, nullptr);
-    Port_Close(again);
-    ::close(fd);
-    ::unlink(path);
+    // The terminal stays open on the test's side: the close gave up its exclusivity.
+    const OpenAttempt again = OpenLptAsAnotherProgram(path);
+    EXPECT_NE(again.handle, nullptr) << again.reason;
+    if (again.handle != nullptr) Port_Close(again.handle);
+}
+
+// What USB, parallel and serial ports make of paths that are no printer: a regular file would
+// be overwritten, a named pipe or /dev/null swallow the bytes and report them printed.
+TEST(DevicePorts, OnlyCharacterDevicesOpen) {
+    char folder[] = "/tmp/kvsdk-nodes-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string file = std::string(folder) + "/hostname";
+    const std::string fifo = std::string(folder) + "/fifo";
+    std::ofstream(file) << "printer\n";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    PseudoTerminal terminal;
+    const std::string pty = terminal.SlavePath();
+    const std::string fileReason =
+        "Not a device: " + file + " is a regular file (file:PATH writes into a file)";
+    const std::string fifoReason = "Not a device: " + fifo + " is a named pipe";
+    const std::string folderReason = std::string("Is a directory: ") + folder;
+    const std::string memoryReason = "Not a printer: /dev/null is a memory device";
+    const struct {
+        std::string kind;
+        std::string path;
+        std::string reason;  // empty: opens, and the bytes reach the device
+    } cases[] = {
+        {"usb", file, fileReason},
+        {"lpt", file, fileReason},
+        {"com", file, fileReason},
+        {"usb", fifo, fifoReason},
+        {"lpt", fifo, fifoReason},
+        {"com", fifo, fifoReason},
+        {"usb", "/dev/null", memoryReason},
+        {"lpt", "/dev/null", memoryReason},
+        // A serial line refuses what is no terminal when its line settings are set.
+        {"com", "/dev/null",
+         "Inappropriate ioctl for device: cannot set the line settings of /dev/null"},
+        {"usb", folder, folderReason},
+        {"lpt", folder, folderReason},
+        {"com", folder, folderReason},
+        {"usb", pty, ""},
+        {"lpt", pty, ""},
+        {"com", pty, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.kind + ":" + c.path;
+        SCOPED_TRACE(name);
+        KVPrinterHandle* handle = Port_OpenByName(name.c_str(), 0);
+        if (!c.reason.empty()) {
+            EXPECT_EQ(Port_GetLastErrorText(), c.reason);
+            EXPECT_EQ(handle, nullptr);
+            if (handle != nullptr) Port_Close(handle);
+            continue;
+        }
+        ASSERT_NE(handle, nullptr) << Port_GetLastErrorText();
+        EXPECT_EQ(Port_Write(handle, reinterpret_cast<const unsigned char*>("\x1b@"), 2, 1000), 2);
+        EXPECT_EQ(terminal.Receive(2), "\x1b@");
+        Port_Close(handle);
+    }
+    std::ifstream kept(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "printer\n");
+    std::filesystem::remove_all(folder);
 }
 
 TEST(DevicePorts, BluetoothIsNotAvailable) {

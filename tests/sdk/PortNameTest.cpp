@@ -303,6 +303,14 @@ TEST(PortName, EveryMalformedNameSaysWhyAndOpensNothing) {
          "The port name holds the control byte 0x1B at byte 5: no port has such a name"},
         {"prn:q\x7f",
          "The port name holds the control byte 0x7F at byte 6: no port has such a name"},
+        // C1 controls in UTF-8 (CSI here) act on a terminal as ESC [ does; U+00A0 is text.
+        {"tcp:a\xc2\x9b"
+         "31mb",
+         "The port name holds the control character U+009B at byte 6: no port has such a name"},
+        {"file:/tmp/\xc2\x80",
+         "The port name holds the control character U+0080 at byte 11: no port has such a name"},
+        {"prn:q\xc2\xa0\xc2\x9f",
+         "The port name holds the control character U+009F at byte 8: no port has such a name"},
         {"file:/" + std::string(4091, 'a'),
          "The port name is 4097 bytes long; a port name has at most 4095"},
     };

@@ -59,12 +59,24 @@ std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
-// Where the text holds a byte no device, host or queue name has (a line break, an escape
-// sequence), which a report or a command built from the name would otherwise carry along.
-std::optional<size_t> ControlByteAt(std::string_view text) {
+// The first control character in the text (a line break, an escape, a C1 control such as CSI
+// in UTF-8) as the reason names it, which no device, host or queue name has and which a report
+// or a command built from the name would otherwise carry along; nothing when there is none.
+std::optional<std::string> ControlCharacterIn(std::string_view text) {
+    char described[64];
     for (size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x20 || byte == 0x7F) return i;
+        if (byte < 0x20 || byte == 0x7F) {
+            std::snprintf(described, sizeof described, "the control byte 0x%02X at byte %zu", byte,
+                          i + 1);
+            return described;
+        }
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (byte == 0xC2 && next >= 0x80 && next < 0xA0) {
+            std::snprintf(described, sizeof described, "the control character U+%04X at byte %zu",
+                          next, i + 1);
+            return described;
+        }
     }
     return std::nullopt;
 }
@@ -120,11 +132,8 @@ std::optional<KVPortName> KVPortName::Parse(std::string_view text, std::string* 
         return refuse("The port name is " + std::to_string(text.size()) +
                       " bytes long; a port name has at most " + std::to_string(kLongestName));
     }
-    if (const std::optional<size_t> at = ControlByteAt(text)) {
-        char byte[8];
-        std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text[*at]));
-        return refuse(std::string("The port name holds the control byte ") + byte + " at byte " +
-                      std::to_string(*at + 1) + ": no port has such a name");
+    if (const std::optional<std::string> control = ControlCharacterIn(text)) {
+        return refuse("The port name holds " + *control + ": no port has such a name");
     }
     const size_t colon = text.find(':');
     const NameForm* form =

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,12 +42,39 @@ std::string OpenFailure(int error, const std::string& path) {
     }
 }
 
+// The memory devices' major number: /dev/null, /dev/zero, /dev/full, /dev/mem, /dev/random...
+constexpr unsigned int kMemoryDevicesMajor = 1;
+
+// Why what was opened is no device to send a printer's bytes to, or nothing when it is one.
+// Asked of the open descriptor, so what is checked is what would be written.
+std::string NotADevice(int fd, DeviceNode node, const std::string& path) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return ErrnoText(errno, path);
+    const mode_t type = info.st_mode & S_IFMT;
+    if (type == S_IFREG) {
+        return "Not a device: " + path + " is a regular file (file:PATH writes into a file)";
+    }
+    if (type == S_IFIFO) return "Not a device: " + path + " is a named pipe";
+    if (type == S_IFBLK) return "Not a device: " + path + " is a block device";
+    if (type != S_IFCHR) return "Not a device: " + path + " is not a character device";
+    if (node == DeviceNode::kPrinter && major(info.st_rdev) == kMemoryDevicesMajor) {
+        return "Not a printer: " + path + " is a memory device";
+    }
+    return std::string();
+}
+
 }  // namespace
 
-int OpenDeviceExclusive(const std::string& path, std::string* reason) {
+int OpenDeviceExclusive(const std::string& path, DeviceNode node, std::string* reason) {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         *reason = OpenFailure(errno, path);
+        return -1;
+    }
+    const std::string refusal = NotADevice(fd, node, path);
+    if (!refusal.empty()) {
+        *reason = refusal;
+        ::close(fd);
         return -1;
     }
     const bool taken =
@@ -57,4 +85,8 @@ int OpenDeviceExclusive(const std::string& path, std::string* reason) {
         return -1;
     }
     return fd;
+}
+
+void ReleaseDeviceExclusive(int fd) {
+    if (::isatty(fd)) ::ioctl(fd, TIOCNXCL);
 }

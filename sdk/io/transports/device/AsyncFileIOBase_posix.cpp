@@ -35,7 +35,7 @@ void Report(const char* format, int value = 0, int second = 0) {
 
 AsyncFileIOBase_posix::~AsyncFileIOBase_posix() {
     WaitForThreadsToEnd();
-    fd_.Close();
+    fd_.Close(ReleaseDeviceExclusive);
 }
 
 bool AsyncFileIOBase_posix::IsOpened() {
@@ -44,17 +44,17 @@ bool AsyncFileIOBase_posix::IsOpened() {
 
 void AsyncFileIOBase_posix::DoClose() {
     StopReadThread();
-    fd_.Close();
+    fd_.Close(ReleaseDeviceExclusive);
 }
 
 void AsyncFileIOBase_posix::Sleep(unsigned int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-bool AsyncFileIOBase_posix::OpenDevice(const std::string& path) {
+bool AsyncFileIOBase_posix::OpenDevice(const std::string& path, DeviceNode node) {
     if (IsOpened()) return false;
     std::string reason;
-    const int fd = OpenDeviceExclusive(path, &reason);
+    const int fd = OpenDeviceExclusive(path, node, &reason);
     if (fd < 0) {
         SetOpenError(reason);
         return false;

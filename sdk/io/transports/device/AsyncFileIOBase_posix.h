@@ -4,6 +4,7 @@
 #include <string>
 
 #include "port/KVThreadIO.h"
+#include "posix/DeviceOpen.h"
 #include "posix/SharedDescriptor.h"
 
 // A printer device node (serial, USB printer, parallel) driven with non-blocking reads and writes
@@ -29,7 +30,7 @@ class AsyncFileIOBase_posix : public virtual KVThreadIO {
 
   protected:
     // Opens the device for this process alone; false with the reason kept for the opener.
-    bool OpenDevice(const std::string& path);
+    bool OpenDevice(const std::string& path, DeviceNode node);
     // True when the device reports a hang-up or error (for example it was unplugged).
     bool HasFailed() const;
     // The descriptor, for a transport's own calls on it (see SharedDescriptor).

@@ -32,8 +32,8 @@ bool KVComIO_posix::Open(const char* name, int baudRate, int dataBits, int parit
         SetOpenError("Name too long: " + path.substr(0, 40) + "...");
         return false;
     }
-    if (!OpenDevice(path)) return false;
-    if (!Configure(baudRate, dataBits, parity, stopBits, flowControl)) {
+    if (!OpenDevice(path, DeviceNode::kSerialLine)) return false;
+    if (!Configure(path, baudRate, dataBits, parity, stopBits, flowControl)) {
         DoClose();
         return false;
     }
@@ -42,8 +42,8 @@ bool KVComIO_posix::Open(const char* name, int baudRate, int dataBits, int parit
     return true;
 }
 
-bool KVComIO_posix::Configure(int baudRate, int dataBits, int parity, int stopBits,
-                              int flowControl) {
+bool KVComIO_posix::Configure(const std::string& path, int baudRate, int dataBits, int parity,
+                              int stopBits, int flowControl) {
     KVSerialLineSettings settings;
     std::string refusal;
     if (!BuildSerialLineSettings(baudRate, dataBits, parity, stopBits, flowControl, &settings,
@@ -53,7 +53,8 @@ bool KVComIO_posix::Configure(int baudRate, int dataBits, int parity, int stopBi
     }
     const int fd = NativeHandle();
     if (!ApplySerialLineSettings(fd, settings)) {
-        SetOpenError(ErrnoText(errno, "cannot set the line settings"));
+        const int error = errno;
+        SetOpenError(ErrnoText(error, "cannot set the line settings of " + path));
         return false;
     }
     baudRate_ = baudRate;

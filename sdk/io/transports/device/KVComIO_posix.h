@@ -39,7 +39,8 @@ class KVComIO_posix : public AsyncFileIOBase_posix, public KVComIO {
   private:
     // The bytes in the driver's output queue, dropped first when `discard` is set.
     int QueuedOutput(bool discard);
-    bool Configure(int baudRate, int dataBits, int parity, int stopBits, int flowControl);
+    bool Configure(const std::string& path, int baudRate, int dataBits, int parity, int stopBits,
+                   int flowControl);
 
     std::atomic<int> baudRate_{9600};
 };

@@ -5,5 +5,5 @@ KVLptIO_posix::~KVLptIO_posix() {
 }
 
 bool KVLptIO_posix::Open(const char* path) {
-    return path != nullptr && OpenDevice(path);
+    return path != nullptr && OpenDevice(path, DeviceNode::kPrinter);
 }

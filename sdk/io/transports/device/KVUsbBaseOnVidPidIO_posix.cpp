@@ -13,7 +13,7 @@ bool KVUsbBaseOnVidPidIO_posix::Open(unsigned int vendorId, unsigned int product
         if (printer.vendorId != (vendorId & 0xFFFF) || printer.productId != (productId & 0xFFFF)) {
             continue;
         }
-        if (!OpenDevice(printer.path)) return false;
+        if (!OpenDevice(printer.path, DeviceNode::kPrinter)) return false;
         SetReadChunkSize(64);
         StartReadThread();
         return true;

@@ -5,7 +5,7 @@ KVUsbIO_posix::~KVUsbIO_posix() {
 }
 
 bool KVUsbIO_posix::Open(const char* path) {
-    if (path == nullptr || !OpenDevice(path)) return false;
+    if (path == nullptr || !OpenDevice(path, DeviceNode::kPrinter)) return false;
     SetReadChunkSize(64);
     StartReadThread();
     return true;
