@@ -70,7 +70,7 @@ void reportHolders(const std::string& path, const std::string& rooted, DoctorRep
 
 }  // namespace
 
-void checkDevice(const std::string& path, DoctorReport& report) {
+void checkDevice(const std::string& path, DeviceNode kind, DoctorReport& report) {
     const size_t nameStart = path.find_first_not_of('/');
     if (nameStart == std::string::npos) {
         report.problem(kSection, "The port names no device (\"" + path +
@@ -85,8 +85,13 @@ void checkDevice(const std::string& path, DoctorReport& report) {
     }
     const int fd = ::open(rooted.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
+        // The port refuses what is no device by the same rule, so the doctor does not pass it.
+        const std::string refusal = NotADevice(fd, kind, path);
         ::close(fd);
-        report.passed(kSection, "This user can open " + path + " for reading and writing.");
+        if (refusal.empty())
+            report.passed(kSection, "This user can open " + path + " for reading and writing.");
+        else
+            report.problem(kSection, refusal);
     } else if (errno == EACCES || errno == EPERM) {
         explainDeniedDevice(path, rooted, node, report);
     } else {

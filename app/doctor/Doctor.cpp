@@ -71,7 +71,7 @@ void checkUsbIds(const CommandLinePort& port, DoctorReport& report) {
         return;
     }
     report.info(kSection, ids + " is " + node + ".");
-    checkDevice(node, report);
+    checkDevice(node, DeviceNode::kPrinter, report);
 }
 
 void checkPort(const CommandLinePort& port, std::chrono::milliseconds networkTimeout,
@@ -89,12 +89,14 @@ void checkPort(const CommandLinePort& port, std::chrono::milliseconds networkTim
             if (port.parts.byUsbIds)
                 checkUsbIds(port, report);
             else
-                checkDevice(target, report);
+                checkDevice(target, DeviceNode::kPrinter, report);
             break;
         case KV_PORT_COM:
+            // The device the port opens, a name without a folder below /dev.
+            checkDevice(port.parts.devicePrefix + target, DeviceNode::kSerialLine, report);
+            break;
         case KV_PORT_LPT:
-            // The device the port opens, a serial name below /dev.
-            checkDevice(port.parts.devicePrefix + target, report);
+            checkDevice(port.parts.devicePrefix + target, DeviceNode::kPrinter, report);
             break;
         case KV_PORT_FILE:
             checkFile(target, report);

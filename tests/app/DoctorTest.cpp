@@ -1050,7 +1050,13 @@ TEST_F(DoctorTree, PortsThatNameNoDeviceGetAFindingNotAnAbort) {
     WriteFile("/sys/bus/usb/devices/1-1:1.0/bInterfaceClass", "07");
     MakeDirectory("/sys/bus/usb/devices/1-1:1.0/usbmisc/lp0");
     MakeDirectory("/sys/module/usblp");
-    WriteFile("/dev/usb/lp0", "");
+    // A printer's node stands in as a link to a pseudo-terminal, a character device the port
+    // opens; a plain file where a node should be is what the port refuses, and so the doctor.
+    PseudoTerminal printer;
+    ASSERT_FALSE(printer.SlavePath().empty());
+    std::filesystem::create_directories(root_ + "/dev/usb");
+    std::filesystem::create_symlink(printer.SlavePath(), root_ + "/dev/usb/lp0");
+    WriteFile("/dev/usb/lp1", "");
     MakeDirectory("/proc/99999999999999999999/fd");
     std::filesystem::create_symlink(root_ + "/dev/usb/lp0",
                                     root_ + "/proc/99999999999999999999/fd/3");
@@ -1063,6 +1069,8 @@ TEST_F(DoctorTree, PortsThatNameNoDeviceGetAFindingNotAnAbort) {
          "[problem] No USB printer with the ids VID:0xffff,PID:0x0202"},
         {"usbid:ffff:0202", 1, "[problem] No USB printer with the ids ffff:0202"},
         {"usb:/dev/usb/lp0", 0, "[ok] This user can open /dev/usb/lp0"},
+        {"usb:/dev/usb/lp1", 1,
+         "[problem] Not a device: /dev/usb/lp1 is a regular file (file:PATH writes into a file)"},
     };
     for (const OddPortCase& odd : cases) {
         SCOPED_TRACE(odd.port);

@@ -45,8 +45,8 @@ std::string OpenFailure(int error, const std::string& path) {
 // The memory devices' major number: /dev/null, /dev/zero, /dev/full, /dev/mem, /dev/random...
 constexpr unsigned int kMemoryDevicesMajor = 1;
 
-// Why what was opened is no device to send a printer's bytes to, or nothing when it is one.
-// Asked of the open descriptor, so what is checked is what would be written.
+}  // namespace
+
 std::string NotADevice(int fd, DeviceNode node, const std::string& path) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) return ErrnoText(errno, path);
@@ -62,8 +62,6 @@ std::string NotADevice(int fd, DeviceNode node, const std::string& path) {
     }
     return std::string();
 }
-
-}  // namespace
 
 int OpenDeviceExclusive(const std::string& path, DeviceNode node, std::string* reason) {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

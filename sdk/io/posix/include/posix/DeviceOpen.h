@@ -16,6 +16,11 @@ enum class DeviceNode { kSerialLine, kPrinter };
 // /dev/ttyS9", "Not a device: /etc/hostname is a regular file (file:PATH writes into a file)".
 int OpenDeviceExclusive(const std::string& path, DeviceNode node, std::string* reason);
 
+// Why what `fd` (opened from `path`) is no device to send a printer's bytes to, or an empty
+// text when it is one: the rule OpenDeviceExclusive refuses by. Asked of the open descriptor, so
+// what is checked is what would be written.
+std::string NotADevice(int fd, DeviceNode node, const std::string& path);
+
 // Gives up what OpenDeviceExclusive took, before the descriptor closes: a terminal stays
 // exclusive while anyone else still holds it open (a pseudo-terminal's other side, a modem
 // daemon), which would keep every later open out. A flock ends with the descriptor by itself.
