@@ -576,9 +576,11 @@ TEST(HeldJobs, StayWithinTheirMemoryAndThoseBeyondAreDroppedSayingSo) {
     EXPECT_NE(FileText(JobFile(folder.Path(), 8, "log"))
                   .find("answered failed (not printed: the jobs held while paper out fill"),
               std::string::npos);
-    MemoryPrinter unheld;
+    MemoryPrinter unheld, unheldLong;
     EXPECT_TRUE(
         SameDots(WithoutBorder(ReadPng(JobFile(folder.Path(), 1, "png"))), unheld.Render(small)));
+    EXPECT_TRUE(SameDots(WithoutBorder(ReadPng(JobFile(folder.Path(), 2, "png"))),
+                         unheldLong.Render(PaperLengthLines(1, 0))));
 
     // The printer could print again, so the next stop holds jobs again.
     conditions.paperOut = true;
