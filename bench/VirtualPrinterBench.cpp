@@ -1,7 +1,8 @@
 // How fast the virtual printer parses and renders: a text receipt, and a 576 x 4096 raster job
 // in the standard, run-length and JBIG forms; one large graphics command arriving in 4 KiB pieces,
 // as over a network (the time a MiB must not grow with the command's size); and the memory that
-// random input leaves resident. Figures are bytes of printer input per second.
+// random input leaves resident, and what jobs held while paper is out take. Figures are bytes of
+// printer input per second.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "DiscardedJobs.h"
+#include "PaperLengthLines.h"
 #include "SdkBytes.h"
 #include "VirtualPrinter.h"
 #include "kvsdk.h"
@@ -115,5 +117,30 @@ void BM_RandomInputMemory(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(piece.size()) * 1024);
 }
 BENCHMARK(BM_RandomInputMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A text stream `range(0)` full-length jobs long sent while paper is out: the memory the held
+// jobs take by the printer's own count, and the process's peak resident memory (run this case
+// alone for the peak to be its own).
+void BM_HeldJobsMemory(benchmark::State& state) {
+    const std::string stream = PaperLengthLines(int(state.range(0)));
+    GlyphFont font;
+    PrinterConditions conditions;
+    conditions.paperOut = true;
+    DiscardedJobs jobs;
+    VirtualPrinter printer(576, &jobs, &conditions, nullptr, &font);
+    uint64_t held = 0;
+    for (auto _ : state) {
+        printer.Feed(reinterpret_cast<const uint8_t*>(stream.data()), stream.size());
+        printer.EndOfStream();
+        held = printer.HeldJobsBytes();
+        printer.DropHeldJobs();
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["held_MB"] = double(held) / 1e6;
+    state.counters["peak_resident_MB"] = double(usage.ru_maxrss) / 1024.0;
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(stream.size()));
+}
+BENCHMARK(BM_HeldJobsMemory)->Arg(10)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -15,6 +15,7 @@ class DiscardedJobs : public JobSink {
     int JobHeld() override { return 0; }
     void HeldJobPrinted(int, const MonoCanvas&, const std::string&) override {}
     void HeldJobDropped(int, const std::string&) override {}
+    void JobDropped(const std::string&, bool) override {}
     void PaperGrew(const MonoCanvas&) override {}
     std::string SaveProblem() const override { return ""; }
 };

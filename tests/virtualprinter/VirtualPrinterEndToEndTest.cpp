@@ -2,6 +2,7 @@
 // its PNGs by a barcode reader, queries answered, connections that drop, discovery, and the
 // program replaying a captured file.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 
 #include "JobFiles.h"
 #include "LoopbackAddress.h"
+#include "PaperLengthLines.h"
 #include "VirtualPrinterServer.h"
 #include "VirtualPrinterSupport.h"
 #include "lists/KVNetPrinterEnumerator.h"
@@ -464,6 +466,138 @@ TEST_F(ServedPrinter, JobsWaitWhileThePrinterCannotPrintAndPrintWhenItCan) {
     EXPECT_EQ(::access(JobPng(1).c_str(), F_OK), 0);
 }
 
+std::string JobFile(const std::string& folder, int job, const char* extension) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/job-%04d.%s", job, extension);
+    return folder + name;
+}
+
+bool Exists(const std::string& path) {
+    return ::access(path.c_str(), F_OK) == 0;
+}
+
+// Sends the bytes over a new connection, asks for the print result and the status and returns
+// them after the printer has finished the connection.
+std::pair<int, int> SendAndAsk(KVPrinterHandle* handle, const std::string& bytes) {
+    for (size_t sent = 0; sent < bytes.size();) {
+        const int written =
+            Port_Write(handle, reinterpret_cast<const unsigned char*>(bytes.data()) + sent,
+                       int(std::min<size_t>(bytes.size() - sent, 1 << 16)), 20000);
+        if (written <= 0) {
+            ADD_FAILURE() << "write failed: " << written;
+            break;
+        }
+        sent += size_t(written);
+    }
+    // Generous: the printer renders what is still on its way before it answers.
+    const int result = Pos_QueryPrintResult(handle, 60000);
+    return {result, Pos_QueryPrinterStatus(handle, 60000)};
+}
+
+// While paper is out, held jobs keep their pictures packed and take no more memory than the
+// printer's limit; a job that does not fit beside them is dropped (and those after it), its log
+// and the print-result query saying so, and the trouble told once. The held ones print once the
+// paper is back, each picture as it would have printed at once, and later jobs are held again.
+TEST(HeldJobs, StayWithinTheirMemoryAndThoseBeyondAreDroppedSayingSo) {
+    TemporaryFolder folder;
+    GlyphFont font;
+    PrinterConditions conditions;
+    JobFiles jobs(folder.Path());
+    std::vector<std::string> told;
+    jobs.SetTrouble([&told](const std::string& reason) { told.push_back(reason); });
+    VirtualPrinter printer(576, &jobs, &conditions, nullptr, &font);
+    constexpr uint64_t kLimit = 4 << 20;  // two full-length jobs, packed, and a little more
+    printer.SetHeldJobsLimit(kLimit);
+    VirtualPrinterServer::Options options;
+    options.port = 0;
+    options.answerDiscovery = false;
+    VirtualPrinterServer server(&printer, options);
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    const auto served = [&server](int count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (server.ConnectionsServed() < count && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return server.ConnectionsServed() >= count;
+    };
+
+    conditions.paperOut = true;
+    const std::string small = Bytes("\x1B@") + "small\n" + Bytes("\x1DV\x01");
+    KVPrinterHandle* handle = Port_OpenTcp("127.0.0.1", server.Port(), 3000);
+    ASSERT_NE(handle, nullptr);
+    const auto [heldResult, heldStatus] = SendAndAsk(handle, small + PaperLengthLines(6));
+    Port_Close(handle);
+    ASSERT_TRUE(served(1));
+    EXPECT_EQ(heldResult, KV_ERROR_PRINT_FAILED);
+    EXPECT_EQ(heldStatus, 0x7E12321E);  // paper out
+    EXPECT_GT(printer.HeldJobsBytes(), 2 * 72u * VirtualPrinter::kMaxJobRows);
+    EXPECT_LE(printer.HeldJobsBytes(), kLimit);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0],
+              "HELD JOBS FULL: the jobs held while paper out fill the 4 MiB of memory kept for "
+              "them; from now on jobs are dropped, not printed, until the printer can print "
+              "again");
+    EXPECT_EQ(jobs.JobsWritten(), 0);
+
+    conditions.paperOut = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!Exists(JobFile(folder.Path(), 3, "png")) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // The held jobs print in their order: the small one and the first two long ones; from the
+    // one that did not fit on, every job of the stream was dropped, its log saying why.
+    handle = Port_OpenTcp("127.0.0.1", server.Port(), 3000);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(Pos_QueryPrintResult(handle, 60000), KV_ERROR_PRINT_FAILED);  // the last, dropped
+    Port_Close(handle);
+    ASSERT_TRUE(served(2));
+    EXPECT_EQ(jobs.JobsWritten(), 3);
+    EXPECT_EQ(printer.HeldJobsBytes(), 0u);
+    int job = 1;
+    for (; job <= 3; ++job) {
+        SCOPED_TRACE(job);
+        EXPECT_TRUE(Exists(JobFile(folder.Path(), job, "png")));
+        EXPECT_NE(FileText(JobFile(folder.Path(), job, "log"))
+                      .find("held job " + std::to_string(job) + " printed"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(FileText(JobFile(folder.Path(), 2, "txt")).rfind("LINE 00000 abc", 0), 0u);
+    const std::string dropped =
+        "dropped, never prints: the jobs held while paper out fill the 4 MiB of memory kept for "
+        "them";
+    for (; Exists(JobFile(folder.Path(), job, "log")); ++job) {
+        SCOPED_TRACE(job);
+        EXPECT_FALSE(Exists(JobFile(folder.Path(), job, "png")));
+        EXPECT_NE(FileText(JobFile(folder.Path(), job, "log")).find(dropped), std::string::npos);
+    }
+    EXPECT_EQ(job, 9);  // six full-length jobs and the rest of the lines after the small one
+    EXPECT_NE(FileText(JobFile(folder.Path(), 8, "log"))
+                  .find("answered failed (not printed: the jobs held while paper out fill"),
+              std::string::npos);
+    MemoryPrinter unheld, unheldLong;
+    EXPECT_TRUE(
+        SameDots(WithoutBorder(ReadPng(JobFile(folder.Path(), 1, "png"))), unheld.Render(small)));
+    EXPECT_TRUE(SameDots(WithoutBorder(ReadPng(JobFile(folder.Path(), 2, "png"))),
+                         unheldLong.Render(PaperLengthLines(1, 0))));
+
+    // The printer could print again, so the next stop holds jobs again.
+    conditions.paperOut = true;
+    handle = Port_OpenTcp("127.0.0.1", server.Port(), 3000);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(SendAndAsk(handle, small).first, KV_ERROR_PRINT_FAILED);
+    Port_Close(handle);
+    ASSERT_TRUE(served(3));
+    EXPECT_NE(FileText(JobFile(folder.Path(), 9, "log")).find("held: paper out"),
+              std::string::npos);
+    EXPECT_TRUE(printer.HasHeldJobs());
+    conditions.paperOut = false;
+    server.Stop();
+    printer.ReleaseHeldJobs();
+    EXPECT_TRUE(Exists(JobFile(folder.Path(), 9, "png")));
+}
+
 // ---- Queries in the job logs ---------------------------------------------------------------
 
 // The job files in the printer's folder that end in `extension`.
@@ -675,6 +809,29 @@ TEST(JobBoundaries, InkBeginsAJobAndAPauseEndsIt) {
 #define KV_SANITIZED 1
 #endif
 
+// Runs the program with `arguments` (standard error into the file `errors`) and returns its peak
+// resident memory in kilobytes; -1 when it did not exit with status 0.
+long PeakKilobytesOfRun(std::vector<std::string> arguments, const std::string& errors) {
+    arguments.insert(arguments.begin(), KV_VIRTUAL_PRINTER_PROGRAM);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int stderrFile = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (stderrFile < 0 || ::dup2(stderrFile, 2) < 0) ::_exit(126);
+        ::execv(KV_VIRTUAL_PRINTER_PROGRAM, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    return usage.ru_maxrss;
+}
+
 TEST(VirtualPrinterProgram, ReplaysA100MegabyteCaptureInBoundedMemory) {
 #if defined(KV_SANITIZED)
     GTEST_SKIP() << "memory figures mean nothing under a sanitizer";
@@ -694,22 +851,49 @@ TEST(VirtualPrinterProgram, ReplaysA100MegabyteCaptureInBoundedMemory) {
     }
     Port_Close(file);
 
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::execl(KV_VIRTUAL_PRINTER_PROGRAM, KV_VIRTUAL_PRINTER_PROGRAM, "--replay", capture.c_str(),
-                "--out", (folder.Path() + "/jobs").c_str(), "--headless",
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    ASSERT_EQ(::wait4(child, &status, 0, &usage), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_LT(usage.ru_maxrss, 96 * 1024) << "kilobytes at most";
+    const long peak = PeakKilobytesOfRun(
+        {"--replay", capture, "--out", folder.Path() + "/jobs", "--headless"}, "/dev/null");
+    ASSERT_GE(peak, 0) << "the run failed";
+    EXPECT_LT(peak, 96 * 1024) << "kilobytes at most";
     char last[32];
     std::snprintf(last, sizeof last, "/jobs/job-%04d.png", receipts);
     EXPECT_EQ(::access((folder.Path() + last).c_str(), F_OK), 0);
+}
+
+// A client that sends a long stream to a printer whose paper is out cannot make it take more
+// memory than the held jobs' limit (--max-output when smaller) and one job in progress: the
+// jobs beyond it are dropped, said once on standard error and in their logs.
+TEST(VirtualPrinterProgram, HoldsALongStreamWhilePaperIsOutInBoundedMemory) {
+#if defined(KV_SANITIZED)
+    GTEST_SKIP() << "memory figures mean nothing under a sanitizer";
+#endif
+    TemporaryFolder folder;
+    const std::string capture = folder.Path() + "/capture.prn";
+    {
+        std::ofstream file(capture, std::ios::binary);
+        file << PaperLengthLines(30);  // 30 full-length jobs: 345 MB as whole pictures
+    }
+    const std::string out = folder.Path() + "/jobs";
+    const std::string errors = folder.Path() + "/errors";
+    const long peak = PeakKilobytesOfRun(
+        {"--replay", capture, "--out", out, "--headless", "--paper-out", "--max-output", "10M"},
+        errors);
+    ASSERT_GE(peak, 0) << "the run failed: " << FileText(errors);
+    EXPECT_LT(peak, 96 * 1024) << "kilobytes at most";
+    const std::string said = FileText(errors);
+    const std::string full =
+        "HELD JOBS FULL: the jobs held while paper out fill the 10 MiB of memory kept for them";
+    EXPECT_NE(said.find(full), std::string::npos) << said;
+    EXPECT_EQ(said.find(full), said.rfind(full)) << said;
+    // The first jobs were held until the end, the rest dropped as they came.
+    EXPECT_NE(FileText(JobFile(out, 1, "log"))
+                  .find("dropped: the printer closed with paper out never cleared"),
+              std::string::npos);
+    const std::string last = FileText(JobFile(out, 31, "log"));
+    EXPECT_NE(last.find("dropped, never prints: the jobs held while paper out fill the 10 MiB"),
+              std::string::npos)
+        << last.substr(last.size() - std::min<size_t>(last.size(), 400));
+    EXPECT_FALSE(Exists(JobFile(out, 1, "png")));
 }
 
 // What a developer's pipeline runs: streams from standard input and from a file in one run, the

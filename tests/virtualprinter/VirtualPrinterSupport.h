@@ -37,6 +37,7 @@ class CollectedJobs : public JobSink {
         JobFinished(paper, text);
     }
     void HeldJobDropped(int, const std::string&) override {}
+    void JobDropped(const std::string&, bool) override {}
     void PaperGrew(const MonoCanvas& paper) override { growing.push_back(paper.Height()); }
     std::string SaveProblem() const override { return ""; }
 

@@ -81,6 +81,10 @@ std::string JobFiles::SaveProblem() const {
 void JobFiles::Fail(const std::string& reason) {
     if (jobProblem_.empty()) jobProblem_ = reason;
     if (reason == lastTold_) return;  // a folder gone away fails every job the same way
+    Tell(reason);
+}
+
+void JobFiles::Tell(const std::string& reason) {
     lastTold_ = reason;
     if (trouble_) {
         trouble_(reason);
@@ -290,6 +294,17 @@ int JobFiles::JobHeld() {
     lastProblem_ = jobProblem_;
     jobProblem_.clear();
     return number_;
+}
+
+void JobFiles::JobDropped(const std::string& reason, bool first) {
+    CloseLog();
+    // Whatever else was wrong with it, it did not print.
+    lastProblem_ = "not printed: " + reason;
+    jobProblem_.clear();
+    if (first) {
+        Tell("HELD JOBS FULL: " + reason +
+             "; from now on jobs are dropped, not printed, until the printer can print again");
+    }
 }
 
 void JobFiles::HeldJobPrinted(int job, const MonoCanvas& paper, const std::string& text) {

@@ -58,6 +58,9 @@ class JobFiles : public JobSink {
     void HeldJobPrinted(int job, const MonoCanvas& paper, const std::string& text) override;
     // Adds a note saying so to the job's log; the job gets no PNG.
     void HeldJobDropped(int job, const std::string& reason) override;
+    // The print-result query reports the job failed, with the reason; the trouble handler is
+    // told of the first one.
+    void JobDropped(const std::string& reason, bool first) override;
     void PaperGrew(const MonoCanvas& paper) override {
         if (growing_) growing_(paper);
     }
@@ -100,6 +103,8 @@ class JobFiles : public JobSink {
     // Remembers why the current job cannot be saved and tells the trouble handler, unless it
     // was the last thing told.
     void Fail(const std::string& reason);
+    // Tells the trouble handler (or standard error).
+    void Tell(const std::string& reason);
 
     std::string folder_;
     Finished finished_;

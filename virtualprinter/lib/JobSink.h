@@ -31,6 +31,11 @@ class JobSink {
     // A held job printed once the printer could again, or was dropped because it never could.
     virtual void HeldJobPrinted(int job, const MonoCanvas& paper, const std::string& text) = 0;
     virtual void HeldJobDropped(int job, const std::string& reason) = 0;
+    // The job ended while the printer could not print, and the jobs held already left no room
+    // to hold it: its log is complete (its last note says why), its paper is let go and never
+    // prints, for `reason` ("the jobs held while paper out fill …"). `first` when it is the
+    // first job dropped since the printer could last print.
+    virtual void JobDropped(const std::string& reason, bool first) = 0;
     // The paper of the job in progress, now and then while it grows, for a live view.
     virtual void PaperGrew(const MonoCanvas& paper) = 0;
     // Why the job a print-result query asks about (the one in progress, or else the last one

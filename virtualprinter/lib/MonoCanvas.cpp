@@ -92,6 +92,19 @@ bool MonoCanvas::AnyDotIn(int y, int rows) const {
     return std::any_of(begin, end, [](uint8_t dot) { return dot != 0; });
 }
 
+std::vector<uint8_t> MonoCanvas::PackedRows() const {
+    const size_t bytesPerRow = (size_t(std::max(width_, 0)) + 7) / 8;
+    std::vector<uint8_t> packed(bytesPerRow * size_t(std::max(height_, 0)));
+    for (int y = 0; y < height_; ++y) {
+        const uint8_t* dots = Row(y);
+        uint8_t* row = &packed[size_t(y) * bytesPerRow];
+        for (int x = 0; x < width_; ++x) {
+            if (dots[x]) row[x >> 3] |= uint8_t(0x80 >> (x & 7));
+        }
+    }
+    return packed;
+}
+
 long MonoCanvas::BlackDots() const {
     return std::count(dots_.begin(), dots_.end(), 1);
 }

@@ -45,6 +45,10 @@ class MonoCanvas {
     bool AnyDotIn(int y, int rows) const;
     // Row y's dots, one byte each (0 white, 1 black); Width() of them.
     const uint8_t* Row(int y) const { return &dots_[Index(0, y)]; }
+    // The dots eight to a byte, row after row of (Width() + 7) / 8 bytes, the leftmost dot in
+    // the most significant bit, 1 black: the form RasterDecoding::PackedRows turns back into a
+    // canvas, in an eighth of the memory.
+    std::vector<uint8_t> PackedRows() const;
 
     // Writes a 1-bit grey PNG with `border` white dots around the picture. False with a reason
     // in `error` when the file cannot be written.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CommandFields.h"
+#include "RasterDecoding.h"
 
 Paper::Paper(int width, JobSink* sink) : width_(width), sink_(sink), canvas_(width, 0) {}
 
@@ -60,9 +61,25 @@ void Paper::Finish() {
     sink_->JobFinished(canvas_, jobText_);
 }
 
+uint64_t Paper::HeldSizeNow() const {
+    const uint64_t bytesPerRow = (uint64_t(width_) + 7) / 8;
+    return bytesPerRow * uint64_t(std::max(y_, canvas_.Height())) + jobText_.size() +
+           sizeof(HeldJob);
+}
+
+bool Paper::RoomToHold() {
+    if (!refusingToHold_ && heldBytes_ + HeldSizeNow() > heldLimit_) refusingToHold_ = true;
+    return !refusingToHold_;
+}
+
 void Paper::Hold() {
     canvas_.GrowTo(y_);
-    held_.push_back({sink_->JobHeld(), canvas_, jobText_});
+    heldBytes_ += HeldSizeNow();
+    held_.push_back({sink_->JobHeld(), canvas_.Height(), canvas_.PackedRows(), jobText_});
+}
+
+void Paper::DropUnheld(const std::string& reason) {
+    sink_->JobDropped(reason, droppedJobs_++ == 0);
 }
 
 void Paper::NextJob() {
@@ -77,13 +94,25 @@ void Paper::NextJob() {
 }
 
 void Paper::ReleaseHeldJobs() {
-    for (const HeldJob& held : held_) sink_->HeldJobPrinted(held.job, held.paper, held.text);
-    held_.clear();
+    const size_t bytesPerRow = (size_t(width_) + 7) / 8;
+    for (const HeldJob& held : held_) {
+        const MonoCanvas paper = RasterDecoding::PackedRows(held.packedPaper.data(), bytesPerRow,
+                                                            size_t(held.rows), size_t(width_));
+        sink_->HeldJobPrinted(held.job, paper, held.text);
+    }
+    ForgetHeldJobs();
 }
 
 void Paper::DropHeldJobs(const std::string& reason) {
     for (const HeldJob& held : held_) sink_->HeldJobDropped(held.job, reason);
+    ForgetHeldJobs();
+}
+
+void Paper::ForgetHeldJobs() {
     held_.clear();
+    heldBytes_ = 0;
+    refusingToHold_ = false;
+    droppedJobs_ = 0;
 }
 
 void Paper::Show() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ class Paper {
   public:
     // How often at most the sink hears of the paper of a job in progress.
     static constexpr std::chrono::milliseconds kProgressInterval{200};
+    // What held jobs may take of memory in all unless SetHeldLimit says less: a printer that
+    // cannot print for long must not take the machine down with what it is sent meanwhile.
+    static constexpr uint64_t kMaxHeldBytes = uint64_t(64) << 20;
 
     Paper(int width, JobSink* sink);
 
@@ -47,6 +51,18 @@ class Paper {
     void ReleaseHeldJobs();
     void DropHeldJobs(const std::string& reason);
 
+    // Held jobs keep their paper packed eight dots a byte; what they take in all (pictures,
+    // text and their records) stays within the limit.
+    void SetHeldLimit(uint64_t bytes) { heldLimit_ = bytes; }
+    uint64_t HeldLimit() const { return heldLimit_; }
+    uint64_t HeldBytes() const { return heldBytes_; }
+    // Whether the job in progress fits beside the held jobs. Once one did not, none does until
+    // ReleaseHeldJobs (called whenever the printer can print) or DropHeldJobs: the held jobs
+    // that print are the first ones sent, with none missing between them.
+    bool RoomToHold();
+    // The job in progress cannot be held: its paper is let go, never to print, for `reason`.
+    void DropUnheld(const std::string& reason);
+
     // Shows the sink the paper at once when it changed since last shown.
     void Show();
     // Shows the sink the paper when it grew and the last showing is long enough ago.
@@ -55,9 +71,13 @@ class Paper {
   private:
     struct HeldJob {
         int job;
-        MonoCanvas paper;
+        int rows;
+        std::vector<uint8_t> packedPaper;  // MonoCanvas::PackedRows
         std::string text;
     };
+    // What the job in progress would take held.
+    uint64_t HeldSizeNow() const;
+    void ForgetHeldJobs();
 
     int width_;
     JobSink* sink_;
@@ -69,6 +89,10 @@ class Paper {
     int shownRows_ = 0;
     std::chrono::steady_clock::time_point shownAt_{};
     std::vector<HeldJob> held_;
+    uint64_t heldLimit_ = kMaxHeldBytes;
+    uint64_t heldBytes_ = 0;
+    bool refusingToHold_ = false;
+    int droppedJobs_ = 0;  // since the printer could last print
     // What the job printed as text, and its line in progress.
     std::string jobText_;
     std::string lineText_;

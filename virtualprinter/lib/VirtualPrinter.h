@@ -63,6 +63,12 @@ class VirtualPrinter {
     bool HasHeldJobs() const { return paper_.HasHeldJobs(); }
     // Prints the held jobs when nothing stops the printer any more.
     void ReleaseHeldJobs();
+    // Held jobs keep their pictures packed eight dots a byte, and take at most this much memory
+    // in all (kMaxHeldBytes unless set lower); a job that does not fit beside them is dropped,
+    // its log saying why, and so are the ones after it until the printer can print again.
+    static constexpr uint64_t kMaxHeldBytes = Paper::kMaxHeldBytes;
+    void SetHeldJobsLimit(uint64_t bytes) { paper_.SetHeldLimit(bytes); }
+    uint64_t HeldJobsBytes() const { return paper_.HeldBytes(); }
     // The printer is closing with jobs still held: they are dropped, each log saying why.
     void DropHeldJobs();
     // Where answers to queries go from now on (the current connection); null drops them. A new

@@ -8,6 +8,16 @@
 
 using namespace CommandFields;
 
+namespace {
+
+// A limit for a log line: "64 MiB", or "100 KiB" below a MiB.
+std::string SizeText(uint64_t bytes) {
+    if (bytes >= uint64_t(1) << 20) return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB";
+    return std::to_string((bytes + 1023) >> 10) + " KiB";
+}
+
+}  // namespace
+
 // The command's log line: its offset, first bytes, name and meaning. A command cut short by the
 // end of its stream is named after what its first bytes begin.
 LogEntry VirtualPrinter::EntryFor(const Command& command, const std::string& outcome,
@@ -115,14 +125,19 @@ void VirtualPrinter::HandOverJob(uint64_t offset, const std::string& reason, boo
         sink_->NothingPrinted();
     } else {
         if (noted) Note(offset, "job ends: " + reason);
+        // Jobs are held only while the printer is stopped: once it is not, they print first.
         ReleaseHeldJobs();
         const std::string stoppedBy = StoppedBy();
-        if (!stoppedBy.empty() || paper_.HasHeldJobs()) {
-            Note(offset, "held: " + (stoppedBy.empty() ? "behind a held job" : stoppedBy) +
-                             "; prints when it clears");
+        if (stoppedBy.empty()) {
+            paper_.Finish();
+        } else if (paper_.RoomToHold()) {
+            Note(offset, "held: " + stoppedBy + "; prints when it clears");
             paper_.Hold();
         } else {
-            paper_.Finish();
+            const std::string reason = "the jobs held while " + stoppedBy + " fill the " +
+                                       SizeText(paper_.HeldLimit()) + " of memory kept for them";
+            Note(offset, "dropped, never prints: " + reason);
+            paper_.DropUnheld(reason);
         }
     }
     paper_.NextJob();
@@ -136,7 +151,8 @@ std::string VirtualPrinter::StoppedBy() const {
 }
 
 void VirtualPrinter::ReleaseHeldJobs() {
-    if (paper_.HasHeldJobs() && StoppedBy().empty()) paper_.ReleaseHeldJobs();
+    // With none held this only lets the next stop hold jobs again.
+    if (StoppedBy().empty()) paper_.ReleaseHeldJobs();
 }
 
 void VirtualPrinter::DropHeldJobs() {

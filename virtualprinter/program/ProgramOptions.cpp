@@ -1,5 +1,6 @@
 #include "ProgramOptions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -58,7 +59,9 @@ std::string ProgramOptions::Usage() {
            "  --font FILE        font file for text (default WenQuanYi Zen Hei Mono); what it\n"
            "                     lacks comes from DejaVu and Noto fonts\n"
            "  --max-output SIZE  stop saving jobs once their files reach SIZE bytes (K, M, G\n"
-           "                     suffixes; default 1G; 0 never stops)\n"
+           "                     suffixes; default 1G; 0 never stops); jobs held while the\n"
+           "                     printer cannot print take at most 64M of memory, or SIZE\n"
+           "                     when smaller, and those beyond are dropped\n"
            "  --idle-timeout S   a waiting client is served after S seconds at most: the\n"
            "                     connection in progress then gives way (default 30; 0 never)\n"
            "  --job-timeout S    a job ends after S seconds with nothing received (default\n"
@@ -66,6 +69,11 @@ std::string ProgramOptions::Usage() {
            "  --help, --version  say how to use it, or its version, and exit\n"
            "  --paper-out, --cover-open, --offline, --fail-jobs\n"
            "                     start with that condition set (the window can change it)\n";
+}
+
+uint64_t ProgramOptions::HeldJobsLimit() const {
+    const uint64_t bound = VirtualPrinter::kMaxHeldBytes;
+    return maxOutput == 0 ? bound : std::min(bound, maxOutput);
 }
 
 std::string ProgramOptions::DefaultOutFolder() {

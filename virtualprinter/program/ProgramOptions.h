@@ -25,6 +25,10 @@ struct ProgramOptions {
     bool help = false;
     bool version = false;
 
+    // What held jobs may take of memory: the printer's own bound, or --max-output when smaller
+    // (told to fill no more disk than that, it holds no more in memory either).
+    uint64_t HeldJobsLimit() const;
+
     // False with a message in `error` for an unknown option or a bad value.
     bool Parse(int argc, char** argv, std::string* error);
     static std::string Usage();

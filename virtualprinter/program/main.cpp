@@ -40,6 +40,7 @@ int Replay(const ProgramOptions& options, PrinterConditions* conditions, GlyphFo
     jobs.SetLogFormat(LogFormatOf(options));
     jobs.SetMaxOutput(options.maxOutput);
     VirtualPrinter printer(options.paperWidth, &jobs, conditions, nullptr, font);
+    printer.SetHeldJobsLimit(options.HeldJobsLimit());
     for (const std::string& name : options.replayFiles) {
         std::ifstream file;
         if (name != "-") file.open(name, std::ios::binary);
@@ -100,6 +101,7 @@ int ServeHeadless(const ProgramOptions& options, PrinterConditions* conditions, 
     jobs.SetLogFormat(LogFormatOf(options));
     jobs.SetMaxOutput(options.maxOutput);
     VirtualPrinter printer(options.paperWidth, &jobs, conditions, nullptr, font);
+    printer.SetHeldJobsLimit(options.HeldJobsLimit());
     VirtualPrinterServer server(&printer, options.server);
     std::string where;
     if (!StartServing(server, options, &where)) return 1;
@@ -143,6 +145,7 @@ int ServeWithWindow(int argc, char** argv, const ProgramOptions& options,
                           options.server);
     printer.jobs.SetLogFormat(LogFormatOf(options));
     printer.jobs.SetMaxOutput(options.maxOutput);
+    printer.printer.SetHeldJobsLimit(options.HeldJobsLimit());
     printer.jobs.SetTrouble([&window](const std::string& reason) {
         std::fprintf(stderr, "%s\n", reason.c_str());
         QMetaObject::invokeMethod(&window, "ShowTrouble", Qt::QueuedConnection,
