@@ -180,20 +180,11 @@ std::string LinesAsJobs() {
     return bytes;
 }
 
-// The words of a text, split at spaces, with the punctuation around them taken off. OCR reads
-// the micro sign for Greek mu (the two look alike in every font), so it is read as mu.
+// The words of a text as WordsOf splits them. OCR reads the micro sign for Greek mu (the two look
+// alike in every font), so it is read as mu.
 std::vector<std::string> Words(std::string text) {
     for (size_t at; (at = text.find("\xC2\xB5")) != std::string::npos;) text.replace(at, 2, "μ");
-    std::vector<std::string> words;
-    std::istringstream stream(text);
-    for (std::string word; stream >> word;) {
-        while (!word.empty() && std::ispunct(static_cast<unsigned char>(word.back())))
-            word.pop_back();
-        while (!word.empty() && std::ispunct(static_cast<unsigned char>(word.front())))
-            word.erase(0, 1);
-        if (!word.empty()) words.push_back(word);
-    }
-    return words;
+    return WordsOf(text);
 }
 
 // The line's words with a letter beyond ASCII, which the old rendering left as boxes.
@@ -208,12 +199,6 @@ std::vector<std::string> AccentedWords(const char* text) {
         }
     }
     return accented;
-}
-
-// What Tesseract reads in a picture of one line, with the language data of the line's language.
-std::string Ocr(const std::string& png, const char* language) {
-    return OutputOf("OMP_THREAD_LIMIT=1 tesseract '" + png + "' stdout -l " + language +
-                    " --psm 7 2>/dev/null");
 }
 
 // The accented words of the line that OCR did not read in its picture; all of them when it

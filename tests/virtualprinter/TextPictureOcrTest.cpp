@@ -59,11 +59,6 @@ double Similarity(const std::u32string& expected, const std::u32string& read) {
     return expected.empty() ? 0.0 : double(previous[read.size()]) / double(expected.size());
 }
 
-std::string Ocr(const std::string& png, const char* language) {
-    return OutputOf("OMP_THREAD_LIMIT=1 tesseract '" + png + "' stdout -l " + language +
-                    " --psm 7 2>/dev/null");
-}
-
 std::string JobPng(const std::string& folder, int job) {
     char name[32];
     std::snprintf(name, sizeof name, "/job-%04d.png", job);
@@ -117,20 +112,6 @@ TEST(TextPictureOcr, RightToLeftLinesStandAtTheRightOfThePaperAndTheOthersAtTheL
     }
 }
 
-// The words of a text, split at white space, the punctuation around them taken off.
-std::vector<std::string> WordsOf(const std::string& text) {
-    std::vector<std::string> words;
-    std::istringstream stream(text);
-    for (std::string word; stream >> word;) {
-        while (!word.empty() && std::ispunct(static_cast<unsigned char>(word.back())))
-            word.pop_back();
-        while (!word.empty() && std::ispunct(static_cast<unsigned char>(word.front())))
-            word.erase(0, 1);
-        if (!word.empty()) words.push_back(word);
-    }
-    return words;
-}
-
 // A paragraph longer than the paper comes out as several lines of whole words: OCR reads every
 // word back, in order, none cut in two (a cut word reads as two pieces that are not words).
 TEST(TextPictureOcr, AParagraphLongerThanThePaperReadsBackWordForWord) {
@@ -151,8 +132,7 @@ TEST(TextPictureOcr, AParagraphLongerThanThePaperReadsBackWordForWord) {
     }
     Port_Close(handle);
     const std::string png = JobPng(folder.Path(), 1);
-    const std::string read =
-        OutputOf("OMP_THREAD_LIMIT=1 tesseract '" + png + "' stdout -l eng --psm 6 2>/dev/null");
+    const std::string read = Ocr(png, "eng", 6);
     EXPECT_GE(std::count(read.begin(), read.end(), '\n'), 4) << read;
     EXPECT_EQ(WordsOf(read), WordsOf(paragraph)) << read;
 }

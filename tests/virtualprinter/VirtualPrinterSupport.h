@@ -4,6 +4,7 @@
 #include <png.h>
 #include <stdlib.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -153,6 +154,27 @@ inline std::string OutputOf(const std::string& command) {
     while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
     ::pclose(pipe);
     return output;
+}
+
+// What Tesseract reads in a picture of one line (`--psm 7`) or of a block of lines (`--psm 6`),
+// with the language data named ("eng", "ara+eng").
+inline std::string Ocr(const std::string& png, const std::string& language, int pageMode = 7) {
+    return OutputOf("OMP_THREAD_LIMIT=1 tesseract '" + png + "' stdout -l " + language + " --psm " +
+                    std::to_string(pageMode) + " 2>/dev/null");
+}
+
+// The words of a text, split at white space, the punctuation around them taken off.
+inline std::vector<std::string> WordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream stream(text);
+    for (std::string word; stream >> word;) {
+        while (!word.empty() && std::ispunct(static_cast<unsigned char>(word.back())))
+            word.pop_back();
+        while (!word.empty() && std::ispunct(static_cast<unsigned char>(word.front())))
+            word.erase(0, 1);
+        if (!word.empty()) words.push_back(word);
+    }
+    return words;
 }
 
 inline bool SameDots(const MonoCanvas& a, const MonoCanvas& b) {
