@@ -1,0 +1,104 @@
+// corvanta-agent: watches many receipt printers' real-time status and serves it to Prometheus.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <set>
+
+#include "AgentOptions.h"
+#include "ConfigFile.h"
+#include "Fleet.h"
+#include "MetricsExporter.h"
+
+namespace {
+
+// The file's printers, then the command line's; a name given twice is refused.
+bool LoadConfig(const AgentOptions& options, AgentConfig* config, std::string* error) {
+    AgentConfig loaded;
+    loaded.defaultIntervalSeconds = options.intervalSeconds;
+    loaded.defaultTimeoutSeconds = options.timeoutSeconds;
+    const bool readFile = options.configGiven || access(options.configPath.c_str(), F_OK) == 0;
+    if (readFile && !ConfigFile::Read(options.configPath, options.intervalSeconds,
+                                      options.timeoutSeconds, &loaded, error)) {
+        return false;
+    }
+    std::set<std::string> names;
+    for (const PrinterConfig& printer : loaded.printers) names.insert(printer.name);
+    for (PrinterConfig printer : options.commandLinePrinters) {
+        if (!names.insert(printer.name).second) {
+            *error = "--printer " + printer.name + ": a printer of that name is already watched";
+            return false;
+        }
+        printer.intervalSeconds = loaded.defaultIntervalSeconds;
+        printer.timeoutSeconds = loaded.defaultTimeoutSeconds;
+        loaded.printers.push_back(printer);
+    }
+    *config = loaded;
+    return true;
+}
+
+int Serve(const AgentOptions& options, const AgentConfig& config) {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int wanted : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&signals, wanted);
+    // Blocked before any thread starts, so that every thread leaves them to the wait below.
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    MetricsExporter metrics;
+    std::string error;
+    if (!metrics.Listen(options.listen, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    Fleet fleet({&metrics}, options.workers);
+    fleet.Apply(config);
+    // The port as bound, so that a listen address with port 0 tells where it went.
+    const std::string host = options.listen.substr(0, options.listen.rfind(':'));
+    std::printf("Watching %zu printer(s); metrics on http://%s:%d/metrics\n",
+                config.printers.size(), host.c_str(), metrics.Port());
+    std::fflush(stdout);
+    for (;;) {
+        int received = 0;
+        if (sigwait(&signals, &received) != 0) continue;
+        if (received != SIGHUP) break;
+        AgentConfig reread;
+        if (!LoadConfig(options, &reread, &error)) {
+            std::fprintf(stderr, "%s\nKept the configuration in use\n", error.c_str());
+            continue;
+        }
+        fleet.Apply(reread);
+        std::printf("Re-read the configuration: watching %zu printer(s)\n", reread.printers.size());
+        std::fflush(stdout);
+    }
+    fleet.Stop();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    AgentOptions options;
+    std::string error;
+    if (!options.Parse(argc, argv, &error)) {
+        std::fprintf(stderr, "%s\n%s", error.c_str(), AgentOptions::Usage().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::printf("%s", AgentOptions::Usage().c_str());
+        return 0;
+    }
+    if (options.version) {
+        std::printf("corvanta-agent %s\n", KV_VERSION);
+        return 0;
+    }
+    AgentConfig config;
+    if (!LoadConfig(options, &config, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    if (options.checkOnly) {
+        std::printf("The configuration is good: %zu printer(s)\n", config.printers.size());
+        return 0;
+    }
+    return Serve(options, config);
+}
