@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "ConfigChecks.h"
+#include "MqttAddress.h"
 
 namespace {
 
@@ -51,8 +52,8 @@ bool AgentOptions::Parse(int argc, char** argv, std::string* error) {
             checkOnly = true;
             continue;
         }
-        static const char* const kWithValue[] = {"--config",  "--printer", "--interval",
-                                                 "--timeout", "--listen",  "--workers"};
+        static const char* const kWithValue[] = {"--config", "--printer", "--interval", "--timeout",
+                                                 "--listen", "--workers", "--mqtt"};
         bool takesValue = false;
         for (const char* known : kWithValue) takesValue = takesValue || option == known;
         if (!takesValue) {
@@ -78,6 +79,10 @@ bool AgentOptions::Parse(int argc, char** argv, std::string* error) {
             good = ParseSecondsOption(option, value, &timeoutSeconds, error);
         } else if (option == "--listen") {
             listen = value;
+        } else if (option == "--mqtt") {
+            MqttAddress address;
+            good = MqttAddress::Parse(value, &address, error);
+            mqtt = value;
         } else {
             char* end = nullptr;
             const long count = std::strtol(value.c_str(), &end, 10);
@@ -101,6 +106,8 @@ std::string AgentOptions::Usage() {
            "  --timeout S         seconds a poll waits for the printer (default 3)\n"
            "  --listen HOST:PORT  where /metrics and /healthz are served (default "
            "127.0.0.1:9464)\n"
+           "  --mqtt mqtt://HOST[:PORT]  also publish each printer's state to this MQTT broker\n"
+           "                      (retained on corvanta/PRINTER/state, Home Assistant discovery)\n"
            "  --workers N         polls at most N printers at once (default 64)\n"
            "  --check             read the configuration, say what is wrong, and exit\n"
            "  --version, --help\n"

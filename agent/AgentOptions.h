@@ -16,6 +16,8 @@ struct AgentOptions {
     double intervalSeconds = 10;
     double timeoutSeconds = 3;
     std::string listen = "127.0.0.1:9464";
+    // mqtt://HOST[:PORT]; empty: no MQTT.
+    std::string mqtt;
     size_t workers = 64;
     bool checkOnly = false;
     bool help = false;

@@ -52,11 +52,14 @@ bool IsUtf8(const std::string& text) {
 
 }  // namespace
 
+bool IsNameCharacter(char c) {
+    return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '.' || c == '_' || c == '-';
+}
+
 std::string PrinterNameProblem(const std::string& name) {
     if (name.empty() || name.size() > 64) return "a printer name has 1 to 64 characters";
     for (char c : name) {
-        if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != '.' && c != '_' && c != '-')
-            return "a printer name keeps to letters, digits, '.', '_' and '-'";
+        if (!IsNameCharacter(c)) return "a printer name keeps to letters, digits, '.', '_' and '-'";
     }
     return std::string();
 }

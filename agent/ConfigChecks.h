@@ -6,6 +6,10 @@
 // Each returns an empty text when the value is good, else why it is not.
 namespace ConfigChecks {
 
+// Letters, digits, '.', '_' and '-': what printer names, host names and MQTT topic levels the
+// agent makes keep to.
+bool IsNameCharacter(char c);
+
 // Printer names become Prometheus label values, MQTT topic levels and Home Assistant ids, so
 // they keep to letters, digits, '.', '_' and '-' (1 to 64 of them).
 std::string PrinterNameProblem(const std::string& name);

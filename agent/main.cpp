@@ -4,12 +4,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <set>
 
 #include "AgentOptions.h"
 #include "ConfigFile.h"
 #include "Fleet.h"
 #include "MetricsExporter.h"
+#include "MqttPublisher.h"
 
 namespace {
 
@@ -50,7 +52,19 @@ int Serve(const AgentOptions& options, const AgentConfig& config) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    Fleet fleet({&metrics}, options.workers);
+    std::vector<ReadingSink*> sinks = {&metrics};
+    std::unique_ptr<MqttPublisher> mqtt;
+    if (!options.mqtt.empty()) {
+        MqttAddress address;
+        MqttAddress::Parse(options.mqtt, &address, &error);
+        mqtt = std::make_unique<MqttPublisher>(address);
+        if (!mqtt->Start(&error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        sinks.push_back(mqtt.get());
+    }
+    Fleet fleet(sinks, options.workers);
     fleet.Apply(config);
     // The port as bound, so that a listen address with port 0 tells where it went.
     const std::string host = options.listen.substr(0, options.listen.rfind(':'));
@@ -71,6 +85,7 @@ int Serve(const AgentOptions& options, const AgentConfig& config) {
         std::fflush(stdout);
     }
     fleet.Stop();
+    if (mqtt != nullptr) mqtt->Stop();
     return 0;
 }
 
