@@ -12,6 +12,7 @@
 #include "Fleet.h"
 #include "MetricsExporter.h"
 #include "MqttPublisher.h"
+#include "ServiceNotice.h"
 
 namespace {
 
@@ -38,6 +39,19 @@ bool LoadConfig(const AgentOptions& options, AgentConfig* config, std::string* e
     }
     *config = loaded;
     return true;
+}
+
+void Reread(const AgentOptions& options, Fleet* fleet) {
+    AgentConfig reread;
+    std::string error;
+    if (LoadConfig(options, &reread, &error)) {
+        fleet->Apply(reread);
+        std::printf("Re-read the configuration: watching %zu printer(s)\n", reread.printers.size());
+    } else {
+        std::fprintf(stderr, "%s\nKept the configuration in use\n", error.c_str());
+    }
+    std::fflush(stdout);
+    ServiceNotice::Ready(fleet->Readings().size());
 }
 
 int Serve(const AgentOptions& options, const AgentConfig& config) {
@@ -71,19 +85,21 @@ int Serve(const AgentOptions& options, const AgentConfig& config) {
     std::printf("Watching %zu printer(s); metrics on http://%s:%d/metrics\n",
                 config.printers.size(), host.c_str(), metrics.Port());
     std::fflush(stdout);
+    ServiceNotice::Ready(config.printers.size());
+    const timespec watchdogPeriod = ServiceNotice::WatchdogPeriod();
     for (;;) {
-        int received = 0;
-        if (sigwait(&signals, &received) != 0) continue;
-        if (received != SIGHUP) break;
-        AgentConfig reread;
-        if (!LoadConfig(options, &reread, &error)) {
-            std::fprintf(stderr, "%s\nKept the configuration in use\n", error.c_str());
+        const int received = sigtimedwait(&signals, nullptr, &watchdogPeriod);
+        if (received < 0) {
+            // The fleet answering (its lock free) is what the service manager's watchdog asks.
+            fleet.PollsEnded();
+            ServiceNotice::Alive();
             continue;
         }
-        fleet.Apply(reread);
-        std::printf("Re-read the configuration: watching %zu printer(s)\n", reread.printers.size());
-        std::fflush(stdout);
+        if (received != SIGHUP) break;
+        ServiceNotice::Reloading();
+        Reread(options, &fleet);
     }
+    ServiceNotice::Stopping();
     fleet.Stop();
     if (mqtt != nullptr) mqtt->Stop();
     return 0;

@@ -4,7 +4,13 @@
 # file on re-reading keeps the configuration in use.
 AGENT=$1
 VIRTUAL_PRINTER=$2
+MANUAL=$3
 source "$(dirname "$0")/agent_test_lib.sh"
+
+# Every option --help names is in the manual page.
+for option in $("$AGENT" --help | grep -o -- '--[a-z]*' | sort -u); do
+  grep -qF -- "${option//-/\\-}" "$MANUAL" || fail "the manual page lacks $option"
+done
 
 # A bad line: exit status 1, the line named, nothing listening.
 printf 'printers:\n  - name: till1\n    port: tcp:127.0.0.1:0\n' >"$WORK/bad.conf"
