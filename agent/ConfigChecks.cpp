@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "CommandFields.h"
 #include "kvsdk.h"
 
 namespace ConfigChecks {
@@ -15,39 +16,6 @@ bool IsAsciiLetter(char c) {
 }
 bool IsAsciiDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-// Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
-bool IsUtf8(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        size_t extra = 0;
-        unsigned int code = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1, code = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, code = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, code = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= text.size()) return false;
-        for (size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        static const unsigned int kSmallest[] = {0, 0x80, 0x800, 0x10000};
-        if (code < kSmallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += extra + 1;
-    }
-    return true;
 }
 
 }  // namespace
@@ -80,7 +48,7 @@ std::string LabelNameProblem(const std::string& name) {
 
 std::string LabelValueProblem(const std::string& value) {
     if (value.size() > 256) return "a label value has at most 256 bytes";
-    if (!IsUtf8(value)) return "a label value is UTF-8 text";
+    if (!CommandFields::IsUtf8(value)) return "a label value is UTF-8 text";
     for (unsigned char c : value) {
         if (c < 0x20 || c == 0x7F) return "a label value holds no control characters";
     }

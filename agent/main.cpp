@@ -8,6 +8,7 @@
 #include <set>
 
 #include "AgentOptions.h"
+#include "CommandFields.h"
 #include "ConfigFile.h"
 #include "Fleet.h"
 #include "MetricsExporter.h"
@@ -15,6 +16,11 @@
 #include "ServiceNotice.h"
 
 namespace {
+
+// Errors quote the file and the command line: their control bytes must not act on the terminal.
+std::string Visible(const std::string& text) {
+    return CommandFields::VisibleText(text);
+}
 
 // The file's printers, then the command line's; a name given twice is refused.
 bool LoadConfig(const AgentOptions& options, AgentConfig* config, std::string* error) {
@@ -48,7 +54,7 @@ void Reread(const AgentOptions& options, Fleet* fleet) {
         fleet->Apply(reread);
         std::printf("Re-read the configuration: watching %zu printer(s)\n", reread.printers.size());
     } else {
-        std::fprintf(stderr, "%s\nKept the configuration in use\n", error.c_str());
+        std::fprintf(stderr, "%s\nKept the configuration in use\n", Visible(error).c_str());
     }
     std::fflush(stdout);
     ServiceNotice::Ready(fleet->Readings().size());
@@ -63,7 +69,7 @@ int Serve(const AgentOptions& options, const AgentConfig& config) {
     MetricsExporter metrics;
     std::string error;
     if (!metrics.Listen(options.listen, &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        std::fprintf(stderr, "%s\n", Visible(error).c_str());
         return 1;
     }
     std::vector<ReadingSink*> sinks = {&metrics};
@@ -73,7 +79,7 @@ int Serve(const AgentOptions& options, const AgentConfig& config) {
         MqttAddress::Parse(options.mqtt, &address, &error);
         mqtt = std::make_unique<MqttPublisher>(address);
         if (!mqtt->Start(&error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+            std::fprintf(stderr, "%s\n", Visible(error).c_str());
             return 1;
         }
         sinks.push_back(mqtt.get());
@@ -111,7 +117,7 @@ int main(int argc, char** argv) {
     AgentOptions options;
     std::string error;
     if (!options.Parse(argc, argv, &error)) {
-        std::fprintf(stderr, "%s\n%s", error.c_str(), AgentOptions::Usage().c_str());
+        std::fprintf(stderr, "%s\n%s", Visible(error).c_str(), AgentOptions::Usage().c_str());
         return 2;
     }
     if (options.help) {
@@ -124,7 +130,7 @@ int main(int argc, char** argv) {
     }
     AgentConfig config;
     if (!LoadConfig(options, &config, &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        std::fprintf(stderr, "%s\n", Visible(error).c_str());
         return 1;
     }
     if (options.checkOnly) {

@@ -25,6 +25,14 @@ grep -qF "$WORK/bad.conf:3: \"tcp:127.0.0.1:0\" ends with no usable port number"
 ! curl -sf http://127.0.0.1:19464/metrics >/dev/null || fail "something listens after a bad file"
 "$AGENT" --config "$WORK/bad.conf" --check >/dev/null 2>&1 && fail "--check passed a bad file"
 
+# A key with terminal control bytes (YAML's escapes in a quoted key) is named escaped, never
+# sent to the terminal as it is.
+printf 'printers:\n  - name: a\n    "\\e]0;owned\\a": 1\n' >"$WORK/escape.conf"
+"$AGENT" --config "$WORK/escape.conf" --check >"$WORK/escape.out" 2>&1 && fail "a bad key was taken"
+grep -qF 'escape.conf:3: unknown key "\x1B]0;owned\x07"' "$WORK/escape.out" ||
+  fail "the key was not shown escaped: $(od -c "$WORK/escape.out" | head)"
+! grep -q $'\033' "$WORK/escape.out" || fail "a control byte reached the terminal"
+
 start_printer a
 start_printer b --paper-out
 printf 'interval: 0.3\nprinters:\n  - name: a\n    port: tcp:127.0.0.1:%s\n    labels: {shop: "042"}\n' \
