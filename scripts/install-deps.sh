@@ -18,6 +18,7 @@ packages=(
   tesseract-ocr-tam tesseract-ocr-ben tesseract-ocr-khm tesseract-ocr-rus tesseract-ocr-chi-sim
   python3-pil libraqm0
   desktop-file-utils appstream groff-base dpkg-dev file lintian fakeroot doxygen
+  prometheus-cpp-dev libyaml-dev libmosquitto-dev libsystemd-dev prometheus mosquitto mosquitto-clients curl
 )
 
 sudo_if_needed() {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks the three Debian packages: lintian finds no error, each holds its own files and no
+# Checks the four Debian packages: lintian finds no error, each holds its own files and no
 # other's (the development package the SDK's HTML reference too, when the build made it), the
 # shared library carries its SONAME and shlibs, and the dependencies name the library, the fonts
 # and Qt.
@@ -11,11 +11,12 @@ deb() { echo "$packages/$1_${version}-1_amd64.deb"; }
 library=$(deb libkvsdk1)
 development=$(deb libkvsdk-dev)
 tool=$(deb corvanta)
+agent=$(deb corvanta-agent)
 
-lintian --fail-on error --no-tag-display-limit "$library" "$development" "$tool"
+lintian --fail-on error --no-tag-display-limit "$library" "$development" "$tool" "$agent"
 # Maintainer scripts: none that lintian would question, even pedantically (ldconfig is left to
 # the library package's trigger).
-pedantic=$(lintian --pedantic --no-tag-display-limit "$library" "$development" "$tool" || true)
+pedantic=$(lintian --pedantic --no-tag-display-limit "$library" "$development" "$tool" "$agent" || true)
 if grep -E ': (maintscript|maintainer-script|[a-z-]*(postinst|postrm|preinst|prerm))' <<< "$pedantic"; then
   echo "lintian questions a maintainer script"
   exit 1
@@ -50,7 +51,13 @@ expect "$tool" /usr/bin/corvanta /usr/bin/corvanta-virtual-printer \
        /usr/share/man/man1/corvanta.1.gz /usr/share/man/man1/corvanta-virtual-printer.1.gz \
        /usr/share/icons/hicolor/scalable/apps/corvanta.svg /usr/share/icons/hicolor/48x48/apps/corvanta.png \
        /usr/share/doc/corvanta/copyright
-refuse "$tool" 'libkvsdk|\.h$'
+refuse "$tool" 'libkvsdk|\.h$|corvanta-agent'
+expect "$agent" /usr/bin/corvanta-agent /usr/lib/systemd/system/corvanta-agent.service \
+       /etc/corvanta/agent.conf /usr/share/man/man1/corvanta-agent.1.gz \
+       /usr/share/doc/corvanta-agent/examples/alerts.yml \
+       /usr/share/doc/corvanta-agent/examples/grafana-dashboard.json \
+       /usr/share/doc/corvanta-agent/examples/agent.conf /usr/share/doc/corvanta-agent/copyright
+refuse "$agent" 'libkvsdk|\.h$|/usr/bin/corvanta$'
 
 # The unversioned link points at the versioned name; the library answers to its SONAME.
 [ "$(dpkg-deb --fsys-tarfile "$development" | tar -tvf - | grep 'libkvsdk\.so ' | sed 's/.*-> //')" = libkvsdk.so.1 ]
@@ -74,4 +81,20 @@ for needed in "libkvsdk1 (= $version-1)" fonts-wqy-zenhei fonts-dejavu-core font
   grep -qF "$needed" <<< "$depends" || { echo "corvanta does not depend on $needed: $depends"; exit 1; }
 done
 grep -qF "libkvsdk1 (= $version-1)" <<< "$(dpkg-deb -f "$development" Depends)"
+agent_depends=$(dpkg-deb -f "$agent" Depends)
+for needed in "libkvsdk1 (= $version-1)" libprometheus-cpp-pull libmosquitto1 libsystemd0 libyaml; do
+  grep -qF "$needed" <<< "$agent_depends" || { echo "corvanta-agent does not depend on $needed"; exit 1; }
+done
+# The administrator's configuration survives upgrades; the packaged one watches nothing.
+dpkg-deb -e "$agent" "$work/agent-control"
+grep -qx /etc/corvanta/agent.conf "$work/agent-control/conffiles"
+dpkg-deb -x "$agent" "$work/agent"
+# The agent runs on the library package's SDK, unpacked above.
+export LD_LIBRARY_PATH
+LD_LIBRARY_PATH=$(dirname "$(ls "$work"/usr/lib/*/libkvsdk.so.1)")
+"$work/agent/usr/bin/corvanta-agent" --config "$work/agent/etc/corvanta/agent.conf" --check |
+  grep -qx "The configuration is good: 0 printer(s)"
+"$work/agent/usr/bin/corvanta-agent" --config "$work/agent/usr/share/doc/corvanta-agent/examples/agent.conf" \
+  --check | grep -qx "The configuration is good: 3 printer(s)"
+bash "$(dirname "$0")/hardening_test.sh" --fortified "$work/agent/usr/bin/corvanta-agent"
 echo "packages check out"

@@ -42,6 +42,9 @@ std::string ProgramOptions::Usage() {
            "A receipt and label printer that prints to PNG files.\n"
            "  --address A        listen on IPv4 address A (default 127.0.0.1)\n"
            "  --port N           TCP port (default 9100; 0 picks a free one)\n"
+           "  --ports FIRST-LAST a printer on every TCP port from FIRST to LAST (at most 5000),\n"
+           "                     each with its own state and jobs folder DIR/port-NNNNN; no "
+           "window\n"
            "  --width 384|576    paper width in dots: 58 mm or 80 mm paper (default 576)\n"
            "  --out DIR          write job-NNNN.png and job-NNNN.log into DIR\n"
            "  --replay FILE      render a captured byte stream and exit; FILE - is standard\n"
@@ -136,6 +139,19 @@ bool ProgramOptions::Parse(int argc, char** argv, std::string* error) {
             }
             (option == "--port" ? server.port : server.discoveryPort) = uint16_t(number);
             ++i;
+        } else if (option == "--ports") {
+            if (!needsValue()) return false;
+            const size_t dash = value.find('-');
+            long last = 0;
+            if (dash == std::string::npos || !Number(value.substr(0, dash), 1, 65535, &number) ||
+                !Number(value.substr(dash + 1), number, std::min(65535L, number + 4999), &last)) {
+                *error = "--ports takes FIRST-LAST, at most 5000 ports, not \"" + value + "\"";
+                return false;
+            }
+            server.port = uint16_t(number);
+            lastPort = uint16_t(last);
+            headless = true;
+            ++i;
         } else if (option == "--max-output") {
             if (!needsValue()) return false;
             if (!Size(value, &maxOutput)) {
@@ -168,6 +184,10 @@ bool ProgramOptions::Parse(int argc, char** argv, std::string* error) {
     }
     if (strict && replayFiles.empty()) {
         *error = "--strict goes with --replay";
+        return false;
+    }
+    if (lastPort != 0 && (!replayFiles.empty() || server.port > lastPort)) {
+        *error = "--ports serves printers: it goes without --replay and --port";
         return false;
     }
     if (outFolder.empty()) outFolder = DefaultOutFolder();

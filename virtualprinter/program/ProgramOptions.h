@@ -11,6 +11,8 @@
 // The command line of corvanta-virtual-printer.
 struct ProgramOptions {
     VirtualPrinterServer::Options server;
+    // --ports FIRST-LAST: a printer on every port from server.port to lastPort (0: one printer).
+    uint16_t lastPort = 0;
     int paperWidth = 576;
     // Render these captured streams ("-": standard input), one connection each, instead of
     // listening; with `strict` the run fails when a command was unknown or malformed.

@@ -15,6 +15,7 @@
 
 #include "JobFiles.h"
 #include "PaperRollWindow.h"
+#include "PrinterRange.h"
 #include "ProgramOptions.h"
 #include "VirtualPrinterServer.h"
 #include "WindowPrinter.h"
@@ -112,6 +113,29 @@ int ServeHeadless(const ProgramOptions& options, PrinterConditions* conditions, 
     return 0;
 }
 
+// A printer on every port of --ports FIRST-LAST, until SIGTERM or SIGINT.
+int ServeRange(const ProgramOptions& options) {
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    PrinterRange range(options);
+    std::string error;
+    if (!range.Start(&error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::printf("Listening on %s:%u-%u (%zu printers); jobs go to %s/port-NNNNN\n",
+                options.server.address.c_str(), unsigned(options.server.port),
+                unsigned(options.lastPort), range.Count(), options.outFolder.c_str());
+    std::fflush(stdout);
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    range.Stop();
+    return 0;
+}
+
 int stopSignalPipe[2] = {-1, -1};
 
 void WriteStopSignal(int) {
@@ -199,6 +223,7 @@ int main(int argc, char** argv) {
     conditions.offline = options.offline;
     conditions.failJobs = options.failJobs;
     if (!options.replayFiles.empty()) return Replay(options, &conditions, &font);
+    if (options.lastPort != 0) return ServeRange(options);
     const bool display =
         std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
     if (options.headless || !display) return ServeHeadless(options, &conditions, &font);

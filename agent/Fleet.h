@@ -1,0 +1,68 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PrinterConfig.h"
+#include "PrinterReading.h"
+#include "ReadingSink.h"
+
+// Watches every configured printer: a dispatcher thread hands each printer, when it is due, to
+// a pool of worker threads, so a printer that does not answer holds one worker for its time-out and
+// no other printer waits for it while workers are free. Each printer is looked at again `interval`
+// after its last look ended; one that cannot be reached is tried again after a back-off that
+// doubles from its interval up to a minute (or its interval, when longer). A busy port (another
+// program printing) is tried again at the usual interval.
+//
+// Apply() takes a new configuration at any time: printers are matched by name and keep what
+// is known of them; removed ones leave the sinks. Thread-safe.
+class Fleet {
+  public:
+    // The sinks must outlive the fleet. At most `workers` looks run at once; keep it below the
+    // SDK's 100 open ports.
+    Fleet(std::vector<ReadingSink*> sinks, size_t workers);
+    ~Fleet();
+    Fleet(const Fleet&) = delete;
+    Fleet& operator=(const Fleet&) = delete;
+
+    void Apply(const AgentConfig& config);
+    // Ends the workers once their looks in progress have ended.
+    void Stop();
+    std::vector<PrinterReading> Readings() const;
+    // How many looks have ended since the start (the service watchdog checks it moves on).
+    unsigned long long PollsEnded() const;
+
+    static std::chrono::duration<double> NextLookAfter(const PrinterReading& reading);
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    struct Watch {
+        PrinterReading reading;
+        Clock::time_point due;
+        bool polling = false;
+    };
+
+    void DispatchLoop();
+    void WorkLoop();
+    void Record(const std::shared_ptr<Watch>& watch, const StatusPoll& poll);
+
+    std::vector<ReadingSink*> sinks_;
+    mutable std::mutex mutex_;
+    // Wakes the dispatcher: a printer became due earlier, or stopping.
+    std::condition_variable changed_;
+    // Wakes a worker: a printer waits in `ready_`.
+    std::condition_variable readied_;
+    std::map<std::string, std::shared_ptr<Watch>> watches_;
+    std::deque<std::shared_ptr<Watch>> ready_;
+    bool stopping_ = false;
+    unsigned long long pollsEnded_ = 0;
+    std::vector<std::thread> workers_;
+    std::thread dispatcher_;
+};

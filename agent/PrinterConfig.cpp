@@ -1,0 +1,6 @@
+#include "PrinterConfig.h"
+
+bool PrinterConfig::operator==(const PrinterConfig& other) const {
+    return name == other.name && port == other.port && intervalSeconds == other.intervalSeconds &&
+           timeoutSeconds == other.timeoutSeconds && labels == other.labels;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+// One printer the agent watches, as the configuration file or `--printer NAME=PORT` gives it.
+struct PrinterConfig {
+    // Names the printer in metrics, MQTT topics and logs: letters, digits, '.', '_' and '-'.
+    std::string name;
+    // A port name as `corvanta --port` takes it ("tcp:10.0.0.7", "com:ttyUSB0:19200" …).
+    std::string port;
+    double intervalSeconds = 10;
+    double timeoutSeconds = 3;
+    // Added to every series of this printer ("shop", "till" …).
+    std::map<std::string, std::string> labels;
+
+    bool operator==(const PrinterConfig& other) const;
+    bool operator!=(const PrinterConfig& other) const { return !(*this == other); }
+};
+
+// What the agent watches: the printers and the defaults the file gave.
+struct AgentConfig {
+    double defaultIntervalSeconds = 10;
+    double defaultTimeoutSeconds = 3;
+    std::vector<PrinterConfig> printers;
+};

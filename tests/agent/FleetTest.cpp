@@ -1,0 +1,158 @@
+// The fleet: printers watched at once, a slow one delaying no other, state kept on re-reading,
+// and the back-off of a printer that cannot be reached.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "Fleet.h"
+#include "PseudoTerminal.h"
+#include "PtyPrinter.h"
+
+namespace {
+
+constexpr std::array<uint8_t, 4> kReady = {0x16, 0x12, 0x12, 0x12};
+constexpr std::array<uint8_t, 4> kPaperOut = {0x1E, 0x32, 0x12, 0x7E};
+
+// Counts what the fleet reports, per printer.
+class RecordingSink : public ReadingSink {
+  public:
+    void PrinterAdded(const PrinterReading& reading) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++added_[reading.config.name];
+    }
+    void PrinterPolled(const PrinterReading& reading, const StatusPoll&) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++polls_[reading.config.name];
+        if (reading.up) ++answers_[reading.config.name];
+        last_[reading.config.name] = reading;
+        changed_.notify_all();
+    }
+    void PrinterRemoved(const PrinterReading& reading) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++removed_[reading.config.name];
+    }
+
+    // Waits (a minute at most) until `name` has answered `count` polls; the polls of `other`
+    // ended by then.
+    bool WaitForAnswers(const std::string& name, int count, const std::string& other,
+                        int* otherPolls) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const bool came = changed_.wait_for(lock, std::chrono::minutes(1),
+                                            [&] { return answers_[name] >= count; });
+        *otherPolls = polls_[other];
+        return came;
+    }
+    int Count(std::map<std::string, int>& counts, const std::string& name) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return counts[name];
+    }
+    PrinterReading Last(const std::string& name) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return last_[name];
+    }
+
+    std::map<std::string, int> added_, polls_, answers_, removed_;
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::map<std::string, PrinterReading> last_;
+};
+
+PrinterConfig Printer(const std::string& name, const std::string& port, double interval,
+                      double timeout) {
+    PrinterConfig printer;
+    printer.name = name;
+    printer.port = port;
+    printer.intervalSeconds = interval;
+    printer.timeoutSeconds = timeout;
+    return printer;
+}
+
+TEST(FleetTest, APrinterThatNeverAnswersDelaysNoOther) {
+    PtyPrinter fast(kReady);
+    PseudoTerminal silent;  // opens, never answers
+    RecordingSink sink;
+    Fleet fleet({&sink}, 4);
+    AgentConfig config;
+    config.printers = {Printer("silent", "com:" + silent.SlavePath(), 0.1, 8),
+                       Printer("fast", fast.Port(), 0.1, 3)};
+    fleet.Apply(config);
+    int silentPolls = -1;
+    ASSERT_TRUE(sink.WaitForAnswers("fast", 5, "silent", &silentPolls));
+    // The silent printer's first poll is still waiting for its 8 s time-out.
+    EXPECT_EQ(silentPolls, 0);
+}
+
+TEST(FleetTest, ReReadingKeepsWhatIsKnownAndDropsRemovedPrinters) {
+    PtyPrinter a(kPaperOut);
+    PtyPrinter b(kReady);
+    RecordingSink sink;
+    Fleet fleet({&sink}, 2);
+    AgentConfig first;
+    first.printers = {Printer("a", a.Port(), 0.2, 3)};
+    fleet.Apply(first);
+    int ignored = 0;
+    ASSERT_TRUE(sink.WaitForAnswers("a", 1, "b", &ignored));
+    // The file read again: a unchanged, b added.
+    AgentConfig second = first;
+    second.printers.push_back(Printer("b", b.Port(), 0.2, 3));
+    fleet.Apply(second);
+    const std::vector<PrinterReading> readings = fleet.Readings();
+    ASSERT_EQ(readings.size(), 2u);
+    EXPECT_TRUE(readings[0].conditionKnown);
+    EXPECT_EQ(readings[0].condition.paper, PaperLevel::Out);
+    EXPECT_EQ(sink.Count(sink.added_, "a"), 1);
+    ASSERT_TRUE(sink.WaitForAnswers("b", 1, "a", &ignored));
+    // Then a removed.
+    AgentConfig third;
+    third.printers = {second.printers[1]};
+    fleet.Apply(third);
+    EXPECT_EQ(sink.Count(sink.removed_, "a"), 1);
+    ASSERT_EQ(fleet.Readings().size(), 1u);
+    EXPECT_EQ(fleet.Readings()[0].config.name, "b");
+}
+
+TEST(FleetTest, AnUnreachablePrinterIsTriedAgainLessOften) {
+    struct Case {
+        double interval;
+        int failures;
+        bool busy;
+        double next;
+    };
+    const Case cases[] = {
+        {10, 0, false, 10}, {10, 1, false, 10},  {10, 2, false, 20},   {10, 3, false, 40},
+        {10, 4, false, 60}, {10, 20, false, 60}, {120, 3, false, 120}, {10, 5, true, 10},
+    };
+    for (const Case& c : cases) {
+        PrinterReading reading;
+        reading.config.intervalSeconds = c.interval;
+        reading.failuresInARow = c.failures;
+        reading.busy = c.busy;
+        EXPECT_EQ(Fleet::NextLookAfter(reading).count(), c.next)
+            << c.interval << " s, " << c.failures << " failures";
+    }
+}
+
+TEST(FleetTest, PaperOutAndBackIsSeen) {
+    PtyPrinter printer(kReady);
+    RecordingSink sink;
+    Fleet fleet({&sink}, 1);
+    AgentConfig config;
+    config.printers = {Printer("p", printer.Port(), 0.1, 3)};
+    fleet.Apply(config);
+    int ignored = 0;
+    ASSERT_TRUE(sink.WaitForAnswers("p", 1, "", &ignored));
+    EXPECT_EQ(sink.Last("p").condition.paper, PaperLevel::Present);
+    printer.SetStatus(kPaperOut);
+    const int before = sink.Count(sink.answers_, "p");
+    ASSERT_TRUE(sink.WaitForAnswers("p", before + 2, "", &ignored));
+    EXPECT_EQ(sink.Last("p").condition.paper, PaperLevel::Out);
+    EXPECT_FALSE(sink.Last("p").condition.online);
+}
+
+}  // namespace
