@@ -49,6 +49,7 @@ bool PrinterRange::Start(std::string* error) {
         printer->printer =
             std::make_unique<VirtualPrinter>(options_.paperWidth, printer->jobs.get(),
                                              &printer->conditions, nullptr, printer->font.get());
+        printer->printer->SetHeldJobsLimit(options_.HeldJobsLimit());
         VirtualPrinterServer::Options server = options_.server;
         server.port = uint16_t(port);
         server.answerDiscovery = server.answerDiscovery && port == options_.server.port;
