@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -42,11 +43,19 @@ class HeldDevice : public ::testing::Test {
         ASSERT_NE(::mkdtemp(folder), nullptr);
         folder_ = folder;
         path_ = folder_ + "/lp0";
-        fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT, 0600);
+        // A character device that is neither a terminal nor a memory device takes the lock a
+        // USB or parallel printer's node takes: a node of the tun device's numbers, which opens
+        // without touching any network (the opens refuse plain files). Making it takes root.
+        struct stat tun {};
+        if (::stat("/dev/net/tun", &tun) != 0 || !S_ISCHR(tun.st_mode) ||
+            ::mknod(path_.c_str(), S_IFCHR | 0600, tun.st_rdev) != 0) {
+            GTEST_SKIP() << "cannot make a character device here";
+        }
+        fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
         ASSERT_GE(fd_, 0);
     }
     void TearDown() override {
-        ::close(fd_);
+        if (fd_ >= 0) ::close(fd_);
         ::unlink(path_.c_str());
         ::rmdir(folder_.c_str());
     }
