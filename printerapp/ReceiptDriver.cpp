@@ -136,6 +136,8 @@ void FillRaster(pappl_pr_driver_data_t* data) {
         PAPPL_COLOR_MODE_AUTO | PAPPL_COLOR_MODE_MONOCHROME | PAPPL_COLOR_MODE_BI_LEVEL;
     data->color_default = PAPPL_COLOR_MODE_MONOCHROME;
     data->quality_default = IPP_QUALITY_NORMAL;
+    // A roll has no landscape: pictures print upright across the paper, never turned.
+    data->orient_default = IPP_ORIENT_PORTRAIT;
     data->sides_supported = PAPPL_SIDES_ONE_SIDED;
     data->sides_default = PAPPL_SIDES_ONE_SIDED;
     data->finishings = PAPPL_FINISHINGS_TRIM;

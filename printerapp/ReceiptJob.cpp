@@ -83,7 +83,7 @@ void ReceiptJob::StartPage(const cups_page_header2_t& header) {
 }
 
 bool ReceiptJob::EndPage() {
-    page_->TrimBlankTail();
+    page_->TrimBlankEnds();
     bool ok = true;
     if (page_->rows() > 0) {
         ok = Pos_PrintRasterImage(memory_, page_->grey().data(),

@@ -39,11 +39,16 @@ void ReceiptPage::AddLine(const unsigned char* line) {
     ++rows_;
 }
 
-void ReceiptPage::TrimBlankTail() {
-    while (rows_ > 0) {
-        const auto row = grey_.begin() + static_cast<std::ptrdiff_t>(rows_ - 1) * headDots_;
-        if (std::any_of(row, row + headDots_, [](uint8_t v) { return v < kLightestInk; })) break;
-        --rows_;
-    }
+bool ReceiptPage::RowHasInk(int row) const {
+    const auto start = grey_.begin() + static_cast<std::ptrdiff_t>(row) * headDots_;
+    return std::any_of(start, start + headDots_, [](uint8_t v) { return v < kLightestInk; });
+}
+
+void ReceiptPage::TrimBlankEnds() {
+    while (rows_ > 0 && !RowHasInk(rows_ - 1)) --rows_;
+    int first = 0;
+    while (first < rows_ && !RowHasInk(first)) ++first;
     grey_.resize(static_cast<size_t>(rows_) * headDots_);
+    grey_.erase(grey_.begin(), grey_.begin() + static_cast<std::ptrdiff_t>(first) * headDots_);
+    rows_ -= first;
 }

@@ -20,14 +20,16 @@ class ReceiptPage {
     ReceiptPage(int headDots, LineFormat format);
 
     void AddLine(const unsigned char* line);
-    // Drops the rows after the last one with ink, so a receipt is as long as what is on it.
-    void TrimBlankTail();
+    // Drops the blank rows before the first and after the last row with ink, so a receipt is as
+    // long as what is on it (a picture PAPPL centred on a long page starts at its top).
+    void TrimBlankEnds();
 
     int width() const { return headDots_; }
     int rows() const { return rows_; }
     const std::vector<uint8_t>& grey() const { return grey_; }
 
   private:
+    bool RowHasInk(int row) const;
     uint8_t GreyAt(const unsigned char* line, int x) const;
 
     int headDots_;

@@ -81,20 +81,24 @@ TEST(DeviceUriTest, PortNamesGoThereAndBack) {
     EXPECT_EQ(DeviceUri::FromPortName("serial:/dev/ttyS0"), "");
 }
 
-TEST(ReceiptPageTest, KeepsTheMiddleOfAWidePageAndTrimsItsBlankTail) {
+TEST(ReceiptPageTest, KeepsTheMiddleOfAWidePageAndTrimsItsBlankEnds) {
     // Ten dots of page on a six-dot head: dots 2..7 are kept.
     ReceiptPage page(6, {10, 8, false});
     const unsigned char ink[10] = {0, 0, 10, 20, 30, 40, 50, 60, 0, 0};
     const unsigned char white[10] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
     const unsigned char faint[10] = {250, 250, 250, 250, 250, 250, 250, 250, 250, 250};
     page.AddLine(white);
+    page.AddLine(faint);
+    page.AddLine(ink);
+    page.AddLine(white);
     page.AddLine(ink);
     page.AddLine(white);
     page.AddLine(faint);
-    page.TrimBlankTail();
-    ASSERT_EQ(page.rows(), 2);
-    EXPECT_EQ(std::vector<uint8_t>(page.grey().begin() + 6, page.grey().end()),
-              (std::vector<uint8_t>{10, 20, 30, 40, 50, 60}));
+    page.TrimBlankEnds();
+    ASSERT_EQ(page.rows(), 3);
+    const std::vector<uint8_t> kept = {10, 20, 30, 40, 50, 60};
+    EXPECT_EQ(std::vector<uint8_t>(page.grey().begin(), page.grey().begin() + 6), kept);
+    EXPECT_EQ(std::vector<uint8_t>(page.grey().begin() + 12, page.grey().end()), kept);
 }
 
 TEST(ReceiptPageTest, CentresANarrowPageAndReadsEachPixelForm) {
@@ -115,7 +119,7 @@ TEST(ReceiptPageTest, AnAllBlankPageHasNoRows) {
     ReceiptPage page(4, {4, 8, false});
     const unsigned char white[4] = {255, 255, 255, 255};
     page.AddLine(white);
-    page.TrimBlankTail();
+    page.TrimBlankEnds();
     EXPECT_EQ(page.rows(), 0);
     EXPECT_TRUE(page.grey().empty());
 }
