@@ -18,6 +18,8 @@
 namespace {
 
 constexpr const char* kAvahiSocket = "/run/avahi-daemon/socket";
+// How often idle printers are asked how they are (paper, cover, on line).
+constexpr int kIdlePollSeconds = 5;
 
 pappl_loglevel_t LogLevelFrom(const std::string& name) {
     if (name == "debug") return PAPPL_LOGLEVEL_DEBUG;
@@ -109,6 +111,8 @@ int PrinterApp::Run() {
             return 1;
         }
     }
+    papplSystemAddTimerCallback(system, 0, kIdlePollSeconds, ReceiptDriver::PollIdlePrinters,
+                                nullptr);
     papplSystemSetSaveCallback(system, SaveState, const_cast<std::string*>(&stateFile));
     if (!AvahiAnswers())
         papplLog(system, PAPPL_LOGLEVEL_WARN,

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "PrinterAnswers.h"
+#include "JobPrinterCheck.h"
 #include "PrinterReasons.h"
 #include "ReceiptJob.h"
 #include "ReceiptModel.h"
@@ -50,7 +50,9 @@ bool EndPage(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, unsigned) {
 }
 
 bool EndJob(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
+    // PAPPL ends a job whose end failed a second time, by then without the job's data.
     ReceiptJob* receipt = JobOf(job);
+    if (!receipt) return false;
     const bool ok = receipt->End();
     delete receipt;
     papplJobSetData(job, nullptr);
@@ -59,6 +61,8 @@ bool EndJob(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
 
 // A job in the printer's own bytes goes out exactly as it came.
 bool PrintRaw(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t* device) {
+    JobPrinterCheck check(job, device);
+    if (!check.WaitUntilReady()) return false;
     const int fd = open(papplJobGetFilename(job), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "Unable to open the job's file: %s",
@@ -74,7 +78,7 @@ bool PrintRaw(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t* device) {
     papplDeviceFlush(device);
     papplJobSetImpressions(job, 1);
     papplJobSetImpressionsCompleted(job, 1);
-    return ok && count == 0;
+    return ok && count == 0 && check.Printed();
 }
 
 bool UpdateStatus(pappl_printer_t* printer) {
@@ -186,6 +190,12 @@ const char* DriverForDevice(const char*, const char*, const char*, void*) {
 }
 
 }  // namespace
+
+bool PollIdlePrinters(pappl_system_t* system, void*) {
+    papplSystemIteratePrinters(
+        system, [](pappl_printer_t* printer, void*) { UpdateStatus(printer); }, nullptr);
+    return true;
+}
 
 void Install(pappl_system_t* system) {
     static std::vector<pappl_pr_driver_t> drivers;

@@ -12,4 +12,8 @@ constexpr const char* kRawFormat = "application/vnd.escpos";
 // Hands PAPPL the drivers; once, before printers are created or loaded.
 void Install(pappl_system_t* system);
 
+// Asks an idle printer's status and shows it as its printer-state-reasons; a printer busy with a
+// job is left alone (the job asks for itself). PAPPL's timer callback form: true keeps it going.
+bool PollIdlePrinters(pappl_system_t* system, void* unused);
+
 }  // namespace ReceiptDriver

@@ -35,8 +35,7 @@ ReceiptJob::ReceiptJob(const ReceiptModel& model, pappl_job_t* job, pappl_pr_opt
       job_(job),
       options_(options),
       device_(device),
-      printer_(
-          SdkDeviceSchemes::HandleOf(device, papplPrinterGetDeviceURI(papplJobGetPrinter(job)))),
+      check_(job, device),
       memory_(Port_OpenMemory(kMemoryCapacity)) {}
 
 ReceiptJob::~ReceiptJob() {
@@ -60,14 +59,15 @@ const char* ReceiptJob::Vendor(const char* name, const char* fallback) const {
 }
 
 bool ReceiptJob::Start() {
-    if (!memory_) return false;
+    if (!memory_ || !check_.WaitUntilReady()) return false;
     cutAfter_ = CutAfterFrom(Vendor("cut-after", "page"));
     if ((options_->finishings & PAPPL_FINISHINGS_TRIM) && cutAfter_ == CutAfter::None)
         cutAfter_ = CutAfter::Page;
     fullCut_ = !std::strcmp(Vendor("cut-type", "partial"), "full");
     // Run-length rows only for printers that prove they read them; every printer takes the
     // standard form.
-    compression_ = printer_ && Pos_CheckPrinter(printer_, SdkDeviceSchemes::kQueryTimeoutMs) == 0
+    KVPrinterHandle* printer = check_.AskingHandle();
+    compression_ = printer && Pos_CheckPrinter(printer, SdkDeviceSchemes::kQueryTimeoutMs) == 0
                        ? kRasterRunLength
                        : kRasterStandard;
     const int density = DensityForDarkness(options_->darkness_configured, options_->print_darkness);
@@ -102,7 +102,7 @@ bool ReceiptJob::End() {
     const char* drawer = Vendor("cash-drawer", "none");
     if (ok && std::strcmp(drawer, "none") != 0)
         ok = Pos_KickOutDrawer(memory_, !std::strcmp(drawer, "pin-5") ? 1 : 0, 25, 250) == 1;
-    return ok && Send();
+    return ok && Send() && check_.Printed();
 }
 
 bool ReceiptJob::Cut() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "JobPrinterCheck.h"
 #include "ReceiptModel.h"
 #include "ReceiptPage.h"
 
@@ -42,7 +43,7 @@ class ReceiptJob {
     pappl_job_t* job_;
     pappl_pr_options_t* options_;
     pappl_device_t* device_;
-    KVPrinterHandle* printer_;
+    JobPrinterCheck check_;
     KVPrinterHandle* memory_;
     CutAfter cutAfter_ = CutAfter::Page;
     bool fullCut_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -141,33 +142,47 @@ bool ListNetwork(pappl_device_cb_t cb, void* data, pappl_deverror_cb_t, void*) {
     return search.stop;
 }
 
+bool PortAnswers(const std::string& portName) {
+    KVPortNameParts parts;
+    if (!Port_ParseName(portName.c_str(), &parts)) return false;
+    return parts.kind == KV_PORT_TCP || parts.kind == KV_PORT_COM || parts.kind == KV_PORT_USB ||
+           parts.kind == KV_PORT_USB_ID;
+}
+
+SdkDevice* Data(pappl_device_t* device) {
+    return static_cast<SdkDevice*>(papplDeviceGetData(device));
+}
+
 bool Open(pappl_device_t* device, const char* uri, const char*) {
-    const std::string portName = DeviceUri::ToPortName(uri);
-    if (portName.empty()) {
+    auto opened = std::make_unique<SdkDevice>();
+    opened->portName = DeviceUri::ToPortName(uri);
+    if (opened->portName.empty()) {
         papplDeviceError(device, "\"%s\" names no port", Printable(uri).c_str());
         return false;
     }
-    KVPrinterHandle* handle = Port_OpenByName(portName.c_str(), kOpenTimeoutMs);
-    if (!handle) {
+    opened->handle = Port_OpenByName(opened->portName.c_str(), kOpenTimeoutMs);
+    if (!opened->handle) {
         papplDeviceError(device, "%s", Printable(Port_GetLastErrorText()).c_str());
         return false;
     }
-    papplDeviceSetData(device, handle);
+    opened->answers = PortAnswers(opened->portName);
+    papplDeviceSetData(device, opened.release());
     return true;
 }
 
 void Close(pappl_device_t* device) {
-    Port_Close(static_cast<KVPrinterHandle*>(papplDeviceGetData(device)));
+    std::unique_ptr<SdkDevice> closing(Data(device));
+    Port_Close(closing->handle);
 }
 
 ssize_t Read(pappl_device_t* device, void* buffer, size_t bytes) {
-    auto* handle = static_cast<KVPrinterHandle*>(papplDeviceGetData(device));
     const int count = static_cast<int>(std::min<size_t>(bytes, 65536));
-    return Port_Read(handle, static_cast<unsigned char*>(buffer), count, kReadTimeoutMs);
+    return Port_Read(Data(device)->handle, static_cast<unsigned char*>(buffer), count,
+                     kReadTimeoutMs);
 }
 
 ssize_t Write(pappl_device_t* device, const void* buffer, size_t bytes) {
-    auto* handle = static_cast<KVPrinterHandle*>(papplDeviceGetData(device));
+    KVPrinterHandle* handle = Data(device)->handle;
     const auto* next = static_cast<const unsigned char*>(buffer);
     size_t left = bytes;
     while (left > 0) {
@@ -183,9 +198,11 @@ ssize_t Write(pappl_device_t* device, const void* buffer, size_t bytes) {
     return static_cast<ssize_t>(bytes);
 }
 
+// A port that carries no answers reports nothing: asking would put the request into the output.
 pappl_preason_t Status(pappl_device_t* device) {
-    auto* handle = static_cast<KVPrinterHandle*>(papplDeviceGetData(device));
-    const int status = Pos_QueryPrinterStatus(handle, kQueryTimeoutMs);
+    const SdkDevice* data = Data(device);
+    if (!data->answers) return PAPPL_PREASON_NONE;
+    const int status = Pos_QueryPrinterStatus(data->handle, kQueryTimeoutMs);
     if (status < 0) return PAPPL_PREASON_OFFLINE;
     return ReasonsFromCondition(ConditionFromStatusQuery(status));
 }
@@ -212,9 +229,17 @@ void Register() {
     AddScheme("file", PAPPL_DEVTYPE_FILE, nullptr);
 }
 
-KVPrinterHandle* HandleOf(pappl_device_t* device, const char* deviceUri) {
+SdkDevice* DeviceOf(pappl_device_t* device, const char* deviceUri) {
     if (!deviceUri || DeviceUri::ToPortName(deviceUri).empty()) return nullptr;
-    return static_cast<KVPrinterHandle*>(papplDeviceGetData(device));
+    return Data(device);
+}
+
+bool Reopen(SdkDevice* device) {
+    KVPrinterHandle* handle = Port_OpenByName(device->portName.c_str(), kOpenTimeoutMs);
+    if (!handle) return false;
+    Port_Close(device->handle);
+    device->handle = handle;
+    return true;
 }
 
 }  // namespace SdkDeviceSchemes
