@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kDarknessLevels = 9;
 constexpr int kDefaultDarkness = 50;
+constexpr int kIdentifyBeeps = 2;
+constexpr int kIdentifyBeepMs = 200;
 
 const ReceiptModel& ModelOf(pappl_job_t* job) {
     const ReceiptModel* model =
@@ -89,6 +91,19 @@ bool UpdateStatus(pappl_printer_t* printer) {
     return true;
 }
 
+// "Identify Printer" beeps: a receipt printer has no display, and most have a buzzer.
+void Identify(pappl_printer_t* printer, pappl_identify_actions_t, const char*) {
+    pappl_device_t* device = papplPrinterOpenDevice(printer);
+    if (!device) return;
+    KVPrinterHandle* memory = Port_OpenMemory(64);
+    if (Pos_Beep(memory, kIdentifyBeeps, kIdentifyBeepMs) == 1)
+        papplDeviceWrite(device, Port_GetMemoryData(memory),
+                         static_cast<size_t>(Port_GetMemoryLength(memory)));
+    Port_Close(memory);
+    papplDeviceFlush(device);
+    papplPrinterCloseDevice(printer);
+}
+
 pappl_media_col_t DefaultMedia(const ReceiptModel& model) {
     pappl_media_col_t media;
     std::memset(&media, 0, sizeof media);
@@ -125,6 +140,9 @@ void FillCallbacks(pappl_pr_driver_data_t* data) {
     data->rendpage_cb = EndPage;
     data->rendjob_cb = EndJob;
     data->status_cb = UpdateStatus;
+    data->identify_cb = Identify;
+    data->identify_supported = PAPPL_IDENTIFY_ACTIONS_SOUND;
+    data->identify_default = PAPPL_IDENTIFY_ACTIONS_SOUND;
 }
 
 void FillRaster(pappl_pr_driver_data_t* data) {
@@ -163,6 +181,12 @@ void FillVendorOptions(pappl_pr_driver_data_t* data, ipp_t** attrs) {
     AddKeywords(*attrs, "cut-after", {"page", "job", "none"});
     AddKeywords(*attrs, "cut-type", {"partial", "full"});
     AddKeywords(*attrs, "cash-drawer", {"none", "pin-2", "pin-5"});
+    // What IPP Everywhere asks every printer to state; these are true of a receipt printer
+    // (no colour management, one side, no "preferred attributes" answers).
+    AddKeywords(*attrs, "print-rendering-intent", {"auto"});
+    ippAddString(*attrs, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "pwg-raster-document-sheet-back",
+                 nullptr, "normal");
+    ippAddBoolean(*attrs, IPP_TAG_PRINTER, "preferred-attributes-supported", 0);
     data->num_vendor = 3;
     data->vendor[0] = "cut-after";
     data->vendor[1] = "cut-type";

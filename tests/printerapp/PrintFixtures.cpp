@@ -1,17 +1,24 @@
 // Small documents for the printer application's tests, and what a printed picture looks like:
-//   printerapp_fixtures make DIR   writes frame.jpg, frame.png and frame.pwg (a framed disc)
+//   printerapp_fixtures make DIR   writes frame.jpg, frame.png and frame.pwg (a framed disc),
+//                                  receipt.pdf (a receipt's lines on an 80 mm page) and
+//                                  receipt.txt
 //   printerapp_fixtures ink PNG    prints "WIDTH HEIGHT LEFT RIGHT TOP BOTTOM", the picture's
 //                                  size and the box its black dots fill
 #include <cups/raster.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QColor>
+#include <QFile>
+#include <QFont>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QString>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -49,10 +56,38 @@ bool WritePwg(const QImage& picture, const QString& path) {
     return ok;
 }
 
+const char* const kReceiptLines[] = {"CORVANTA RECEIPT", "Coffee 3.50", "Bagel 2.25", "TOTAL 5.75",
+                                     "Thank you"};
+
+bool WritePdf(const QString& path) {
+    QPdfWriter pdf(path);
+    pdf.setPageSize(QPageSize(QSizeF(80, 120), QPageSize::Millimeter));
+    pdf.setPageMargins(QMarginsF(4, 4, 4, 4), QPageLayout::Millimeter);
+    pdf.setResolution(300);
+    QPainter painter(&pdf);
+    QFont font("DejaVu Sans");
+    font.setPointSize(15);
+    painter.setFont(font);
+    int y = 100;
+    for (const char* line : kReceiptLines) {
+        painter.drawText(0, y, line);
+        y += 110;
+    }
+    return painter.end();
+}
+
+bool WriteText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) &&
+           file.write("PRINTED FROM CUPS\nplain text file\nTOTAL 12.50\n") > 0;
+}
+
 int Make(const QString& dir) {
     const QImage picture = FramedDisc();
     const bool ok = picture.save(dir + "/frame.jpg", "JPEG", 90) &&
-                    picture.save(dir + "/frame.png", "PNG") && WritePwg(picture, dir + "/frame.pwg");
+                    picture.save(dir + "/frame.png", "PNG") &&
+                    WritePwg(picture, dir + "/frame.pwg") && WritePdf(dir + "/receipt.pdf") &&
+                    WriteText(dir + "/receipt.txt");
     return ok ? 0 : 1;
 }
 
@@ -77,6 +112,8 @@ int Ink(const QString& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // QPdfWriter draws text with fonts, which need an application object (no display).
+    QGuiApplication application(argc, argv);
     if (argc == 3 && !std::strcmp(argv[1], "make")) return Make(argv[2]);
     if (argc == 3 && !std::strcmp(argv[1], "ink")) return Ink(argv[2]);
     std::fprintf(stderr, "usage: printerapp_fixtures make DIR | ink PNG\n");

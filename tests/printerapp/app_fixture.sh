@@ -4,6 +4,7 @@
 app_program=$1
 virtual_printer=$2
 work=$(mktemp -d)
+export QT_QPA_PLATFORM=offscreen
 chmod 755 "$work"
 pids=()
 stop_all() {
