@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks the three Debian packages: lintian finds no error, each holds its own files and no
+# Checks the four Debian packages: lintian finds no error, each holds its own files and no
 # other's (the development package the SDK's HTML reference too, when the build made it), the
 # shared library carries its SONAME and shlibs, and the dependencies name the library, the fonts
 # and Qt.
@@ -11,11 +11,13 @@ deb() { echo "$packages/$1_${version}-1_amd64.deb"; }
 library=$(deb libkvsdk1)
 development=$(deb libkvsdk-dev)
 tool=$(deb corvanta)
+printerapp=$(deb corvanta-printer-app)
 
-lintian --fail-on error --no-tag-display-limit "$library" "$development" "$tool"
+lintian --fail-on error --no-tag-display-limit "$library" "$development" "$tool" "$printerapp"
 # Maintainer scripts: none that lintian would question, even pedantically (ldconfig is left to
 # the library package's trigger).
-pedantic=$(lintian --pedantic --no-tag-display-limit "$library" "$development" "$tool" || true)
+pedantic=$(lintian --pedantic --no-tag-display-limit "$library" "$development" "$tool" "$printerapp" ||
+  true)
 if grep -E ': (maintscript|maintainer-script|[a-z-]*(postinst|postrm|preinst|prerm))' <<< "$pedantic"; then
   echo "lintian questions a maintainer script"
   exit 1
@@ -50,7 +52,10 @@ expect "$tool" /usr/bin/corvanta /usr/bin/corvanta-virtual-printer \
        /usr/share/man/man1/corvanta.1.gz /usr/share/man/man1/corvanta-virtual-printer.1.gz \
        /usr/share/icons/hicolor/scalable/apps/corvanta.svg /usr/share/icons/hicolor/48x48/apps/corvanta.png \
        /usr/share/doc/corvanta/copyright
-refuse "$tool" 'libkvsdk|\.h$'
+refuse "$tool" 'libkvsdk|\.h$|printer-app'
+expect "$printerapp" /usr/bin/corvanta-printer-app /lib/systemd/system/corvanta-printer-app.service \
+       /usr/share/man/man1/corvanta-printer-app.1.gz /usr/share/doc/corvanta-printer-app/copyright
+refuse "$printerapp" 'libkvsdk|\.h$|/usr/bin/corvanta$'
 
 # The unversioned link points at the versioned name; the library answers to its SONAME.
 [ "$(dpkg-deb --fsys-tarfile "$development" | tar -tvf - | grep 'libkvsdk\.so ' | sed 's/.*-> //')" = libkvsdk.so.1 ]
@@ -74,4 +79,10 @@ for needed in "libkvsdk1 (= $version-1)" fonts-wqy-zenhei fonts-dejavu-core font
   grep -qF "$needed" <<< "$depends" || { echo "corvanta does not depend on $needed: $depends"; exit 1; }
 done
 grep -qF "libkvsdk1 (= $version-1)" <<< "$(dpkg-deb -f "$development" Depends)"
+for needed in "libkvsdk1 (= $version-1)" libpappl1; do
+  grep -qF "$needed" <<< "$(dpkg-deb -f "$printerapp" Depends)" ||
+    { echo "corvanta-printer-app does not depend on $needed"; exit 1; }
+done
+dpkg-deb -x "$printerapp" "$work/printerapp"
+bash "$(dirname "$0")/hardening_test.sh" --fortified "$work/printerapp/usr/bin/corvanta-printer-app"
 echo "packages check out"
