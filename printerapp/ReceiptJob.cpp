@@ -85,6 +85,7 @@ void ReceiptJob::StartPage(const cups_page_header2_t& header) {
 bool ReceiptJob::EndPage() {
     page_->TrimBlankEnds();
     bool ok = true;
+    rows_ += page_->rows();
     if (page_->rows() > 0) {
         ok = Pos_PrintRasterImage(memory_, page_->grey().data(),
                                   static_cast<int>(page_->grey().size()), page_->width(),
@@ -102,7 +103,11 @@ bool ReceiptJob::End() {
     const char* drawer = Vendor("cash-drawer", "none");
     if (ok && std::strcmp(drawer, "none") != 0)
         ok = Pos_KickOutDrawer(memory_, !std::strcmp(drawer, "pin-5") ? 1 : 0, 25, 250) == 1;
-    return ok && Send() && check_.Printed();
+    ok = ok && Send();
+    papplLogJob(job_, PAPPL_LOGLEVEL_INFO,
+                "%lld rows of %d dots: %lld bytes sent, %lld in plain raster rows", rows_,
+                model_.headDots, pageBytes_, rows_ * ((model_.headDots + 7) / 8));
+    return ok && check_.Printed();
 }
 
 bool ReceiptJob::Cut() {
@@ -112,6 +117,7 @@ bool ReceiptJob::Cut() {
 
 bool ReceiptJob::Send() {
     const int length = Port_GetMemoryLength(memory_);
+    pageBytes_ += std::max(length, 0);
     const bool sent = length <= 0 || papplDeviceWrite(device_, Port_GetMemoryData(memory_),
                                                       static_cast<size_t>(length)) == length;
     Port_ClearMemory(memory_);

@@ -49,4 +49,7 @@ class ReceiptJob {
     bool fullCut_ = false;
     int compression_ = 0;
     std::unique_ptr<ReceiptPage> page_;
+    // What went to the printer for the pages, against the plain raster of the same dots.
+    long long rows_ = 0;
+    long long pageBytes_ = 0;
 };
