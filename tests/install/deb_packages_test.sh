@@ -53,7 +53,7 @@ expect "$tool" /usr/bin/corvanta /usr/bin/corvanta-virtual-printer \
        /usr/share/icons/hicolor/scalable/apps/corvanta.svg /usr/share/icons/hicolor/48x48/apps/corvanta.png \
        /usr/share/doc/corvanta/copyright
 refuse "$tool" 'libkvsdk|\.h$|printer-app'
-expect "$printerapp" /usr/bin/corvanta-printer-app /lib/systemd/system/corvanta-printer-app.service \
+expect "$printerapp" /usr/bin/corvanta-printer-app /usr/lib/systemd/system/corvanta-printer-app.service \
        /usr/share/man/man1/corvanta-printer-app.1.gz /usr/share/doc/corvanta-printer-app/copyright
 refuse "$printerapp" 'libkvsdk|\.h$|/usr/bin/corvanta$'
 
