@@ -18,6 +18,8 @@
 namespace {
 
 constexpr const char* kAvahiSocket = "/run/avahi-daemon/socket";
+constexpr const char* kFooterHtml =
+    "Corvanta printer application: receipt printers for every program";
 // How often idle printers are asked how they are (paper, cover, on line).
 constexpr int kIdlePollSeconds = 5;
 
@@ -103,6 +105,8 @@ int PrinterApp::Run() {
         if (system) papplSystemDelete(system);
         return 1;
     }
+    // PAPPL 1.3's web pages crash while writing their footer when the system has none.
+    papplSystemSetFooterHTML(system, kFooterHtml);
     ReceiptDriver::Install(system);
     papplSystemLoadState(system, stateFile.c_str());
     for (const PrinterOption& printer : options_.printers) {

@@ -32,8 +32,13 @@ ReceiptJob* JobOf(pappl_job_t* job) {
 
 bool StartJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t* device) {
     auto* receipt = new ReceiptJob(ModelOf(job), job, options, device);
-    papplJobSetData(job, receipt);
-    return receipt->Start();
+    if (receipt->Start()) {
+        papplJobSetData(job, receipt);
+        return true;
+    }
+    // PAPPL abandons a job that did not start without ending it.
+    delete receipt;
+    return false;
 }
 
 bool StartPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*, unsigned) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -121,15 +122,18 @@ bool ListUsbIds(pappl_device_cb_t cb, void* data, pappl_deverror_cb_t, void*) {
 }
 
 struct Search {
-    pappl_device_cb_t cb;
-    void* data;
+    pappl_device_cb_t cb = nullptr;
+    void* data = nullptr;
     bool stop = false;
     volatile int cancel = 0;
+    // A printer answers each query it hears (from every address of this machine, and again
+    // while the search repeats): it is offered once.
+    std::set<std::string> offered;
 };
 
 void OnNetPrinter(const char*, const char*, const char* ip, const char* name, void* user) {
     auto* search = static_cast<Search*>(user);
-    if (search->stop) return;
+    if (search->stop || !search->offered.insert(ip).second) return;
     const std::string info = std::string(name) + " (" + ip + ")";
     search->stop =
         Offer(search->cb, search->data, "Network printer " + info, std::string("tcp:") + ip);
@@ -137,7 +141,9 @@ void OnNetPrinter(const char*, const char*, const char* ip, const char* name, vo
 }
 
 bool ListNetwork(pappl_device_cb_t cb, void* data, pappl_deverror_cb_t, void*) {
-    Search search{cb, data};
+    Search search;
+    search.cb = cb;
+    search.data = data;
     Port_DiscoverNetPrinters(kDiscoveryTimeoutMs, &search.cancel, OnNetPrinter, &search);
     return search.stop;
 }

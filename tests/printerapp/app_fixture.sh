@@ -20,9 +20,10 @@ fail() {
   exit 1
 }
 
-# Waits until the shell command given holds, for up to a minute.
+# Waits until the shell command given holds, for up to three minutes (CUPS's filters are slow
+# on a loaded machine).
 wait_for() {
-  for _ in $(seq 600); do
+  for _ in $(seq 1800); do
     if eval "$1"; then return 0; fi
     sleep 0.1
   done
@@ -33,10 +34,16 @@ free_port() {
   python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
 
-# start_virtual_printer [OPTION...]: sets printer_port; jobs land in $work/jobs.
+# start_virtual_printer [--answer-discovery] [OPTION...]: sets printer_port; jobs land in
+# $work/jobs. The printer answers the SDK's network search only when asked to.
 start_virtual_printer() {
+  local discovery=--no-discovery
+  if [ "${1:-}" = --answer-discovery ]; then
+    discovery=
+    shift
+  fi
   mkdir -p "$work/jobs"
-  "$virtual_printer" --headless --no-discovery --port 0 --out "$work/jobs" "$@" \
+  "$virtual_printer" --headless $discovery --port 0 --out "$work/jobs" "$@" \
     > "$work/virtual-printer.log" 2>&1 &
   pids+=($!)
   wait_for "grep -q '^Listening on' '$work/virtual-printer.log'" || fail "no virtual printer"
