@@ -1,6 +1,7 @@
 # Debian packages, one per install component: libkvsdk1 (the shared library), libkvsdk-dev (the
 # headers, kvsdk.pc and the unversioned link), corvanta (the tool and the virtual printer) and
 # corvanta-agent (the printers' status for Prometheus and MQTT, with its service).
+# corvanta-printer-app (the IPP printer application and its service).
 # `cpack` in a build folder writes them into its packages/ folder.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
@@ -9,7 +10,7 @@ set(CPACK_PACKAGE_CONTACT "Corvanta maintainers <maintainers@corvanta.example>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL library development tool agent)
+set(CPACK_COMPONENTS_ALL library development tool agent printerapp)
 set(CPACK_COMPONENTS_GROUPING IGNORE)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -78,12 +79,26 @@ for their real-time status (on line, paper out or near its end, cover open,
 errors, drawer) and serves it as Prometheus metrics and, optionally, as
 retained MQTT messages with Home Assistant discovery. It comes with a systemd
 service, alerting rules and a Grafana dashboard.")
+set(CPACK_DEBIAN_PRINTERAPP_PACKAGE_NAME corvanta-printer-app)
+set(CPACK_DEBIAN_PRINTERAPP_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_PRINTERAPP_PACKAGE_DEPENDS "libkvsdk${PROJECT_VERSION_MAJOR} (= ${PROJECT_VERSION}-1)")
+set(CPACK_DEBIAN_PRINTERAPP_PACKAGE_RECOMMENDS "avahi-daemon")
+set(CPACK_COMPONENT_PRINTERAPP_DESCRIPTION
+    "receipt printers as driverless IPP Everywhere printers
+corvanta-printer-app is a printer application on PAPPL: every program that
+prints on Linux (through a CUPS queue made with lpadmin -m everywhere, or
+found by DNS-SD) prints on receipt printers reached over TCP, serial, USB,
+USB by id, parallel, a CUPS queue or a file. Pages are printed at the roll's
+width without their blank ends and cut; jobs wait while the paper is out.
+.
+It comes with a systemd service keeping its printers in
+/var/lib/corvanta-printer-app.")
 
 configure_file(${CMAKE_SOURCE_DIR}/data/debian/changelog.in ${CMAKE_BINARY_DIR}/changelog.Debian @ONLY)
 execute_process(COMMAND gzip -9nf ${CMAKE_BINARY_DIR}/changelog.Debian COMMAND_ERROR_IS_FATAL ANY)
 
 # Every package carries the copyright file and a changelog where Debian looks for them.
-foreach(component library development tool agent)
+foreach(component library development tool agent printerapp)
   string(TOUPPER ${component} upper)
   set(package ${CPACK_DEBIAN_${upper}_PACKAGE_NAME})
   install(FILES ${CMAKE_SOURCE_DIR}/data/debian/copyright

@@ -17,6 +17,7 @@ packages=(
   tesseract-ocr-ara tesseract-ocr-heb tesseract-ocr-fas tesseract-ocr-tha tesseract-ocr-hin
   tesseract-ocr-tam tesseract-ocr-ben tesseract-ocr-khm tesseract-ocr-rus tesseract-ocr-chi-sim
   python3-pil libraqm0
+  libpappl-dev cups cups-ipp-utils cups-filters avahi-daemon dbus
   desktop-file-utils appstream groff-base dpkg-dev file lintian fakeroot doxygen
   prometheus-cpp-dev libyaml-dev libmosquitto-dev libsystemd-dev prometheus mosquitto mosquitto-clients curl
 )

@@ -12,11 +12,13 @@ library=$(deb libkvsdk1)
 development=$(deb libkvsdk-dev)
 tool=$(deb corvanta)
 agent=$(deb corvanta-agent)
+printerapp=$(deb corvanta-printer-app)
 
-lintian --fail-on error --no-tag-display-limit "$library" "$development" "$tool" "$agent"
+lintian --fail-on error --no-tag-display-limit "$library" "$development" "$tool" "$agent" "$printerapp"
 # Maintainer scripts: none that lintian would question, even pedantically (ldconfig is left to
 # the library package's trigger).
-pedantic=$(lintian --pedantic --no-tag-display-limit "$library" "$development" "$tool" "$agent" || true)
+pedantic=$(lintian --pedantic --no-tag-display-limit "$library" "$development" "$tool" "$agent" \
+  "$printerapp" || true)
 if grep -E ': (maintscript|maintainer-script|[a-z-]*(postinst|postrm|preinst|prerm))' <<< "$pedantic"; then
   echo "lintian questions a maintainer script"
   exit 1
@@ -51,13 +53,16 @@ expect "$tool" /usr/bin/corvanta /usr/bin/corvanta-virtual-printer \
        /usr/share/man/man1/corvanta.1.gz /usr/share/man/man1/corvanta-virtual-printer.1.gz \
        /usr/share/icons/hicolor/scalable/apps/corvanta.svg /usr/share/icons/hicolor/48x48/apps/corvanta.png \
        /usr/share/doc/corvanta/copyright
-refuse "$tool" 'libkvsdk|\.h$|corvanta-agent'
+refuse "$tool" 'libkvsdk|\.h$|corvanta-agent|printer-app'
 expect "$agent" /usr/bin/corvanta-agent /usr/lib/systemd/system/corvanta-agent.service \
        /etc/corvanta/agent.conf /usr/share/man/man1/corvanta-agent.1.gz \
        /usr/share/doc/corvanta-agent/examples/alerts.yml \
        /usr/share/doc/corvanta-agent/examples/grafana-dashboard.json \
        /usr/share/doc/corvanta-agent/examples/agent.conf /usr/share/doc/corvanta-agent/copyright
 refuse "$agent" 'libkvsdk|\.h$|/usr/bin/corvanta$'
+expect "$printerapp" /usr/bin/corvanta-printer-app /usr/lib/systemd/system/corvanta-printer-app.service \
+       /usr/share/man/man1/corvanta-printer-app.1.gz /usr/share/doc/corvanta-printer-app/copyright
+refuse "$printerapp" 'libkvsdk|\.h$|/usr/bin/corvanta$'
 
 # The unversioned link points at the versioned name; the library answers to its SONAME.
 [ "$(dpkg-deb --fsys-tarfile "$development" | tar -tvf - | grep 'libkvsdk\.so ' | sed 's/.*-> //')" = libkvsdk.so.1 ]
@@ -97,4 +102,10 @@ LD_LIBRARY_PATH=$(dirname "$(ls "$work"/usr/lib/*/libkvsdk.so.1)")
 "$work/agent/usr/bin/corvanta-agent" --config "$work/agent/usr/share/doc/corvanta-agent/examples/agent.conf" \
   --check | grep -qx "The configuration is good: 3 printer(s)"
 bash "$(dirname "$0")/hardening_test.sh" --fortified "$work/agent/usr/bin/corvanta-agent"
+for needed in "libkvsdk1 (= $version-1)" libpappl1; do
+  grep -qF "$needed" <<< "$(dpkg-deb -f "$printerapp" Depends)" ||
+    { echo "corvanta-printer-app does not depend on $needed"; exit 1; }
+done
+dpkg-deb -x "$printerapp" "$work/printerapp"
+bash "$(dirname "$0")/hardening_test.sh" --fortified "$work/printerapp/usr/bin/corvanta-printer-app"
 echo "packages check out"
