@@ -42,7 +42,7 @@ bool StartJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t* dev
 }
 
 bool StartPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*, unsigned) {
-    JobOf(job)->StartPage(options->header);
+    JobOf(job)->StartPage(options);
     return true;
 }
 
@@ -52,15 +52,15 @@ bool WriteLine(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, unsigned,
     return true;
 }
 
-bool EndPage(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, unsigned) {
-    return JobOf(job)->EndPage();
+bool EndPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*, unsigned) {
+    return JobOf(job)->EndPage(options);
 }
 
-bool EndJob(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
+bool EndJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*) {
     // PAPPL ends a job whose end failed a second time, by then without the job's data.
     ReceiptJob* receipt = JobOf(job);
     if (!receipt) return false;
-    const bool ok = receipt->End();
+    const bool ok = receipt->End(options);
     delete receipt;
     papplJobSetData(job, nullptr);
     return ok;

@@ -74,7 +74,9 @@ bool ReceiptJob::Start() {
     return Pos_SetPrintDensity(memory_, density) == 1 && Send();
 }
 
-void ReceiptJob::StartPage(const cups_page_header2_t& header) {
+void ReceiptJob::StartPage(pappl_pr_options_t* options) {
+    if (options) options_ = options;
+    const cups_page_header2_t& header = options->header;
     ReceiptPage::LineFormat format;
     format.width = static_cast<int>(header.cupsWidth);
     format.bitsPerPixel = static_cast<int>(header.cupsBitsPerPixel);
@@ -82,7 +84,8 @@ void ReceiptJob::StartPage(const cups_page_header2_t& header) {
     page_ = std::make_unique<ReceiptPage>(model_.headDots, format);
 }
 
-bool ReceiptJob::EndPage() {
+bool ReceiptJob::EndPage(pappl_pr_options_t* options) {
+    if (options) options_ = options;
     page_->TrimBlankEnds();
     bool ok = true;
     rows_ += page_->rows();
@@ -97,7 +100,8 @@ bool ReceiptJob::EndPage() {
     return ok && Send();
 }
 
-bool ReceiptJob::End() {
+bool ReceiptJob::End(pappl_pr_options_t* options) {
+    if (options) options_ = options;
     bool ok = true;
     if (cutAfter_ == CutAfter::Job) ok = Cut();
     const char* drawer = Vendor("cash-drawer", "none");

@@ -24,11 +24,13 @@ class ReceiptJob {
     ReceiptJob(const ReceiptJob&) = delete;
     ReceiptJob& operator=(const ReceiptJob&) = delete;
 
+    // Each step takes the options PAPPL hands that call: a raster job's options are made anew
+    // for each page, so those the job started with may be gone by a later page or its end.
     bool Start();
-    void StartPage(const cups_page_header2_t& header);
+    void StartPage(pappl_pr_options_t* options);
     void AddLine(const unsigned char* line) { page_->AddLine(line); }
-    bool EndPage();
-    bool End();
+    bool EndPage(pappl_pr_options_t* options);
+    bool End(pappl_pr_options_t* options);
 
     // The binarization and density the job's options ask for, as the SDK numbers them.
     static int MethodForQuality(ipp_quality_t quality);

@@ -55,6 +55,10 @@ export CUPS_SERVER=$cups/cups.sock
 wait_for "[ -S '$cups/cups.sock' ]" || fail "cupsd did not start"
 lpadmin -p receipt -E -v "ipp://127.0.0.1:$app_port/ipp/print/receipt" -m everywhere ||
   fail "lpadmin -m everywhere"
+# cupsd writes the queue's PPD from the printer's attributes after lpadmin returns; a job queued
+# before it is there finds no filters ("Unable to convert file 0 to printable format").
+wait_for "grep -q '^\*cupsFilter2' '$cups/ppd/receipt.ppd' 2> /dev/null" ||
+  fail "cupsd made no PPD with filters for the queue"
 
 # words_read JOB WORD...: OCR of the job's picture holds every word.
 check_job() {
