@@ -42,6 +42,7 @@ void Fleet::Apply(const AgentConfig& config) {
                 continue;
             }
             for (ReadingSink* sink : sinks_) sink->PrinterRemoved(watch->reading);
+            watch->held.reset();
         }
         watch->reading.config = printer;
         watch->reading.portKind = PrinterReading::PortKindOf(printer.port);
@@ -132,10 +133,15 @@ void Fleet::WorkLoop() {
         std::shared_ptr<Watch> watch = ready_.front();
         ready_.pop_front();
         const PrinterConfig printer = watch->reading.config;
+        std::unique_ptr<HeldPort> held = std::move(watch->held);
+        if (printer.holdPort && held == nullptr) held = std::make_unique<HeldPort>();
         lock.unlock();
-        const StatusPoll poll = StatusPoll::Run(printer.port, printer.timeoutSeconds);
+        const StatusPoll poll = StatusPoll::Run(printer.port, printer.timeoutSeconds, held.get());
         lock.lock();
         watch->polling = false;
+        // Kept only while the printer, as now configured, still holds that port.
+        if (watch->reading.config.holdPort && watch->reading.config.port == printer.port)
+            watch->held = std::move(held);
         // A re-read may have given the printer another port meanwhile: that look counts instead.
         if (watch->reading.config.port == printer.port) {
             Record(watch, poll);

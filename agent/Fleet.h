@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "HeldPort.h"
 #include "PrinterConfig.h"
 #include "PrinterReading.h"
 #include "ReadingSink.h"
@@ -19,7 +20,8 @@
 // no other printer waits for it while workers are free. Each printer is looked at again `interval`
 // after its last look ended; one that cannot be reached is tried again after a back-off that
 // doubles from its interval up to a minute (or its interval, when longer). A busy port (another
-// program printing) is tried again at the usual interval.
+// program printing) is tried again at the usual interval. A printer configured to hold its port
+// keeps it open between looks; a re-read that changes the printer closes it.
 //
 // Apply() takes a new configuration at any time: printers are matched by name and keep what
 // is known of them; removed ones leave the sinks. Thread-safe.
@@ -47,6 +49,8 @@ class Fleet {
         PrinterReading reading;
         Clock::time_point due;
         bool polling = false;
+        // The open port of a printer configured to hold it; a worker takes it for its look.
+        std::unique_ptr<HeldPort> held;
     };
 
     void DispatchLoop();
