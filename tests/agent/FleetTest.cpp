@@ -2,6 +2,8 @@
 // and the back-off of a printer that cannot be reached.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -183,6 +185,78 @@ TEST(FleetTest, AHeldPortIsOpenedAfreshAfterAPollWithoutAnswer) {
     EXPECT_EQ(sink.Last("p").lastResult, StatusPoll::Result::NoAnswer);
     // Closed after the poll without answer, so the next poll opens it again.
     EXPECT_EQ(OpenAsAnotherProgram(silent.SlavePath()), 0);
+}
+
+// A network printer that takes the connection and never answers: a loopback socket that listens
+// and accepts nothing (the kernel completes the connection). Closing it resets the connection,
+// which ends a poll waiting on it.
+class SilentNetworkPrinter {
+  public:
+    SilentNetworkPrinter() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+            ::listen(fd_, 8) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            port_ = "tcp:127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+        }
+    }
+    ~SilentNetworkPrinter() { Close(); }
+    const std::string& Port() const { return port_; }
+    void Close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+  private:
+    int fd_;
+    std::string port_;
+};
+
+// Waits (two minutes at most) until the fleet's stuck reason is what `stuck` wants.
+std::string StuckReasonOnceIt(const Fleet& fleet, bool stuck) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    std::string reason = fleet.StuckReason();
+    while (reason.empty() == stuck && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        reason = fleet.StuckReason();
+    }
+    return reason;
+}
+
+TEST(FleetTest, IsStuckWhileAPollThatNeverEndsHoldsTheOnlyWorker) {
+    struct Case {
+        size_t workers;
+        bool stuck;
+    };
+    for (const Case& c : {Case{1, true}, Case{2, false}}) {
+        PtyPrinter printer(kReady);
+        RecordingSink sink;
+        Fleet fleet({&sink}, c.workers);
+        // Made after the fleet, so that it closes first and a failed check does not wait out
+        // the silent poll.
+        SilentNetworkPrinter silent;
+        ASSERT_FALSE(silent.Port().empty());
+        AgentConfig config;
+        config.printers = {Printer("silent", silent.Port(), 1, 600),
+                           Printer("p", printer.Port(), 1, 1)};
+        fleet.Apply(config);
+        int ignored = 0;
+        if (c.stuck) {
+            // "p" waits behind the silent printer's poll, which holds the only worker.
+            const std::string reason = StuckReasonOnceIt(fleet, true);
+            EXPECT_EQ(reason.rfind("printer p is ", 0), 0u) << reason;
+        } else {
+            // With a second worker "p" goes on answering, well past the time a wait would count.
+            ASSERT_TRUE(sink.WaitForAnswers("p", 10, "", &ignored));
+            EXPECT_EQ(fleet.StuckReason(), "");
+        }
+        silent.Close();
+        // Once the silent printer's poll ended, the fleet polls again: no longer stuck.
+        EXPECT_EQ(StuckReasonOnceIt(fleet, false), "") << c.workers << " worker(s)";
+    }
 }
 
 TEST(FleetTest, AnUnreachablePrinterIsTriedAgainLessOften) {
