@@ -43,6 +43,7 @@ class DocumentReader {
     }
     bool ReadScalar(const yaml_node_t* node, const std::string& key, std::string* value);
     bool ReadSeconds(const yaml_node_t* node, const std::string& key, double* seconds);
+    bool ReadYesNo(const yaml_node_t* node, const std::string& key, bool* value);
     bool ReadLabels(const yaml_node_t* node, std::map<std::string, std::string>* labels);
     bool ReadPrinter(const yaml_node_t* node, const AgentConfig& defaults,
                      const std::map<std::string, std::string>& commonLabels,
@@ -69,6 +70,19 @@ bool DocumentReader::ReadSeconds(const yaml_node_t* node, const std::string& key
     const std::string problem = key == "timeout" ? ConfigChecks::TimeoutProblem(*seconds)
                                                  : ConfigChecks::IntervalProblem(*seconds);
     return problem.empty() || Fail(node, problem);
+}
+
+bool DocumentReader::ReadYesNo(const yaml_node_t* node, const std::string& key, bool* value) {
+    std::string text;
+    if (!ReadScalar(node, key, &text)) return false;
+    if (text == "true" || text == "yes") {
+        *value = true;
+    } else if (text == "false" || text == "no") {
+        *value = false;
+    } else {
+        return Fail(node, "\"" + key + "\" is true or false, not \"" + text + "\"");
+    }
+    return true;
 }
 
 bool DocumentReader::ReadLabels(const yaml_node_t* node,
@@ -113,11 +127,13 @@ bool DocumentReader::ReadPrinter(const yaml_node_t* node, const AgentConfig& def
             good = ReadSeconds(value, key, &printer->intervalSeconds);
         } else if (key == "timeout") {
             good = ReadSeconds(value, key, &printer->timeoutSeconds);
+        } else if (key == "hold") {
+            good = ReadYesNo(value, key, &printer->holdPort);
         } else if (key == "labels") {
             good = ReadLabels(value, &printer->labels);
         } else {
-            good = Fail(keyNode,
-                        "unknown key \"" + key + "\" (name, port, interval, timeout, labels)");
+            good = Fail(keyNode, "unknown key \"" + key +
+                                     "\" (name, port, interval, timeout, hold, labels)");
         }
         if (!good) return false;
     }

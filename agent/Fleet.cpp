@@ -42,6 +42,7 @@ void Fleet::Apply(const AgentConfig& config) {
                 continue;
             }
             for (ReadingSink* sink : sinks_) sink->PrinterRemoved(watch->reading);
+            watch->held.reset();
         }
         watch->reading.config = printer;
         watch->reading.portKind = PrinterReading::PortKindOf(printer.port);
@@ -64,9 +65,26 @@ std::vector<PrinterReading> Fleet::Readings() const {
     return readings;
 }
 
-unsigned long long Fleet::PollsEnded() const {
+std::string Fleet::StuckReason() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return pollsEnded_;
+    const Clock::time_point now = Clock::now();
+    for (const auto& [name, watch] : watches_) {
+        const PrinterConfig& printer = watch->reading.config;
+        // The SDK rounds a time-out up to whole seconds, and a TCP look waits twice (connect,
+        // answer).
+        const double timeout = std::ceil(printer.timeoutSeconds);
+        const double waited = std::chrono::duration<double>(now - watch->due).count();
+        const double ran = std::chrono::duration<double>(now - watch->started).count();
+        if (!watch->running && waited > 3 * printer.intervalSeconds + 2 * timeout) {
+            return "printer " + name + " is " + std::to_string(int(waited)) +
+                   " s past its poll, which no worker took";
+        }
+        if (watch->running && ran > 4 * timeout + 3 * printer.intervalSeconds) {
+            return "printer " + name + "'s poll has run " + std::to_string(int(ran)) +
+                   " s, past its time-out";
+        }
+    }
+    return std::string();
 }
 
 std::chrono::duration<double> Fleet::NextLookAfter(const PrinterReading& reading) {
@@ -117,7 +135,6 @@ void Fleet::Record(const std::shared_ptr<Watch>& watch, const StatusPoll& poll) 
         ++reading.failuresInARow;
     }
     watch->due = Clock::now() + std::chrono::duration_cast<Clock::duration>(NextLookAfter(reading));
-    ++pollsEnded_;
     // A printer removed during its look leaves nothing behind.
     const auto current = watches_.find(reading.config.name);
     if (current == watches_.end() || current->second != watch) return;
@@ -132,10 +149,18 @@ void Fleet::WorkLoop() {
         std::shared_ptr<Watch> watch = ready_.front();
         ready_.pop_front();
         const PrinterConfig printer = watch->reading.config;
+        watch->running = true;
+        watch->started = Clock::now();
+        std::unique_ptr<HeldPort> held = std::move(watch->held);
+        if (printer.holdPort && held == nullptr) held = std::make_unique<HeldPort>();
         lock.unlock();
-        const StatusPoll poll = StatusPoll::Run(printer.port, printer.timeoutSeconds);
+        const StatusPoll poll = StatusPoll::Run(printer.port, printer.timeoutSeconds, held.get());
         lock.lock();
         watch->polling = false;
+        watch->running = false;
+        // Kept only while the printer, as now configured, still holds that port.
+        if (watch->reading.config.holdPort && watch->reading.config.port == printer.port)
+            watch->held = std::move(held);
         // A re-read may have given the printer another port meanwhile: that look counts instead.
         if (watch->reading.config.port == printer.port) {
             Record(watch, poll);

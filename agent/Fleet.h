@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "HeldPort.h"
 #include "PrinterConfig.h"
 #include "PrinterReading.h"
 #include "ReadingSink.h"
@@ -19,7 +20,8 @@
 // no other printer waits for it while workers are free. Each printer is looked at again `interval`
 // after its last look ended; one that cannot be reached is tried again after a back-off that
 // doubles from its interval up to a minute (or its interval, when longer). A busy port (another
-// program printing) is tried again at the usual interval.
+// program printing) is tried again at the usual interval. A printer configured to hold its port
+// keeps it open between looks; a re-read that changes the printer closes it.
 //
 // Apply() takes a new configuration at any time: printers are matched by name and keep what
 // is known of them; removed ones leave the sinks. Thread-safe.
@@ -36,8 +38,12 @@ class Fleet {
     // Ends the workers once their looks in progress have ended.
     void Stop();
     std::vector<PrinterReading> Readings() const;
-    // How many looks have ended since the start (the service watchdog checks it moves on).
-    unsigned long long PollsEnded() const;
+
+    // Why the fleet is stuck, or empty while it is not: a printer whose look has waited more
+    // than three intervals (and twice its time-out) past its due time without a worker taking
+    // it, or a look still running long past what its time-out allows. The service's health
+    // (`/healthz`, the watchdog) is this.
+    std::string StuckReason() const;
 
     static std::chrono::duration<double> NextLookAfter(const PrinterReading& reading);
 
@@ -47,6 +53,11 @@ class Fleet {
         PrinterReading reading;
         Clock::time_point due;
         bool polling = false;
+        // A worker runs its look (since `started`); `polling` alone: it waits for a worker.
+        bool running = false;
+        Clock::time_point started;
+        // The open port of a printer configured to hold it; a worker takes it for its look.
+        std::unique_ptr<HeldPort> held;
     };
 
     void DispatchLoop();
@@ -62,7 +73,6 @@ class Fleet {
     std::map<std::string, std::shared_ptr<Watch>> watches_;
     std::deque<std::shared_ptr<Watch>> ready_;
     bool stopping_ = false;
-    unsigned long long pollsEnded_ = 0;
     std::vector<std::thread> workers_;
     std::thread dispatcher_;
 };

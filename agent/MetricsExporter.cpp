@@ -1,13 +1,15 @@
 #include "MetricsExporter.h"
 
 #include <prometheus/counter.h>
-#include <prometheus/exposer.h>
 #include <prometheus/gauge.h>
 #include <prometheus/histogram.h>
 #include <prometheus/registry.h>
+#include <prometheus/text_serializer.h>
 
 #include <array>
 #include <exception>
+
+#include "HttpServer.h"
 
 using prometheus::Counter;
 using prometheus::Family;
@@ -104,29 +106,27 @@ struct MetricsExporter::PrinterSeries {
 
 MetricsExporter::MetricsExporter()
     : registry_(std::make_shared<prometheus::Registry>()),
-      health_(std::make_shared<prometheus::Registry>()),
-      families_(std::make_unique<Families>(*registry_)) {
-    GaugeFamily(*health_, "corvanta_agent_healthy", "1 while the agent serves").Add({}).Set(1);
-}
+      families_(std::make_unique<Families>(*registry_)) {}
 
 MetricsExporter::~MetricsExporter() = default;
 
-bool MetricsExporter::Listen(const std::string& address, std::string* error) {
-    try {
-        exposer_ = std::make_unique<prometheus::Exposer>(address, 2);
-    } catch (const std::exception& failure) {
-        *error = "Cannot listen on " + address + ": " + failure.what();
-        return false;
-    }
-    exposer_->RegisterCollectable(registry_, "/metrics");
-    exposer_->RegisterCollectable(health_, "/healthz");
-    return true;
+bool MetricsExporter::Listen(const std::string& address, std::function<std::string()> stuckReason,
+                             std::string* error) {
+    const std::shared_ptr<prometheus::Registry> registry = registry_;
+    server_ = std::make_unique<HttpServer>(
+        [registry] { return prometheus::TextSerializer().Serialize(registry->Collect()); },
+        std::move(stuckReason));
+    if (server_->Listen(address, error)) return true;
+    server_.reset();
+    return false;
+}
+
+void MetricsExporter::StopServing() {
+    server_.reset();
 }
 
 int MetricsExporter::Port() const {
-    if (exposer_ == nullptr) return 0;
-    const std::vector<int> ports = exposer_->GetListeningPorts();
-    return ports.empty() ? 0 : ports.front();
+    return server_ == nullptr ? 0 : server_->Port();
 }
 
 void MetricsExporter::PrinterAdded(const PrinterReading& reading) {

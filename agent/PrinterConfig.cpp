@@ -2,5 +2,6 @@
 
 bool PrinterConfig::operator==(const PrinterConfig& other) const {
     return name == other.name && port == other.port && intervalSeconds == other.intervalSeconds &&
-           timeoutSeconds == other.timeoutSeconds && labels == other.labels;
+           timeoutSeconds == other.timeoutSeconds && holdPort == other.holdPort &&
+           labels == other.labels;
 }

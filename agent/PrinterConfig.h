@@ -12,6 +12,9 @@ struct PrinterConfig {
     std::string port;
     double intervalSeconds = 10;
     double timeoutSeconds = 3;
+    // Keeps the port open between polls (the printer is the agent's alone); by default it is
+    // opened for each poll only, so that a till program can print between polls.
+    bool holdPort = false;
     // Added to every series of this printer ("shop", "till" …).
     std::map<std::string, std::string> labels;
 

@@ -24,6 +24,11 @@ void Alive() {
     sd_notify(0, "WATCHDOG=1");
 }
 
+void Stuck(const std::string& reason) {
+    const std::string status = "STATUS=Stuck: " + reason;
+    sd_notify(0, status.c_str());
+}
+
 timespec WatchdogPeriod() {
     uint64_t microseconds = 0;
     if (sd_watchdog_enabled(0, &microseconds) <= 0 || microseconds == 0) microseconds = 10000000;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "HeldPort.h"
 #include "kvsdk.h"
 
 namespace {
@@ -20,18 +21,26 @@ StatusPoll::Result ResultOfQuery(int status) {
 
 }  // namespace
 
-StatusPoll StatusPoll::Run(const std::string& port, double timeoutSeconds) {
+StatusPoll StatusPoll::Run(const std::string& port, double timeoutSeconds, HeldPort* held) {
     const auto start = std::chrono::steady_clock::now();
     const auto timeoutMs = static_cast<unsigned int>(timeoutSeconds * 1000);
     StatusPoll poll;
-    KVPrinterHandle* handle = Port_OpenByName(port.c_str(), timeoutMs);
+    KVPrinterHandle* handle = held != nullptr ? held->Handle(port) : nullptr;
+    if (handle == nullptr) handle = Port_OpenByName(port.c_str(), timeoutMs);
     if (handle == nullptr) {
         poll.reason = Port_GetLastErrorText();
         poll.result = SaysBusy(poll.reason.c_str()) ? Result::Busy : Result::Unreachable;
+        if (held != nullptr) held->Close();
     } else {
         const int status = Pos_QueryPrinterStatus(handle, timeoutMs);
-        Port_Close(handle);
         poll.result = ResultOfQuery(status);
+        if (held != nullptr && poll.result == Result::Answered) {
+            held->Keep(port, handle);
+        } else if (held != nullptr && held->Handle(port) == handle) {
+            held->Close();
+        } else {
+            Port_Close(handle);
+        }
         if (poll.result == Result::Answered) {
             poll.bytes = StatusQueryBytes(status);
             poll.condition = ConditionFromStatusQuery(status);

@@ -6,8 +6,11 @@
 
 #include "PrinterAnswers.h"
 
+class HeldPort;
+
 // One look at a printer: open its port, ask the four real-time statuses (DLE EOT 1-4, the only
-// bytes written), close the port again so that a till program can have it until the next look.
+// bytes written), close the port again so that a till program can have it until the next look
+// (unless the printer's port is held: see HeldPort).
 // Blocks the calling thread for at most about the time-out (rounded up to whole seconds by the
 // SDK's time budget), twice over for a TCP printer (connect, then answer). Any thread.
 struct StatusPoll {
@@ -27,7 +30,9 @@ struct StatusPoll {
     std::string reason;
     double seconds = 0;
 
-    static StatusPoll Run(const std::string& port, double timeoutSeconds);
+    // With `held`, the port it holds is used (opened first when it holds none) and kept open
+    // after an answer; without, the port is opened and closed again.
+    static StatusPoll Run(const std::string& port, double timeoutSeconds, HeldPort* held = nullptr);
     // The `result` label of the queries counter: "ok", "busy", "unreachable", "timeout",
     // "bad_answer".
     static const char* ResultName(Result result);

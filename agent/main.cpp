@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -67,8 +68,14 @@ int Serve(const AgentOptions& options, const AgentConfig& config) {
     // Blocked before any thread starts, so that every thread leaves them to the wait below.
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     MetricsExporter metrics;
+    // Set once the fleet runs; until then nothing can be stuck.
+    std::atomic<const Fleet*> watched{nullptr};
+    const auto stuckReason = [&watched] {
+        const Fleet* fleet = watched.load();
+        return fleet == nullptr ? std::string() : fleet->StuckReason();
+    };
     std::string error;
-    if (!metrics.Listen(options.listen, &error)) {
+    if (!metrics.Listen(options.listen, stuckReason, &error)) {
         std::fprintf(stderr, "%s\n", Visible(error).c_str());
         return 1;
     }
@@ -86,6 +93,7 @@ int Serve(const AgentOptions& options, const AgentConfig& config) {
     }
     Fleet fleet(sinks, options.workers);
     fleet.Apply(config);
+    watched = &fleet;
     // The port as bound, so that a listen address with port 0 tells where it went.
     const std::string host = options.listen.substr(0, options.listen.rfind(':'));
     std::printf("Watching %zu printer(s); metrics on http://%s:%d/metrics\n",
@@ -96,9 +104,14 @@ int Serve(const AgentOptions& options, const AgentConfig& config) {
     for (;;) {
         const int received = sigtimedwait(&signals, nullptr, &watchdogPeriod);
         if (received < 0) {
-            // The fleet answering (its lock free) is what the service manager's watchdog asks.
-            fleet.PollsEnded();
-            ServiceNotice::Alive();
+            // The fleet answering (its lock free) and polling is what the service manager's
+            // watchdog asks; left unpinged, it restarts the agent.
+            const std::string stuck = fleet.StuckReason();
+            if (stuck.empty()) {
+                ServiceNotice::Alive();
+            } else {
+                ServiceNotice::Stuck(stuck);
+            }
             continue;
         }
         if (received != SIGHUP) break;
@@ -106,6 +119,7 @@ int Serve(const AgentOptions& options, const AgentConfig& config) {
         Reread(options, &fleet);
     }
     ServiceNotice::Stopping();
+    metrics.StopServing();
     fleet.Stop();
     if (mqtt != nullptr) mqtt->Stop();
     return 0;

@@ -19,7 +19,7 @@ packages=(
   python3-pil libraqm0
   libpappl-dev cups cups-ipp-utils cups-filters avahi-daemon dbus
   desktop-file-utils appstream groff-base dpkg-dev file lintian fakeroot doxygen
-  prometheus-cpp-dev libyaml-dev libmosquitto-dev libsystemd-dev prometheus mosquitto mosquitto-clients curl
+  prometheus-cpp-dev libcivetweb-dev libyaml-dev libmosquitto-dev libsystemd-dev prometheus mosquitto mosquitto-clients curl
 )
 
 sudo_if_needed() {

@@ -20,7 +20,8 @@ TEST(ConfigFileTest, ReadsPrintersWithDefaultsAndLabels) {
         "  - name: kitchen\n"
         "    port: com:ttyUSB0:19200\n"
         "    interval: 30\n"
-        "    timeout: 1.5\n";
+        "    timeout: 1.5\n"
+        "    hold: true\n";
     AgentConfig config;
     std::string error;
     ASSERT_TRUE(Read(text, &config, &error)) << error;
@@ -35,6 +36,9 @@ TEST(ConfigFileTest, ReadsPrintersWithDefaultsAndLabels) {
     EXPECT_EQ(till.labels, labels);
     EXPECT_EQ(config.printers[1].intervalSeconds, 30);
     EXPECT_EQ(config.printers[1].timeoutSeconds, 1.5);
+    // A port is opened for each poll only, unless the printer holds it.
+    EXPECT_FALSE(till.holdPort);
+    EXPECT_TRUE(config.printers[1].holdPort);
 }
 
 TEST(ConfigFileTest, NamesTheLineOfEachFault) {
@@ -44,7 +48,7 @@ TEST(ConfigFileTest, NamesTheLineOfEachFault) {
     };
     const Case cases[] = {
         {"printers:\n  - name: a\n    prot: tcp:h\n",
-         "agent.conf:3: unknown key \"prot\" (name, port, interval, timeout, labels)"},
+         "agent.conf:3: unknown key \"prot\" (name, port, interval, timeout, hold, labels)"},
         {"printers:\n  - name: a\n    port: tcp:h:0\n",
          "agent.conf:3: \"tcp:h:0\" ends with no usable port number: a TCP port is 1 to 65535"},
         {"interval: 10\nprinters:\n  - name: a\n    port: tcp:h\n    interval: soon\n",
@@ -56,6 +60,8 @@ TEST(ConfigFileTest, NamesTheLineOfEachFault) {
         {"printers:\n  - name: a\n    port: tcp:h\n    labels: {printer: x}\n",
          "agent.conf:4: the agent sets the label \"printer\" itself"},
         {"printers:\n  - name: a\n", "agent.conf:2: the printer has no \"port\""},
+        {"printers:\n  - name: a\n    port: tcp:h\n    hold: always\n",
+         "agent.conf:4: \"hold\" is true or false, not \"always\""},
         {"printers:\n  - name: a\n    port: [tcp:h\n", "agent.conf:4:"},
         {"printers: tcp:h\n",
          "agent.conf:1: \"printers\" is a list (each entry starting with \"- \")"},

@@ -1,6 +1,12 @@
 // The fleet: printers watched at once, a slow one delaying no other, state kept on re-reading,
 // and the back-off of a printer that cannot be reached.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -45,6 +51,12 @@ class RecordingSink : public ReadingSink {
                                             [&] { return answers_[name] >= count; });
         *otherPolls = polls_[other];
         return came;
+    }
+    // Waits (a minute at most) until `name` has had `count` polls.
+    bool WaitForPolls(const std::string& name, int count) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::minutes(1),
+                                 [&] { return polls_[name] >= count; });
     }
     int Count(std::map<std::string, int>& counts, const std::string& name) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -115,6 +127,136 @@ TEST(FleetTest, ReReadingKeepsWhatIsKnownAndDropsRemovedPrinters) {
     EXPECT_EQ(sink.Count(sink.removed_, "a"), 1);
     ASSERT_EQ(fleet.Readings().size(), 1u);
     EXPECT_EQ(fleet.Readings()[0].config.name, "b");
+}
+
+// A second program opening the serial device, as a till program would: 0 when it opens, else its
+// errno. It runs as an ordinary user, for whom the exclusive mode the SDK puts a terminal in holds
+// (root may open it regardless).
+int OpenAsAnotherProgram(const std::string& path) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(255);
+        const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ::_exit(fd >= 0 ? 0 : errno);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+}
+
+TEST(FleetTest, APrinterThatHoldsItsPortKeepsItFromOtherProgramsBetweenPolls) {
+    if (::getuid() != 0) GTEST_SKIP() << "opening as another user takes root";
+    struct Case {
+        bool hold;
+        int otherOpen;
+    };
+    for (const Case& c : {Case{true, EBUSY}, Case{false, 0}}) {
+        PtyPrinter printer(kReady);
+        const std::string path = printer.Port().substr(4);  // after "com:"
+        ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+        RecordingSink sink;
+        Fleet fleet({&sink}, 1);
+        AgentConfig config;
+        // Polls a minute apart: the check below falls between the first and the second.
+        config.printers = {Printer("p", printer.Port(), 60, 3)};
+        config.printers[0].holdPort = c.hold;
+        fleet.Apply(config);
+        int ignored = 0;
+        ASSERT_TRUE(sink.WaitForAnswers("p", 1, "", &ignored));
+        EXPECT_EQ(OpenAsAnotherProgram(path), c.otherOpen) << "hold: " << c.hold;
+        // A re-read that stops holding it gives the port back.
+        config.printers[0].holdPort = false;
+        fleet.Apply(config);
+        EXPECT_EQ(OpenAsAnotherProgram(path), 0) << "hold: " << c.hold;
+    }
+}
+
+TEST(FleetTest, AHeldPortIsOpenedAfreshAfterAPollWithoutAnswer) {
+    if (::getuid() != 0) GTEST_SKIP() << "opening as another user takes root";
+    PseudoTerminal silent;  // opens, never answers
+    ASSERT_EQ(::chmod(silent.SlavePath().c_str(), 0666), 0);
+    RecordingSink sink;
+    Fleet fleet({&sink}, 1);
+    AgentConfig config;
+    config.printers = {Printer("p", "com:" + silent.SlavePath(), 60, 0.5)};
+    config.printers[0].holdPort = true;
+    fleet.Apply(config);
+    ASSERT_TRUE(sink.WaitForPolls("p", 1));
+    EXPECT_EQ(sink.Last("p").lastResult, StatusPoll::Result::NoAnswer);
+    // Closed after the poll without answer, so the next poll opens it again.
+    EXPECT_EQ(OpenAsAnotherProgram(silent.SlavePath()), 0);
+}
+
+// A network printer that takes the connection and never answers: a loopback socket that listens
+// and accepts nothing (the kernel completes the connection). Closing it resets the connection,
+// which ends a poll waiting on it.
+class SilentNetworkPrinter {
+  public:
+    SilentNetworkPrinter() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+            ::listen(fd_, 8) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            port_ = "tcp:127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+        }
+    }
+    ~SilentNetworkPrinter() { Close(); }
+    const std::string& Port() const { return port_; }
+    void Close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+  private:
+    int fd_;
+    std::string port_;
+};
+
+// Waits (two minutes at most) until the fleet's stuck reason is what `stuck` wants.
+std::string StuckReasonOnceIt(const Fleet& fleet, bool stuck) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    std::string reason = fleet.StuckReason();
+    while (reason.empty() == stuck && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        reason = fleet.StuckReason();
+    }
+    return reason;
+}
+
+TEST(FleetTest, IsStuckWhileAPollThatNeverEndsHoldsTheOnlyWorker) {
+    struct Case {
+        size_t workers;
+        bool stuck;
+    };
+    for (const Case& c : {Case{1, true}, Case{2, false}}) {
+        PtyPrinter printer(kReady);
+        RecordingSink sink;
+        Fleet fleet({&sink}, c.workers);
+        // Made after the fleet, so that it closes first and a failed check does not wait out
+        // the silent poll.
+        SilentNetworkPrinter silent;
+        ASSERT_FALSE(silent.Port().empty());
+        AgentConfig config;
+        config.printers = {Printer("silent", silent.Port(), 1, 600),
+                           Printer("p", printer.Port(), 1, 1)};
+        fleet.Apply(config);
+        int ignored = 0;
+        if (c.stuck) {
+            // "p" waits behind the silent printer's poll, which holds the only worker.
+            const std::string reason = StuckReasonOnceIt(fleet, true);
+            EXPECT_EQ(reason.rfind("printer p is ", 0), 0u) << reason;
+        } else {
+            // With a second worker "p" goes on answering, well past the time a wait would count.
+            ASSERT_TRUE(sink.WaitForAnswers("p", 10, "", &ignored));
+            EXPECT_EQ(fleet.StuckReason(), "");
+        }
+        silent.Close();
+        // Once the silent printer's poll ended, the fleet polls again: no longer stuck.
+        EXPECT_EQ(StuckReasonOnceIt(fleet, false), "") << c.workers << " worker(s)";
+    }
 }
 
 TEST(FleetTest, AnUnreachablePrinterIsTriedAgainLessOften) {

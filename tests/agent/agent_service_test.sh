@@ -17,16 +17,7 @@ exposure=$(systemd-analyze security --offline=true "$WORK/corvanta-agent.service
 python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) <= 3.0 else 1)" "$exposure" ||
   fail "the unit's exposure level is $exposure (more than 3.0, 'OK' or better expected)"
 
-# A notify socket of the test's own, recording every message.
-python3 - "$WORK/notify.sock" >"$WORK/notify.txt" <<'PY' &
-import socket, sys
-s = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
-s.bind(sys.argv[1])
-while True:
-    print(s.recv(4096).decode().replace("\n", " "), flush=True)
-PY
-PIDS+=($!)
-wait_for "the notify socket" test -S "$WORK/notify.sock"
+start_notify_socket
 
 start_printer p
 NOTIFY_SOCKET="$WORK/notify.sock" WATCHDOG_USEC=1000000 bash -c \

@@ -65,3 +65,17 @@ start_agent() {
 metric_is() {
   curl -sf "$AGENT_URL/metrics" | grep -qxF "$1 $2"
 }
+
+# start_notify_socket: a service manager's notify socket of the test's own at $WORK/notify.sock,
+# recording every message as a line of $WORK/notify.txt.
+start_notify_socket() {
+  python3 -c '
+import socket, sys
+s = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
+s.bind(sys.argv[1])
+while True:
+    print(s.recv(4096).decode().replace("\n", " "), flush=True)
+' "$WORK/notify.sock" >"$WORK/notify.txt" &
+  PIDS+=($!)
+  wait_for "the notify socket" test -S "$WORK/notify.sock"
+}

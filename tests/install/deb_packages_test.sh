@@ -87,7 +87,7 @@ for needed in "libkvsdk1 (= $version-1)" fonts-wqy-zenhei fonts-dejavu-core font
 done
 grep -qF "libkvsdk1 (= $version-1)" <<< "$(dpkg-deb -f "$development" Depends)"
 agent_depends=$(dpkg-deb -f "$agent" Depends)
-for needed in "libkvsdk1 (= $version-1)" libprometheus-cpp-pull libmosquitto1 libsystemd0 libyaml; do
+for needed in "libkvsdk1 (= $version-1)" libprometheus-cpp-core libcivetweb1 libmosquitto1 libsystemd0 libyaml; do
   grep -qF "$needed" <<< "$agent_depends" || { echo "corvanta-agent does not depend on $needed"; exit 1; }
 done
 # The administrator's configuration survives upgrades; the packaged one watches nothing.
