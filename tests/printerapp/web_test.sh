@@ -5,6 +5,12 @@
 # writing the footer of a system without one).
 set -euo pipefail
 here=$(dirname "$0")
+# A network of its own: the SDK's search would also find other tests' printers answering it on
+# this machine, and theirs this one.
+if [ "${1:-}" != --inside ]; then
+  exec bash "$here/../../scripts/in-private-network.sh" bash "$0" --inside "$@"
+fi
+shift
 source "$here/app_fixture.sh" "$1" "$2"
 
 start_virtual_printer --answer-discovery --name 'Shop <b>Receipts</b>'
