@@ -1,0 +1,104 @@
+#include "AutomaticStatusWatch.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "CommandBytes.h"
+#include "kvsdk.h"
+
+namespace {
+
+// The request for a block at every change of drawer, off line, errors and paper.
+const std::array<uint8_t, 3> kAskForBlocks = {QueryCommand::kAutomaticStatus[0],
+                                              QueryCommand::kAutomaticStatus[1],
+                                              QueryCommand::kAutomaticStatusAll};
+// After the first block, a look takes what has come and waits for no more (the SDK rounds
+// this up to a second, spent only while a block is coming in part).
+constexpr unsigned int kTakeWhatCameMs = 1;
+
+}  // namespace
+
+AutomaticStatusWatch::AutomaticStatusWatch(std::string printerName)
+    : printerName_(std::move(printerName)) {
+    reader_.SetAutomaticStatusSink([this](const uint8_t* block) {
+        blockSeen_ = true;
+        condition_ = ConditionFromAutomaticStatus(block);
+        errorByte_ = block[AutomaticStatusAnswer::kErrorByte];
+    });
+}
+
+void AutomaticStatusWatch::StartConnection() {
+    reader_.Reset();
+    asked_ = false;
+    blockSeen_ = false;
+    pollsInstead_ = false;
+}
+
+StatusPoll AutomaticStatusWatch::Look(const std::string& port, double timeoutSeconds) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto timeoutMs = static_cast<unsigned int>(timeoutSeconds * 1000);
+    StatusPoll look;
+    KVPrinterHandle* handle = held_.Handle(port);
+    if (handle == nullptr) {
+        StartConnection();
+        handle = Port_OpenByName(port.c_str(), timeoutMs);
+        if (handle == nullptr) {
+            look.reason = Port_GetLastErrorText();
+            look.result = StatusPoll::ResultOfOpenFailure(look.reason);
+            return look;
+        }
+        held_.Keep(port, handle);
+    }
+    if (pollsInstead_) return PollInstead(port, timeoutSeconds);
+    if (!asked_ && !AskForBlocks(handle, timeoutMs)) {
+        held_.Close();
+        look.reason = "the automatic status request could not be sent";
+        return look;
+    }
+    if (!ReadSent(handle, blockSeen_ ? kTakeWhatCameMs : timeoutMs)) {
+        held_.Close();
+        look.reason = "the port closed";
+        return look;
+    }
+    if (!blockSeen_) return PollInstead(port, timeoutSeconds);
+    look.result = StatusPoll::Result::Answered;
+    look.condition = condition_;
+    // The readings look at the errors where DLE EOT 3 has them; a block has them in those bits.
+    look.bytes[2] = errorByte_;
+    look.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return look;
+}
+
+bool AutomaticStatusWatch::AskForBlocks(KVPrinterHandle* handle, unsigned int timeoutMs) {
+    const int written =
+        Port_Write(handle, kAskForBlocks.data(), int(kAskForBlocks.size()), timeoutMs);
+    if (written != int(kAskForBlocks.size())) return false;
+    reader_.Sent(CommandId::AutomaticStatus, kAskForBlocks.data(), kAskForBlocks.size());
+    asked_ = true;
+    return true;
+}
+
+bool AutomaticStatusWatch::ReadSent(KVPrinterHandle* handle, unsigned int firstWaitMs) {
+    const auto ignoreItem = [](const ExplainedItem&) {};
+    unsigned int waitMs = firstWaitMs;
+    uint8_t bytes[AutomaticStatusAnswer::kLength];
+    for (;;) {
+        const int count = Port_Read(handle, bytes, int(sizeof bytes), waitMs);
+        if (count < 0) return false;
+        reader_.Received(bytes, size_t(count), ignoreItem);
+        if (count < int(sizeof bytes)) return true;
+        waitMs = kTakeWhatCameMs;
+    }
+}
+
+StatusPoll AutomaticStatusWatch::PollInstead(const std::string& port, double timeoutSeconds) {
+    if (!pollsInstead_ && !toldPollingInstead_) {
+        std::fprintf(stderr,
+                     "Printer %s sent no automatic status: its real-time status is polled "
+                     "instead\n",
+                     printerName_.c_str());
+        toldPollingInstead_ = true;
+    }
+    pollsInstead_ = true;
+    return StatusPoll::Run(port, timeoutSeconds, &held_);
+}
