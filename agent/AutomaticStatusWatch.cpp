@@ -12,9 +12,6 @@ namespace {
 const std::array<uint8_t, 3> kAskForBlocks = {QueryCommand::kAutomaticStatus[0],
                                               QueryCommand::kAutomaticStatus[1],
                                               QueryCommand::kAutomaticStatusAll};
-// After the first block, a look takes what has come and waits for no more (the SDK rounds
-// this up to a second, spent only while a block is coming in part).
-constexpr unsigned int kTakeWhatCameMs = 1;
 
 }  // namespace
 
@@ -27,7 +24,31 @@ AutomaticStatusWatch::AutomaticStatusWatch(std::string printerName)
     });
 }
 
+AutomaticStatusWatch::~AutomaticStatusWatch() {
+    // Before the members the callbacks use go.
+    held_.Close();
+}
+
+void AutomaticStatusWatch::OnBytes(const unsigned char* bytes, int count, void* user) {
+    auto* watch = static_cast<AutomaticStatusWatch*>(user);
+    std::lock_guard<std::mutex> lock(watch->receivedMutex_);
+    watch->unread_.insert(watch->unread_.end(), bytes, bytes + count);
+    watch->received_.notify_all();
+}
+
+void AutomaticStatusWatch::OnClosed(void* user) {
+    auto* watch = static_cast<AutomaticStatusWatch*>(user);
+    std::lock_guard<std::mutex> lock(watch->receivedMutex_);
+    watch->portClosed_ = true;
+    watch->received_.notify_all();
+}
+
 void AutomaticStatusWatch::StartConnection() {
+    {
+        std::lock_guard<std::mutex> lock(receivedMutex_);
+        unread_.clear();
+        portClosed_ = false;
+    }
     reader_.Reset();
     asked_ = false;
     blockSeen_ = false;
@@ -48,6 +69,8 @@ StatusPoll AutomaticStatusWatch::Look(const std::string& port, double timeoutSec
             return look;
         }
         held_.Keep(port, handle);
+        Port_SetReadCallback(handle, &AutomaticStatusWatch::OnBytes, this);
+        Port_SetClosedCallback(handle, &AutomaticStatusWatch::OnClosed, this);
     }
     if (pollsInstead_) return PollInstead(port, timeoutSeconds);
     if (!asked_ && !AskForBlocks(handle, timeoutMs)) {
@@ -55,7 +78,7 @@ StatusPoll AutomaticStatusWatch::Look(const std::string& port, double timeoutSec
         look.reason = "the automatic status request could not be sent";
         return look;
     }
-    if (!ReadSent(handle, blockSeen_ ? kTakeWhatCameMs : timeoutMs)) {
+    if (!ReadSent(blockSeen_ ? 0 : timeoutMs)) {
         held_.Close();
         look.reason = "the port closed";
         return look;
@@ -78,17 +101,18 @@ bool AutomaticStatusWatch::AskForBlocks(KVPrinterHandle* handle, unsigned int ti
     return true;
 }
 
-bool AutomaticStatusWatch::ReadSent(KVPrinterHandle* handle, unsigned int firstWaitMs) {
-    const auto ignoreItem = [](const ExplainedItem&) {};
-    unsigned int waitMs = firstWaitMs;
-    uint8_t bytes[AutomaticStatusAnswer::kLength];
-    for (;;) {
-        const int count = Port_Read(handle, bytes, int(sizeof bytes), waitMs);
-        if (count < 0) return false;
-        reader_.Received(bytes, size_t(count), ignoreItem);
-        if (count < int(sizeof bytes)) return true;
-        waitMs = kTakeWhatCameMs;
+bool AutomaticStatusWatch::ReadSent(unsigned int firstWaitMs) {
+    std::vector<uint8_t> bytes;
+    {
+        std::unique_lock<std::mutex> lock(receivedMutex_);
+        received_.wait_for(lock, std::chrono::milliseconds(firstWaitMs), [this] {
+            return portClosed_ || unread_.size() >= AutomaticStatusAnswer::kLength;
+        });
+        if (portClosed_) return false;
+        bytes.swap(unread_);
     }
+    reader_.Received(bytes.data(), bytes.size(), [](const ExplainedItem&) {});
+    return true;
 }
 
 StatusPoll AutomaticStatusWatch::PollInstead(const std::string& port, double timeoutSeconds) {
