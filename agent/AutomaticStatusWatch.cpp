@@ -57,6 +57,12 @@ void AutomaticStatusWatch::StartConnection() {
 
 StatusPoll AutomaticStatusWatch::Look(const std::string& port, double timeoutSeconds) {
     const auto start = std::chrono::steady_clock::now();
+    StatusPoll look = LookUntimed(port, timeoutSeconds);
+    look.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return look;
+}
+
+StatusPoll AutomaticStatusWatch::LookUntimed(const std::string& port, double timeoutSeconds) {
     const auto timeoutMs = static_cast<unsigned int>(timeoutSeconds * 1000);
     StatusPoll look;
     KVPrinterHandle* handle = held_.Handle(port);
@@ -88,7 +94,6 @@ StatusPoll AutomaticStatusWatch::Look(const std::string& port, double timeoutSec
     look.condition = condition_;
     // The readings look at the errors where DLE EOT 3 has them; a block has them in those bits.
     look.bytes[2] = errorByte_;
-    look.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return look;
 }
 

@@ -30,6 +30,7 @@ class AutomaticStatusWatch {
     bool PollsInstead() const { return pollsInstead_; }
 
   private:
+    StatusPoll LookUntimed(const std::string& port, double timeoutSeconds);
     // Reads what the printer sent, waiting up to `firstWaitMs` for the first block; false when
     // the port failed.
     bool ReadSent(unsigned int firstWaitMs);
