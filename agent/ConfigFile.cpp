@@ -44,6 +44,7 @@ class DocumentReader {
     bool ReadScalar(const yaml_node_t* node, const std::string& key, std::string* value);
     bool ReadSeconds(const yaml_node_t* node, const std::string& key, double* seconds);
     bool ReadYesNo(const yaml_node_t* node, const std::string& key, bool* value);
+    bool ReadStatusMode(const yaml_node_t* node, PrinterConfig::StatusMode* mode);
     bool ReadLabels(const yaml_node_t* node, std::map<std::string, std::string>* labels);
     bool ReadPrinter(const yaml_node_t* node, const AgentConfig& defaults,
                      const std::map<std::string, std::string>& commonLabels,
@@ -81,6 +82,19 @@ bool DocumentReader::ReadYesNo(const yaml_node_t* node, const std::string& key, 
         *value = false;
     } else {
         return Fail(node, "\"" + key + "\" is true or false, not \"" + text + "\"");
+    }
+    return true;
+}
+
+bool DocumentReader::ReadStatusMode(const yaml_node_t* node, PrinterConfig::StatusMode* mode) {
+    std::string text;
+    if (!ReadScalar(node, "status", &text)) return false;
+    if (text == "poll") {
+        *mode = PrinterConfig::StatusMode::Poll;
+    } else if (text == "automatic") {
+        *mode = PrinterConfig::StatusMode::Automatic;
+    } else {
+        return Fail(node, "\"status\" is poll or automatic, not \"" + text + "\"");
     }
     return true;
 }
@@ -129,11 +143,13 @@ bool DocumentReader::ReadPrinter(const yaml_node_t* node, const AgentConfig& def
             good = ReadSeconds(value, key, &printer->timeoutSeconds);
         } else if (key == "hold") {
             good = ReadYesNo(value, key, &printer->holdPort);
+        } else if (key == "status") {
+            good = ReadStatusMode(value, &printer->statusMode);
         } else if (key == "labels") {
             good = ReadLabels(value, &printer->labels);
         } else {
             good = Fail(keyNode, "unknown key \"" + key +
-                                     "\" (name, port, interval, timeout, hold, labels)");
+                                     "\" (name, port, interval, timeout, hold, status, labels)");
         }
         if (!good) return false;
     }

@@ -43,6 +43,7 @@ void Fleet::Apply(const AgentConfig& config) {
             }
             for (ReadingSink* sink : sinks_) sink->PrinterRemoved(watch->reading);
             watch->held.reset();
+            watch->automatic.reset();
         }
         watch->reading.config = printer;
         watch->reading.portKind = PrinterReading::PortKindOf(printer.port);
@@ -141,6 +142,18 @@ void Fleet::Record(const std::shared_ptr<Watch>& watch, const StatusPoll& poll) 
     for (ReadingSink* sink : sinks_) sink->PrinterPolled(reading, poll);
 }
 
+StatusPoll Fleet::Look(const PrinterConfig& printer, std::unique_ptr<HeldPort>* held,
+                       std::unique_ptr<AutomaticStatusWatch>* automatic) {
+    if (printer.statusMode == PrinterConfig::StatusMode::Automatic) {
+        if (*automatic == nullptr)
+            *automatic = std::make_unique<AutomaticStatusWatch>(printer.name);
+        return (*automatic)->Look(printer.port, printer.timeoutSeconds);
+    }
+    automatic->reset();
+    if (printer.holdPort && *held == nullptr) *held = std::make_unique<HeldPort>();
+    return StatusPoll::Run(printer.port, printer.timeoutSeconds, held->get());
+}
+
 void Fleet::WorkLoop() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -152,15 +165,17 @@ void Fleet::WorkLoop() {
         watch->running = true;
         watch->started = Clock::now();
         std::unique_ptr<HeldPort> held = std::move(watch->held);
-        if (printer.holdPort && held == nullptr) held = std::make_unique<HeldPort>();
+        std::unique_ptr<AutomaticStatusWatch> automatic = std::move(watch->automatic);
         lock.unlock();
-        const StatusPoll poll = StatusPoll::Run(printer.port, printer.timeoutSeconds, held.get());
+        const StatusPoll poll = Look(printer, &held, &automatic);
         lock.lock();
         watch->polling = false;
         watch->running = false;
-        // Kept only while the printer, as now configured, still holds that port.
-        if (watch->reading.config.holdPort && watch->reading.config.port == printer.port)
-            watch->held = std::move(held);
+        // Kept only while the printer, as now configured, still watches that port that way.
+        const PrinterConfig& now = watch->reading.config;
+        if (now.port == printer.port && now.holdPort) watch->held = std::move(held);
+        if (now.port == printer.port && now.statusMode == printer.statusMode)
+            watch->automatic = std::move(automatic);
         // A re-read may have given the printer another port meanwhile: that look counts instead.
         if (watch->reading.config.port == printer.port) {
             Record(watch, poll);

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "AutomaticStatusWatch.h"
 #include "HeldPort.h"
 #include "PrinterConfig.h"
 #include "PrinterReading.h"
@@ -21,7 +22,8 @@
 // after its last look ended; one that cannot be reached is tried again after a back-off that
 // doubles from its interval up to a minute (or its interval, when longer). A busy port (another
 // program printing) is tried again at the usual interval. A printer configured to hold its port
-// keeps it open between looks; a re-read that changes the printer closes it.
+// keeps it open between looks, as does one whose status comes as automatic status
+// (read at each look; see AutomaticStatusWatch); a re-read that changes the printer closes it.
 //
 // Apply() takes a new configuration at any time: printers are matched by name and keep what
 // is known of them; removed ones leave the sinks. Thread-safe.
@@ -58,10 +60,15 @@ class Fleet {
         Clock::time_point started;
         // The open port of a printer configured to hold it; a worker takes it for its look.
         std::unique_ptr<HeldPort> held;
+        // The watch of a printer configured for automatic status (its port held for it).
+        std::unique_ptr<AutomaticStatusWatch> automatic;
     };
 
     void DispatchLoop();
     void WorkLoop();
+    // One look at `printer`, with the port or watch it keeps between looks.
+    static StatusPoll Look(const PrinterConfig& printer, std::unique_ptr<HeldPort>* held,
+                           std::unique_ptr<AutomaticStatusWatch>* automatic);
     void Record(const std::shared_ptr<Watch>& watch, const StatusPoll& poll);
 
     std::vector<ReadingSink*> sinks_;

@@ -3,5 +3,5 @@
 bool PrinterConfig::operator==(const PrinterConfig& other) const {
     return name == other.name && port == other.port && intervalSeconds == other.intervalSeconds &&
            timeoutSeconds == other.timeoutSeconds && holdPort == other.holdPort &&
-           labels == other.labels;
+           statusMode == other.statusMode && labels == other.labels;
 }

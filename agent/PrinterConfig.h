@@ -15,6 +15,10 @@ struct PrinterConfig {
     // Keeps the port open between polls (the printer is the agent's alone); by default it is
     // opened for each poll only, so that a till program can print between polls.
     bool holdPort = false;
+    // How the status is learnt: polled with the real-time requests at each interval, or sent by
+    // the printer itself (automatic status) on a port held for it, read at each interval.
+    enum class StatusMode { Poll, Automatic };
+    StatusMode statusMode = StatusMode::Poll;
     // Added to every series of this printer ("shop", "till" …).
     std::map<std::string, std::string> labels;
 

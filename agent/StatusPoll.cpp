@@ -29,7 +29,7 @@ StatusPoll StatusPoll::Run(const std::string& port, double timeoutSeconds, HeldP
     if (handle == nullptr) handle = Port_OpenByName(port.c_str(), timeoutMs);
     if (handle == nullptr) {
         poll.reason = Port_GetLastErrorText();
-        poll.result = SaysBusy(poll.reason.c_str()) ? Result::Busy : Result::Unreachable;
+        poll.result = ResultOfOpenFailure(poll.reason);
         if (held != nullptr) held->Close();
     } else {
         const int status = Pos_QueryPrinterStatus(handle, timeoutMs);
@@ -51,6 +51,10 @@ StatusPoll StatusPoll::Run(const std::string& port, double timeoutSeconds, HeldP
     }
     poll.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return poll;
+}
+
+StatusPoll::Result StatusPoll::ResultOfOpenFailure(const std::string& reason) {
+    return SaysBusy(reason.c_str()) ? Result::Busy : Result::Unreachable;
 }
 
 const char* StatusPoll::ResultName(Result result) {

@@ -33,6 +33,8 @@ struct StatusPoll {
     // With `held`, the port it holds is used (opened first when it holds none) and kept open
     // after an answer; without, the port is opened and closed again.
     static StatusPoll Run(const std::string& port, double timeoutSeconds, HeldPort* held = nullptr);
+    // What a port that did not open is, by the SDK's reason: busy or unreachable.
+    static Result ResultOfOpenFailure(const std::string& reason);
     // The `result` label of the queries counter: "ok", "busy", "unreachable", "timeout",
     // "bad_answer".
     static const char* ResultName(Result result);

@@ -21,7 +21,8 @@ TEST(ConfigFileTest, ReadsPrintersWithDefaultsAndLabels) {
         "    port: com:ttyUSB0:19200\n"
         "    interval: 30\n"
         "    timeout: 1.5\n"
-        "    hold: true\n";
+        "    hold: true\n"
+        "    status: automatic\n";
     AgentConfig config;
     std::string error;
     ASSERT_TRUE(Read(text, &config, &error)) << error;
@@ -39,6 +40,9 @@ TEST(ConfigFileTest, ReadsPrintersWithDefaultsAndLabels) {
     // A port is opened for each poll only, unless the printer holds it.
     EXPECT_FALSE(till.holdPort);
     EXPECT_TRUE(config.printers[1].holdPort);
+    // The status is polled unless the printer is to send it.
+    EXPECT_EQ(till.statusMode, PrinterConfig::StatusMode::Poll);
+    EXPECT_EQ(config.printers[1].statusMode, PrinterConfig::StatusMode::Automatic);
 }
 
 TEST(ConfigFileTest, NamesTheLineOfEachFault) {
@@ -48,7 +52,8 @@ TEST(ConfigFileTest, NamesTheLineOfEachFault) {
     };
     const Case cases[] = {
         {"printers:\n  - name: a\n    prot: tcp:h\n",
-         "agent.conf:3: unknown key \"prot\" (name, port, interval, timeout, hold, labels)"},
+         "agent.conf:3: unknown key \"prot\" (name, port, interval, timeout, hold, status, "
+         "labels)"},
         {"printers:\n  - name: a\n    port: tcp:h:0\n",
          "agent.conf:3: \"tcp:h:0\" ends with no usable port number: a TCP port is 1 to 65535"},
         {"interval: 10\nprinters:\n  - name: a\n    port: tcp:h\n    interval: soon\n",
@@ -62,6 +67,8 @@ TEST(ConfigFileTest, NamesTheLineOfEachFault) {
         {"printers:\n  - name: a\n", "agent.conf:2: the printer has no \"port\""},
         {"printers:\n  - name: a\n    port: tcp:h\n    hold: always\n",
          "agent.conf:4: \"hold\" is true or false, not \"always\""},
+        {"printers:\n  - name: a\n    port: tcp:h\n    status: auto\n",
+         "agent.conf:4: \"status\" is poll or automatic, not \"auto\""},
         {"printers:\n  - name: a\n    port: [tcp:h\n", "agent.conf:4:"},
         {"printers: tcp:h\n",
          "agent.conf:1: \"printers\" is a list (each entry starting with \"- \")"},

@@ -14,9 +14,13 @@
 #include <mutex>
 #include <thread>
 
+#include "DiscardedJobs.h"
 #include "Fleet.h"
+#include "GlyphFont.h"
 #include "PseudoTerminal.h"
 #include "PtyPrinter.h"
+#include "VirtualPrinter.h"
+#include "VirtualPrinterServer.h"
 
 namespace {
 
@@ -61,6 +65,13 @@ class RecordingSink : public ReadingSink {
     int Count(std::map<std::string, int>& counts, const std::string& name) {
         std::lock_guard<std::mutex> lock(mutex_);
         return counts[name];
+    }
+    // Waits (a minute at most) until a reading of `name` came that `wanted` accepts.
+    template <typename Wanted>
+    bool WaitForReading(const std::string& name, Wanted wanted) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::minutes(1),
+                                 [&] { return last_.count(name) != 0 && wanted(last_[name]); });
     }
     PrinterReading Last(const std::string& name) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -295,6 +306,85 @@ TEST(FleetTest, PaperOutAndBackIsSeen) {
     ASSERT_TRUE(sink.WaitForAnswers("p", before + 2, "", &ignored));
     EXPECT_EQ(sink.Last("p").condition.paper, PaperLevel::Out);
     EXPECT_FALSE(sink.Last("p").condition.online);
+}
+
+// Keeps the first bytes of every command the virtual printer read.
+class CommandBytes : public DiscardedJobs {
+  public:
+    void Log(const LogEntry& entry) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!entry.note) bytes_.push_back(entry.bytes);
+    }
+    bool AnyStartsWith(const std::string& start) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const std::string& bytes : bytes_) {
+            if (bytes.compare(0, start.size(), start) == 0) return true;
+        }
+        return false;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> bytes_;
+};
+
+bool PaperIs(PaperLevel paper, const PrinterReading& reading) {
+    return reading.up && reading.conditionKnown && reading.condition.paper == paper;
+}
+
+TEST(FleetTest, AutomaticStatusFollowsTheBlocksThePrinterSends) {
+    GlyphFont font;
+    PrinterConditions conditions;
+    CommandBytes commands;
+    VirtualPrinter printer(576, &commands, &conditions, nullptr, &font);
+    VirtualPrinterServer::Options options;
+    options.port = 0;
+    options.answerDiscovery = false;
+    VirtualPrinterServer server(&printer, options);
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    RecordingSink sink;
+    Fleet fleet({&sink}, 1);
+    AgentConfig config;
+    config.printers = {Printer("p", "tcp:127.0.0.1:" + std::to_string(server.Port()), 0.1, 3)};
+    config.printers[0].statusMode = PrinterConfig::StatusMode::Automatic;
+    fleet.Apply(config);
+    ASSERT_TRUE(sink.WaitForReading(
+        "p", [](const PrinterReading& r) { return PaperIs(PaperLevel::Present, r); }));
+    conditions.paperOut = true;
+    ASSERT_TRUE(sink.WaitForReading(
+        "p", [](const PrinterReading& r) { return PaperIs(PaperLevel::Out, r); }));
+    conditions.paperOut = false;
+    ASSERT_TRUE(sink.WaitForReading(
+        "p", [](const PrinterReading& r) { return PaperIs(PaperLevel::Present, r); }));
+    fleet.Stop();
+    server.Stop();
+    // Asked once for automatic status; never for the real-time status.
+    EXPECT_TRUE(commands.AnyStartsWith("1D 61 0F"));
+    EXPECT_FALSE(commands.AnyStartsWith("10 04"));
+    EXPECT_EQ(server.ConnectionsServed(), 1);
+}
+
+TEST(FleetTest, APrinterThatIgnoresAutomaticStatusIsPolledOnItsHeldPort) {
+    PtyPrinter printer(kReady);
+    RecordingSink sink;
+    Fleet fleet({&sink}, 1);
+    AgentConfig config;
+    config.printers = {Printer("p", printer.Port(), 0.1, 1)};
+    config.printers[0].statusMode = PrinterConfig::StatusMode::Automatic;
+    fleet.Apply(config);
+    ASSERT_TRUE(sink.WaitForReading(
+        "p", [](const PrinterReading& r) { return PaperIs(PaperLevel::Present, r); }));
+    printer.SetStatus(kPaperOut);
+    ASSERT_TRUE(sink.WaitForReading(
+        "p", [](const PrinterReading& r) { return PaperIs(PaperLevel::Out, r); }));
+    fleet.Stop();
+    const std::string received = printer.Received();
+    const std::string askForBlocks("\x1D\x61\x0F", 3);
+    // Asked once (the port stayed open), then polled with the real-time requests.
+    EXPECT_EQ(received.find(askForBlocks), 0u);
+    EXPECT_EQ(received.find(askForBlocks, 1), std::string::npos);
+    EXPECT_NE(received.find("\x10\x04\x01"), std::string::npos);
 }
 
 }  // namespace

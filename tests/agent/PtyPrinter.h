@@ -13,7 +13,7 @@
 #include <thread>
 
 // A serial printer on a pseudo-terminal that answers each real-time status request (10 04 n)
-// with its status byte n, and keeps every byte it was sent.
+// with its status byte n, ignores every other byte, and keeps every byte it was sent.
 class PtyPrinter {
   public:
     explicit PtyPrinter(std::array<uint8_t, 4> status) : status_(status) {
@@ -51,12 +51,17 @@ class PtyPrinter {
             if (n <= 0) continue;
             std::lock_guard<std::mutex> lock(mutex_);
             received_.append(chunk, size_t(n));
-            for (; answered + 3 <= received_.size(); answered += 3) {
-                if (received_[answered] != 0x10 || received_[answered + 1] != 0x04) break;
+            // Any other command (GS a …) is taken and ignored, as a printer without it would.
+            while (answered + 3 <= received_.size()) {
                 const int which = received_[answered + 2];
-                if (which < 1 || which > 4) break;
+                if (received_[answered] != 0x10 || received_[answered + 1] != 0x04 || which < 1 ||
+                    which > 4) {
+                    ++answered;
+                    continue;
+                }
                 const char answer = char(status_[size_t(which - 1)]);
                 (void)!::write(master_, &answer, 1);
+                answered += 3;
             }
         }
     }
