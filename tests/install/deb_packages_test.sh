@@ -100,7 +100,7 @@ LD_LIBRARY_PATH=$(dirname "$(ls "$work"/usr/lib/*/libkvsdk.so.1)")
 "$work/agent/usr/bin/corvanta-agent" --config "$work/agent/etc/corvanta/agent.conf" --check |
   grep -qx "The configuration is good: 0 printer(s)"
 "$work/agent/usr/bin/corvanta-agent" --config "$work/agent/usr/share/doc/corvanta-agent/examples/agent.conf" \
-  --check | grep -qx "The configuration is good: 3 printer(s)"
+  --check | grep -qx "The configuration is good: 4 printer(s)"
 bash "$(dirname "$0")/hardening_test.sh" --fortified "$work/agent/usr/bin/corvanta-agent"
 for needed in "libkvsdk1 (= $version-1)" libpappl1; do
   grep -qF "$needed" <<< "$(dpkg-deb -f "$printerapp" Depends)" ||
