@@ -12,12 +12,39 @@ for range in 9100 9101-9100 9100-20000 0-3; do
   grep -q "^--ports takes FIRST-LAST" "$WORK/bad.out" || fail "--ports $range: $(cat "$WORK/bad.out")"
 done
 
-first=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-[ "$first" -lt 65000 ] || first=40000
-last=$((first + 4))
-"$VIRTUAL_PRINTER" --ports "$first-$last" --no-discovery --out "$WORK/jobs" >"$WORK/printers.log" 2>&1 &
-PIDS+=($!)
-wait_for "the printers listening" grep -q "^Listening on 127.0.0.1:$first-$last (5 printers)" "$WORK/printers.log"
+# Five ports in a row that are free now, below the range the kernel hands out for outgoing
+# connections (other tests running beside this one take ports from there); taken by another
+# program before the printers listen, a new range is tried.
+free_range() {
+  python3 - <<'PY'
+import random, socket
+while True:
+    first = random.randrange(20000, 32000)
+    sockets = []
+    try:
+        for port in range(first, first + 5):
+            s = socket.socket(); s.bind(("127.0.0.1", port)); sockets.append(s)
+        print(first); break
+    except OSError:
+        pass
+    finally:
+        for s in sockets: s.close()
+PY
+}
+for attempt in $(seq 10); do
+  first=$(free_range)
+  last=$((first + 4))
+  "$VIRTUAL_PRINTER" --ports "$first-$last" --no-discovery --out "$WORK/jobs" >"$WORK/printers.log" 2>&1 &
+  printers=$!
+  wait_for "the printers listening or refusing" \
+    grep -qE "^(Listening on 127.0.0.1:$first-$last \(5 printers\)|Cannot listen)" "$WORK/printers.log"
+  if grep -q "^Listening on 127.0.0.1:$first-$last (5 printers)" "$WORK/printers.log"; then
+    PIDS+=("$printers")
+    break
+  fi
+  wait "$printers" 2>/dev/null || true
+  [ "$attempt" -lt 10 ] || fail "no free range of five ports: $(cat "$WORK/printers.log")"
+done
 
 arguments=()
 for port in $(seq "$first" "$last"); do arguments+=(--printer "p$port=tcp:127.0.0.1:$port"); done
