@@ -33,6 +33,7 @@
 #include "PrivateCups.h"
 #include "PseudoTerminal.h"
 #include "ShellCommand.h"
+#include "kvsdk.h"
 
 extern char** environ;
 
@@ -1012,6 +1013,33 @@ TEST_F(DoctorTree, AFilePortIsCheckedForWhatItsOpenNeeds) {
         }
         std::filesystem::remove(root_ + "/out.bin");
         std::ofstream(root_ + "/kept.bin") << "kept\n";
+    }
+}
+
+// The fix for a file port whose folder is missing makes that folder whatever it is called: the
+// command shows as it is and gives the shell the folder's name unchanged, running nothing else.
+TEST_F(DoctorTree, AMissingFoldersFixNamesItForTheShellWhateverItIsCalled) {
+    for (const std::string& name : kHostileNames) {
+        const std::string folder = root_ + "/" + name;
+        const std::string port = "file:" + folder + "/out.bin";
+        KVPortNameParts parts{};
+        if (name.find('/') != std::string::npos || !Port_ParseName(port.c_str(), &parts)) continue;
+        // The tool's arguments reach it decoded as UTF-8 (by Qt), so a name that is not UTF-8 is
+        // not the one the doctor sees: a known limit of the command line, not of the fix.
+        if (!CommandFields::IsUtf8(name)) continue;
+        SCOPED_TRACE(CommandFields::VisibleText(name));
+        const CorvantaRun run = RunDoctor({"--port", port});
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_TRUE(showsAsItIs(run.output)) << CommandFields::VisibleText(run.output);
+        const std::string fix = "fix: mkdir -p -- ";
+        const size_t start = run.output.find(fix);
+        ASSERT_NE(start, std::string::npos) << run.output;
+        const size_t end = run.output.find('\n', start);
+        const std::string word = run.output.substr(start + fix.size(), end - start - fix.size());
+        const ShellRun shell = runShell("printf %s " + word);
+        EXPECT_EQ(shell.output, folder) << word;
+        EXPECT_FALSE(shell.madeFiles) << word;
+        EXPECT_FALSE(std::filesystem::exists(folder)) << "the doctor made the folder";
     }
 }
 

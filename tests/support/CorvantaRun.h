@@ -15,8 +15,11 @@ struct CorvantaRun {
     bool timedOut() const { return status == 124 || status == 137; }
 };
 
+// The word in single quotes for sh, a quote inside it closed, escaped and reopened.
 inline std::string ShellQuoted(const std::string& word) {
-    return "'" + word + "'";
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
 }
 
 // Runs the tool with `arguments`, as the user `uid` when one is given (only root can change
