@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "CommandFields.h"
 #include "DeviceUri.h"
 #include "ReceiptDriver.h"
 #include "SdkDeviceSchemes.h"
@@ -66,8 +67,9 @@ bool AddPrinter(pappl_system_t* system, const PrinterOption& option) {
     if (uri.empty()) {
         char reason[512];
         Port_DescribeName(option.port.c_str(), reason, sizeof reason);
-        std::fprintf(stderr, "corvanta-printer-app: --printer %s: %s\n", option.name.c_str(),
-                     reason);
+        std::fprintf(stderr, "corvanta-printer-app: --printer %s: %s\n",
+                     CommandFields::VisibleText(option.name).c_str(),
+                     CommandFields::VisibleText(reason).c_str());
         return false;
     }
     FoundPrinter found{option.name.c_str()};
@@ -77,10 +79,10 @@ bool AddPrinter(pappl_system_t* system, const PrinterOption& option) {
         return true;
     if (found.printer) papplPrinterDelete(found.printer);
     if (papplPrinterCreate(system, 0, option.name.c_str(), option.driver.c_str(),
-                           "MFG:Corvanta;MDL:Receipt Printer;CMD:ESC/POS;", uri.c_str()))
+                           SdkDeviceSchemes::kDeviceId, uri.c_str()))
         return true;
     std::fprintf(stderr, "corvanta-printer-app: cannot add the printer %s: %s\n",
-                 option.name.c_str(), std::strerror(errno));
+                 CommandFields::VisibleText(option.name).c_str(), std::strerror(errno));
     return false;
 }
 

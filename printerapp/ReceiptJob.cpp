@@ -75,7 +75,7 @@ bool ReceiptJob::Start() {
 }
 
 void ReceiptJob::StartPage(pappl_pr_options_t* options) {
-    if (options) options_ = options;
+    options_ = options;
     const cups_page_header2_t& header = options->header;
     ReceiptPage::LineFormat format;
     format.width = static_cast<int>(header.cupsWidth);
@@ -85,7 +85,7 @@ void ReceiptJob::StartPage(pappl_pr_options_t* options) {
 }
 
 bool ReceiptJob::EndPage(pappl_pr_options_t* options) {
-    if (options) options_ = options;
+    options_ = options;
     page_->TrimBlankEnds();
     bool ok = true;
     rows_ += page_->rows();
@@ -101,7 +101,7 @@ bool ReceiptJob::EndPage(pappl_pr_options_t* options) {
 }
 
 bool ReceiptJob::End(pappl_pr_options_t* options) {
-    if (options) options_ = options;
+    options_ = options;
     bool ok = true;
     if (cutAfter_ == CutAfter::Job) ok = Cut();
     const char* drawer = Vendor("cash-drawer", "none");

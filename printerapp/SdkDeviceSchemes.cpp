@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandFields.h"
 #include "DeviceUri.h"
 #include "PrinterAnswers.h"
 #include "PrinterReasons.h"
@@ -18,27 +19,8 @@ constexpr unsigned kOpenTimeoutMs = 5000;
 constexpr unsigned kWriteTimeoutMs = 10000;
 constexpr unsigned kReadTimeoutMs = 1000;
 constexpr unsigned kDiscoveryTimeoutMs = 1500;
-constexpr const char* kDeviceId = "MFG:Corvanta;MDL:Receipt Printer;CMD:ESC/POS;";
 
 using Enumerator = int (*)(char16_t*, unsigned, unsigned*);
-
-void AppendUtf8(char32_t c, std::string* out) {
-    if (c < 0x80) {
-        *out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        *out += static_cast<char>(0xC0 | (c >> 6));
-        *out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        *out += static_cast<char>(0xE0 | (c >> 12));
-        *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        *out += static_cast<char>(0xF0 | (c >> 18));
-        *out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 std::string Utf8(const char16_t* text) {
     std::string out;
@@ -48,22 +30,7 @@ std::string Utf8(const char16_t* text) {
             c = 0x10000 + ((c - 0xD800) << 10) + (*++text - 0xDC00);
         else if (c >= 0xD800 && c < 0xE000)
             c = 0xFFFD;
-        AppendUtf8(c, &out);
-    }
-    return out;
-}
-
-// Names from devices and the network reach PAPPL's pages and logs: control bytes become \xNN.
-std::string Printable(const std::string& text) {
-    std::string out;
-    for (unsigned char byte : text) {
-        if (byte < 0x20 || byte == 0x7F) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            out += escaped;
-        } else {
-            out += static_cast<char>(byte);
-        }
+        CommandFields::AppendUtf8(&out, c);
     }
     return out;
 }
@@ -86,7 +53,8 @@ std::vector<std::string> Listed(Enumerator enumerate) {
 bool Offer(pappl_device_cb_t cb, void* data, const std::string& info, const std::string& portName) {
     const std::string uri = DeviceUri::FromPortName(portName);
     if (uri.empty()) return false;
-    return cb(Printable(info).c_str(), uri.c_str(), kDeviceId, data);
+    return cb(CommandFields::VisibleText(info).c_str(), uri.c_str(), SdkDeviceSchemes::kDeviceId,
+              data);
 }
 
 bool OfferListed(Enumerator enumerate, const char* kind, const char* what, pappl_device_cb_t cb,
@@ -163,12 +131,12 @@ bool Open(pappl_device_t* device, const char* uri, const char*) {
     auto opened = std::make_unique<SdkDevice>();
     opened->portName = DeviceUri::ToPortName(uri);
     if (opened->portName.empty()) {
-        papplDeviceError(device, "\"%s\" names no port", Printable(uri).c_str());
+        papplDeviceError(device, "\"%s\" names no port", CommandFields::VisibleText(uri).c_str());
         return false;
     }
     opened->handle = Port_OpenByName(opened->portName.c_str(), kOpenTimeoutMs);
     if (!opened->handle) {
-        papplDeviceError(device, "%s", Printable(Port_GetLastErrorText()).c_str());
+        papplDeviceError(device, "%s", CommandFields::VisibleText(Port_GetLastErrorText()).c_str());
         return false;
     }
     opened->answers = PortAnswers(opened->portName);
@@ -214,7 +182,7 @@ pappl_preason_t Status(pappl_device_t* device) {
 }
 
 char* DeviceId(pappl_device_t*, char* buffer, size_t size) {
-    std::snprintf(buffer, size, "%s", kDeviceId);
+    std::snprintf(buffer, size, "%s", SdkDeviceSchemes::kDeviceId);
     return buffer;
 }
 

@@ -31,6 +31,8 @@ bool Reopen(SdkDevice* device);
 
 // The time a status or identity exchange may take; a print-result query waits longer, for the
 // printer to print everything before it.
+// The IEEE 1284 device id every device of ours gives PAPPL.
+constexpr const char* kDeviceId = "MFG:Corvanta;MDL:Receipt Printer;CMD:ESC/POS;";
 constexpr unsigned kQueryTimeoutMs = 3000;
 constexpr unsigned kPrintResultTimeoutMs = 30000;
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "AppOptions.h"
+#include "CommandFields.h"
 #include "PrinterApp.h"
 
 int main(int argc, char** argv) {
@@ -18,7 +19,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options.error.empty()) {
-        std::fprintf(stderr, "corvanta-printer-app: %s\n%s", options.error.c_str(), AppUsage());
+        std::fprintf(stderr, "corvanta-printer-app: %s\n%s",
+                     CommandFields::VisibleText(options.error).c_str(), AppUsage());
         return 2;
     }
     return PrinterApp(options).Run();
