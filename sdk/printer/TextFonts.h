@@ -33,7 +33,6 @@ class TextFace {
     TextFace& operator=(const TextFace&) = delete;
 
     hb_font_t* Shaping() const { return font_; }
-    FT_Face Outline() const { return face_; }
     // Above and below the baseline, in dots, as the font's own line spacing has them.
     int Ascent() const { return ascent_; }
     int Descent() const { return descent_; }

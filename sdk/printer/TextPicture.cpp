@@ -48,7 +48,9 @@ int TextPicture::Make(const char* utf8Text, const char* fontFamily, int fontPixe
     }
     if (fontPixelSize < kSmallestPixelSize || fontPixelSize > kLargestPixelSize) {
         return Refuse(KV_ERROR_FONT_SIZE,
-                      "The font size " + std::to_string(fontPixelSize) + " px is outside 8-200 px",
+                      "The font size " + std::to_string(fontPixelSize) + " px is outside " +
+                          std::to_string(kSmallestPixelSize) + "-" +
+                          std::to_string(kLargestPixelSize) + " px",
                       reason);
     }
     if (alignment < 0 || alignment > 2) {
@@ -56,10 +58,10 @@ int TextPicture::Make(const char* utf8Text, const char* fontFamily, int fontPixe
                       "The alignment " + std::to_string(alignment) + " is not 0, 1 or 2", reason);
     }
     if (paperWidthDots < 1 || paperWidthDots > kWidestPaper) {
-        return Refuse(
-            KV_ERROR_PAPER_WIDTH,
-            "The paper width " + std::to_string(paperWidthDots) + " dots is outside 1-4096 dots",
-            reason);
+        return Refuse(KV_ERROR_PAPER_WIDTH,
+                      "The paper width " + std::to_string(paperWidthDots) + " dots is outside 1-" +
+                          std::to_string(kWidestPaper) + " dots",
+                      reason);
     }
     *bitmap = KVMonoBitmap();
     if (text.empty()) return KV_SUCCESS;
@@ -82,8 +84,9 @@ int TextPicture::Make(const char* utf8Text, const char* fontFamily, int fontPixe
     }
     if (layout.Height() > kTallestPicture) {
         return Refuse(KV_ERROR_TEXT_TOO_LONG,
-                      "The text is longer than 65535 dots as a picture, at most 65535 dots "
-                      "print as one (split it, or take a smaller size)",
+                      "The text is longer than " + std::to_string(kTallestPicture) +
+                          " dots as a picture, at most " + std::to_string(kTallestPicture) +
+                          " dots print as one (split it, or take a smaller size)",
                       reason);
     }
     DrawTextLayout(layout, paperWidthDots, bitmap);
